@@ -1,0 +1,12 @@
+// Program entry: the command line, the platform, then the game's own start-up
+// and main loop.
+#include "platform/trace.h"
+#include "shell/shell_state.h"
+
+int main(int argc, char** argv) {
+    platformParseArgs(argc, argv);
+    platformInit();
+    const int status = gameMain();
+    platformShutdown();
+    return status;
+}

@@ -1,0 +1,68 @@
+// JSON Lines trace and the run options of the command line. The trace is a
+// public interface: fields are only ever added, never renamed or removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Builds one JSON object. Floats are written with %.9g so they read back to
+// the same float.
+class JsonObject {
+public:
+    JsonObject& add(const std::string& key, int v);
+    JsonObject& add(const std::string& key, unsigned v);
+    JsonObject& add(const std::string& key, long long v);
+    JsonObject& add(const std::string& key, float v);
+    JsonObject& add(const std::string& key, double v);
+    JsonObject& add(const std::string& key, bool v);
+    JsonObject& add(const std::string& key, const std::string& v);
+    JsonObject& add(const std::string& key, const char* v);
+    JsonObject& addRaw(const std::string& key, const std::string& json);
+    std::string str() const;
+
+    static std::string quote(const std::string& s);
+    static std::string number(float v);
+
+private:
+    std::string body_;
+};
+
+bool traceEnabled();
+// The number of the main-loop pass in progress (0 during start-up).
+int tracePass();
+void traceSetPass(int pass);
+// Writes one line. Call from the main thread only.
+void traceWrite(const JsonObject& obj);
+// Convenience for event objects: {"event":kind,"pass":N, ...fields}.
+void traceEvent(const std::string& kind, JsonObject fields);
+
+// Options of the command line (see --help).
+struct RunOptions {
+    std::string gameDir;
+    std::string msRoot;
+    bool headless = false;
+    std::string inputScript;
+    std::string recordPath;
+    std::string tracePath;
+    std::vector<std::pair<int, std::string>> pngAt;
+    std::string audioOut;
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    long long frames = -1;  // -1: no limit
+    std::string mapPath;    // --map
+    int difficulty = 2;     // --difficulty
+    bool skipIntro = false; // --skip-intro
+};
+const RunOptions& runOptions();
+
+// Parses argv; on --help or an error prints and exits.
+void platformParseArgs(int argc, char** argv);
+// Brings up the window (or headless stand-ins), audio and input sources.
+void platformInit();
+// Called by the main loop at the end of every pass: PNG captures, the frame
+// limit, the recorded input.
+void platformEndPass(int pass);
+// Flushes the trace, the recording and the audio capture.
+void platformShutdown();

@@ -1,0 +1,8 @@
+#pragma once
+struct HudState {
+    int timeTick = 0;
+};
+extern HudState hud;
+void drawHud();
+void updateTimer();
+void drawDebugOverlay();
