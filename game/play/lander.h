@@ -12,7 +12,9 @@ struct Lander {
 };
 extern Lander lander;
 
-// The lander angle lives in the `lander` image's angle field.
+// The lander angle lives in the `lander` image's angle field. setLanderAngle
+// writes only that field; updateFlight copies it to the three flame images
+// once per flight step, so the flame images follow one step behind.
 int landerAngle();
 void setLanderAngle(int degrees);
 

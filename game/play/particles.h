@@ -1,3 +1,4 @@
+// Thrust exhaust: one-pixel particles with a random spread.
 #pragma once
 #include <cstdint>
 
@@ -11,11 +12,15 @@ struct Particle {
 
 constexpr int PARTICLE_POOL = 1000;
 constexpr int PARTICLE_SLOTS = 999;  // slots 0..998 are used
+constexpr int PARTICLE_LIFE = 30;
+constexpr uint32_t PARTICLE_RED = 0xFF0000EE;
+constexpr uint32_t PARTICLE_ORANGE = 0xFF007FFF;
+constexpr uint32_t PARTICLE_YELLOW = 0xFF00FFFF;
 
 struct ParticleState {
     Particle particlePool[PARTICLE_POOL] = {};
     int spreadA = 0, spreadB = 0;
-    bool seeded = false;
+    bool seeded = false;  // the generator is seeded on the first randomInt
 };
 extern ParticleState particles;
 

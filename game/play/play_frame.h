@@ -15,5 +15,7 @@ struct PlayState {
 extern PlayState play;
 
 void playFrame();
+// One step of the lander's explosion (boom, strip frame, fade).
+void explosionStep();
 // Selects frame n of a strip, places it at (x, y) and draws it.
 void drawImageFrame(Image* img, int n, int x, int y);

@@ -1,0 +1,127 @@
+// The command line. Its options and the trace are a public interface that
+// tests and tools rely on: extend them, never change what an option means.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/platform_internal.h"
+#include "platform/trace.h"
+
+namespace {
+RunOptions gOptions;
+
+const char* kHelp =
+    "Usage: tuklander [options]\n"
+    "\n"
+    "Tuk Lander: fly a small lander through caves, land on fuel platforms, take\n"
+    "every key and leave through the exit before the timer runs out.\n"
+    "\n"
+    "Options:\n"
+    "  --game-dir DIR     the game folder (\"data/\", \"logo/\", \"gam.cfg\", \"name.cfg\");\n"
+    "                     default: the folder the build staged beside the executable\n"
+    "  --ms-root DIR      the folder that stands for \"ms0:/\" (music in MUSIC, screenshots\n"
+    "                     in PICTURE); default: \"ms0\" in the user's data folder\n"
+    "  --headless         no window and no audio device; passes run unpaced; audio is\n"
+    "                     still mixed, 735 stereo frames per pass\n"
+    "  --input FILE       scripted controller: every controller sample, in any loop\n"
+    "                     (message boxes and other modal screens included), takes the\n"
+    "                     next line. A line is \"-\" (nothing held) or button names joined\n"
+    "                     by \"+\" (CROSS CIRCLE SQUARE TRIANGLE L R START SELECT UP DOWN\n"
+    "                     LEFT RIGHT), optionally followed by \" xN\" to repeat it for N\n"
+    "                     samples; \"#\" starts a comment. When the script is used up, the\n"
+    "                     quit request is set.\n"
+    "  --record FILE      write the live controller samples in the same format (a\n"
+    "                     replay that --input plays back)\n"
+    "  --trace FILE       JSON Lines: one object per main-loop pass and one per event\n"
+    "  --png-at N=PATH    write the framebuffer as PNG at the end of pass N (repeatable)\n"
+    "  --audio-out PATH   write the mixed output as a 16-bit stereo 44100 Hz WAV\n"
+    "  --seed N           seed of the random numbers (default: the clock)\n"
+    "  --frames N         set the quit request after N passes\n"
+    "  --map FILE         play FILE as a single map right after start-up\n"
+    "  --difficulty N     difficulty for --map: 0 hard, 1 medium, 2 easy (default 2)\n"
+    "  --skip-intro       skip the start prompt and the sponsor logo\n"
+    "  --help             show this text\n"
+    "\n"
+    "Controls (keyboard / game controller):\n"
+    "  d-pad     arrow keys / d-pad or left stick\n"
+    "  Cross     Z or Space / A          (thrust, confirm)\n"
+    "  Circle    X or Backspace / B      (back)\n"
+    "  Square    A / X\n"
+    "  Triangle  S or F12 / Y            (screenshot)\n"
+    "  L, R      Q, W / shoulders        (rotate)\n"
+    "  Start     Enter or Escape / Start (pause)\n"
+    "  Select    Tab / Back\n"
+    "  F11 or Alt+Enter toggles fullscreen.\n";
+
+[[noreturn]] void usageError(const std::string& msg) {
+    std::fprintf(stderr, "tuklander: %s\nTry 'tuklander --help'.\n", msg.c_str());
+    std::exit(2);
+}
+
+long long parseNumber(const std::string& opt, const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) usageError(opt + " needs a whole number, not '" + text + "'");
+    return v;
+}
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    auto a = std::filesystem::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+}  // namespace
+
+const RunOptions& runOptions() { return gOptions; }
+RunOptions& runOptionsMutable() { return gOptions; }
+
+void platformParseArgs(int argc, char** argv) {
+    RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usageError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        } else if (a == "--game-dir") {
+            o.gameDir = absolute(value());
+        } else if (a == "--ms-root") {
+            o.msRoot = absolute(value());
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--input") {
+            o.inputScript = value();
+        } else if (a == "--record") {
+            o.recordPath = value();
+        } else if (a == "--trace") {
+            o.tracePath = value();
+        } else if (a == "--png-at") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq + 1 >= v.size()) usageError("--png-at needs N=PATH");
+            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq))), v.substr(eq + 1));
+        } else if (a == "--audio-out") {
+            o.audioOut = value();
+        } else if (a == "--seed") {
+            o.seed = uint32_t(parseNumber(a, value()));
+            o.haveSeed = true;
+        } else if (a == "--frames") {
+            o.frames = parseNumber(a, value());
+        } else if (a == "--map") {
+            o.mapPath = absolute(value());
+        } else if (a == "--difficulty") {
+            o.difficulty = int(parseNumber(a, value()));
+        } else if (a == "--skip-intro") {
+            o.skipIntro = true;
+        } else {
+            usageError("unknown option " + a);
+        }
+    }
+    gOptions = o;
+}

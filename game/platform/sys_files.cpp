@@ -1,0 +1,108 @@
+// File and folder access. "ms0:/" paths live in the memory-stick folder;
+// every other relative path is relative to the game folder.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/kit.h"
+#include "platform/trace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool startsWithMs0(const std::string& p) {
+    return p.size() >= 4 && (p[0] == 'm' || p[0] == 'M') && (p[1] == 's' || p[1] == 'S') &&
+           p[2] == '0' && p[3] == ':';
+}
+
+void traceFile(const char* op, const std::string& path, bool ok) {
+    traceEvent("file", JsonObject().add("op", op).add("path", path).add("ok", ok));
+}
+}  // namespace
+
+std::string sysResolvePath(const std::string& path) {
+    const RunOptions& o = runOptions();
+    if (startsWithMs0(path)) {
+        std::string rest = path.substr(4);
+        while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+        std::string root = o.msRoot.empty() ? std::string("ms0") : o.msRoot;
+        return rest.empty() ? root : root + "/" + rest;
+    }
+    if (!path.empty() && path[0] == '/') return path;
+    const std::string base = o.gameDir.empty() ? std::string(".") : o.gameDir;
+    return path.empty() ? base : base + "/" + path;
+}
+
+FILE* sysOpen(const std::string& path, const char* mode) {
+    FILE* f = std::fopen(sysResolvePath(path).c_str(), mode);
+    const bool writing = mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+') != nullptr;
+    traceFile(writing ? "write" : "read", path, f != nullptr);
+    return f;
+}
+
+bool sysReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    FILE* f = std::fopen(sysResolvePath(path).c_str(), "rb");
+    bool ok = f != nullptr;
+    if (f) {
+        uint8_t buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+        ok = !std::ferror(f);
+        std::fclose(f);
+    }
+    traceFile("read", path, ok);
+    return ok;
+}
+
+bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* err) {
+    const std::string target = sysResolvePath(path);
+    const std::string tmp = target + ".tmp" + std::to_string(::getpid());
+    auto fail = [&](const std::string& why) {
+        if (err) *err = why;
+        std::remove(tmp.c_str());
+        traceFile("write", path, false);
+        return false;
+    };
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return fail(std::strerror(errno));
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) {
+        const std::string why = std::strerror(errno);
+        std::fclose(f);
+        return fail(why);
+    }
+    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
+        const std::string why = std::strerror(errno);
+        std::fclose(f);
+        return fail(why);
+    }
+    if (std::fclose(f) != 0) return fail(std::strerror(errno));
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(std::strerror(errno));
+    traceFile("write", path, true);
+    return true;
+}
+
+bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
+    out.clear();
+    std::error_code ec;
+    fs::directory_iterator it(sysResolvePath(path), ec);
+    if (ec) return false;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        DirEntry d;
+        d.name = it->path().filename().string();
+        if (d.name == "." || d.name == "..") continue;
+        std::error_code ec2;
+        d.isDir = it->is_directory(ec2);
+        out.push_back(std::move(d));
+    }
+    // Sorted by name so a listing is the same on every machine.
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return true;
+}

@@ -1,0 +1,128 @@
+// Run-wide services: start and end of the platform, the quit request, the
+// exit, the random seed and the per-pass hooks of the command line.
+#include <SDL.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/audio_internal.h"
+#include "platform/kit.h"
+#include "platform/platform_internal.h"
+#include "platform/trace.h"
+
+std::atomic<int> sysQuitRequested{0};
+
+namespace {
+bool gSdlStarted = false;
+bool gShutDown = false;
+
+extern "C" void onSignal(int) { sysQuitRequested = 1; }
+
+std::string executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    return exe.parent_path().string();
+}
+
+std::string defaultMsRoot() {
+    char* pref = SDL_GetPrefPath("TukLander", "TukLander");
+    std::string root = pref ? std::string(pref) + "ms0" : std::string("ms0");
+    SDL_free(pref);
+    return root;
+}
+
+void loadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tuklander: cannot read the input script %s\n", path.c_str());
+        std::exit(2);
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<uint32_t> samples;
+    std::string err;
+    if (!inputParseScript(ss.str(), samples, &err)) {
+        std::fprintf(stderr, "tuklander: %s: %s\n", path.c_str(), err.c_str());
+        std::exit(2);
+    }
+    inputSetScript(std::move(samples), true);
+}
+}  // namespace
+
+uint32_t sysRandomSeed() {
+    const RunOptions& o = runOptions();
+    return o.haveSeed ? o.seed : uint32_t(std::time(nullptr));
+}
+
+void platformInit() {
+    RunOptions& o = runOptionsMutable();
+    if (o.gameDir.empty()) o.gameDir = executableDir() + "/gamedir";
+    if (o.msRoot.empty()) o.msRoot = defaultMsRoot();
+    std::error_code ec;
+    std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
+    std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
+
+    if (!o.tracePath.empty()) traceOpen(o.tracePath);
+    if (!o.inputScript.empty())
+        loadScript(o.inputScript);
+    else
+        inputSetScript({}, false);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    if (!o.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+            std::fprintf(stderr, "tuklander: cannot start SDL: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        gSdlStarted = true;
+        windowInit();
+    }
+}
+
+void platformConfigureForTests(const std::string& gameDir, const std::string& msRoot,
+                               const std::vector<uint32_t>& script) {
+    RunOptions& o = runOptionsMutable();
+    o = RunOptions{};
+    o.headless = true;
+    o.gameDir = gameDir;
+    o.msRoot = msRoot;
+    inputSetScript(script, true);
+    sysQuitRequested = 0;
+    traceSetPass(0);
+    gShutDown = false;
+}
+
+void platformEndPass(int pass) {
+    const RunOptions& o = runOptions();
+    for (const auto& [n, path] : o.pngAt) {
+        if (n == pass && !writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0))
+            std::fprintf(stderr, "tuklander: cannot write %s\n", path.c_str());
+    }
+    if (o.frames >= 0 && pass >= o.frames) sysQuitRequested = 1;
+}
+
+void platformShutdown() {
+    if (gShutDown) return;
+    gShutDown = true;
+    audioShutdown();
+    inputFlushRecording();
+    traceClose();
+    windowShutdown();
+    if (gSdlStarted) SDL_Quit();
+    gSdlStarted = false;
+}
+
+void sysExit(int status) {
+    platformShutdown();
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+void sysShowNotice(const std::string& text) { windowSetTitleNotice(text); }

@@ -1,0 +1,161 @@
+// The grid walk: tiles drawn near the screen, the lander tested against every
+// cell, landing and pickups, enemy bounces, then particles and the lander.
+#include "play/collisions.h"
+
+#include "level/level_world.h"
+#include "platform/kit.h"
+#include "play/enemies.h"
+#include "play/lander.h"
+#include "play/particles.h"
+#include "play/play_frame.h"
+#include "shell/menu.h"
+#include "shell/progression.h"
+#include "shell/resources.h"
+
+namespace {
+constexpr int TILE = 32;
+constexpr int MAX_LIVES = 5;
+constexpr double SAFE_LANDING_SPEED = 0.7;  // compared in double precision
+
+void drawLander(Image* img) {
+    if (!img) return;
+    img->posX = (int)lander.shipX;
+    img->posY = (int)lander.shipY;
+    gfxDrawImage(img);
+}
+
+void applyCell(int x, int y, int code) {
+    switch (code) {
+        case 1:
+            crash();
+            break;
+        case 2:
+        case 3:
+            landingTest();
+            break;
+        case 5:
+            if (world.keysLeft != 0) {
+                crash();
+            } else {
+                if (menu.gameMode == 1)
+                    progression.pendingAction = 8;
+                else if (menu.gameMode == 2)
+                    progression.pendingAction = 9;
+                progression.gameState = GS_FADE_OUT;
+            }
+            break;
+        case 8:
+            if (progression.lives < MAX_LIVES) progression.lives += 1;
+            world.cell(x, y) = 0;  // taken even when no life could be added
+            break;
+        case 9:
+            world.keysLeft -= 1;
+            sndPlay(res.key_noise, 2);
+            world.cell(x, y) = TAKEN_KEY;
+            break;
+        default:
+            break;
+    }
+}
+
+void drawLanderAndFlame() {
+    if (play.playState == PS_THRUSTING) {
+        if (lander.thrustTick <= 0) sndPlay(res.fire, 1);
+        lander.thrustTick += 1;
+        const int t = lander.thrustTick;
+        // The flame lights a dark level for 10 of every 15 frames: a flicker.
+        if (t >= 1 && t <= 4) {
+            if (world.mapDarkness > 0) world.darkness = 10;
+            drawLander(res.lander1);
+        } else if (t >= 5 && t <= 9) {
+            world.darkness = world.mapDarkness;
+            drawLander(res.lander2);
+        } else if (t >= 10 && t <= 15) {
+            if (world.mapDarkness > 0) world.darkness = 1;
+            drawLander(res.lander3);
+        }
+        // Tick 16 or more (the flight step did not wrap it): nothing drawn.
+    } else {
+        world.darkness = world.mapDarkness;
+        sndStop(res.fire);
+        drawLander(res.lander);
+        lander.thrustTick = 0;
+    }
+}
+}  // namespace
+
+int tileFrame(int code) {
+    switch (code) {
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 3;
+        case 5: return world.keysLeft > 0 ? 4 : 5;
+        case 8: return 6;
+        case 9: return 7;
+        default: return 0;  // 0, 4, 6, 7, taken keys and unknown codes
+    }
+}
+
+int shipTouches(int width, int height, float x, float y) {
+    const float left = lander.shipX - 13;
+    const float top = lander.shipY - 13;
+    return (left < x + width && x < left + SHIP_BOX_W && top < y + height &&
+            y < top + SHIP_BOX_H)
+               ? 1
+               : 0;
+}
+
+void crash() {
+    progression.pendingAction = 7;
+    play.playState = PS_EXPLODING;
+}
+
+bool landerUpright(int angle) {
+    return (angle >= 0 && angle <= 9) || (angle >= 351 && angle <= 359);
+}
+
+void landingTest() {
+    // velY is widened to double, so 0.7f (just below the double 0.7) still lands.
+    const double vy = lander.velY;
+    const bool upright = landerUpright(landerAngle());
+    bool lands;
+    if (world.gravity > 0)
+        lands = upright && vy < SAFE_LANDING_SPEED;
+    else if (world.gravity < 0)
+        lands = vy > -SAFE_LANDING_SPEED;
+    else
+        lands = (upright && vy < SAFE_LANDING_SPEED) || vy > -SAFE_LANDING_SPEED;
+
+    if (!lands) {
+        crash();
+        return;
+    }
+    play.playState = PS_LANDED;
+    world.checkpointShipX = (int)lander.shipX;
+    world.checkpointShipY = (int)lander.shipY;
+    world.checkpointScrollX = (int)lander.scrollX;
+    world.checkpointScrollY = (int)lander.scrollY;
+    world.checkpointTime = world.timeLeft;
+}
+
+void updateWorld() {
+    // Reading order: a later cell's effect overwrites an earlier one's in the
+    // same frame (a landing read after a wall cancels the crash).
+    for (int y = 0; y < world.gridHeight; ++y) {
+        for (int x = 0; x < world.gridWidth; ++x) {
+            const float sx = (float)(TILE * x) + lander.scrollX;
+            const float sy = (float)(TILE * y) + lander.scrollY;
+            const int code = world.cell(x, y);
+            // The window reaches past the screen's right and bottom edges.
+            if (sx > -32 && sx < 512 && sy > -32 && sy < 304)
+                drawImageFrame(world.tileSet, tileFrame(code), (int)sx, (int)sy);
+            if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code);
+            bounceEnemies(x, y);
+        }
+    }
+
+    updateParticles();
+
+    if (play.explosionFrame >= 6) return;
+    drawLanderAndFlame();
+}

@@ -1,0 +1,95 @@
+// One frame of a level in play: drawn back to front, simulated in a fixed order.
+#include "play/play_frame.h"
+
+#include "level/level_world.h"
+#include "music/mp3_player.h"
+#include "platform/kit.h"
+#include "play/collisions.h"
+#include "play/enemies.h"
+#include "play/hud.h"
+#include "play/lander.h"
+#include "shell/menu.h"
+#include "shell/pause_menu.h"
+#include "shell/progression.h"
+#include "shell/resources.h"
+#include "shell/shell_state.h"
+
+PlayState play;
+
+namespace {
+constexpr int EXPLOSION_STEPS_PER_FRAME = 5;
+constexpr int EXPLOSION_LAST_FRAME = 15;
+constexpr int EXPLOSION_HALF = 32;  // the strip's frames are 64 x 64
+}  // namespace
+
+void drawImageFrame(Image* img, int n, int x, int y) {
+    if (!img) return;
+    gfxSetImageFrame(img, n);
+    img->posX = x;
+    img->posY = y;
+    gfxDrawImage(img);
+}
+
+void explosionStep() {
+    play.explosionTick += 1;
+    play.explosionAlpha -= 2;
+    // The boom restarts in each of the first five steps; deliberate, it
+    // thickens the start of the blast.
+    if (play.explosionFrame <= 0) sndPlay(res.boom, 2);
+    if (play.explosionTick >= EXPLOSION_STEPS_PER_FRAME) {
+        play.explosionTick = 0;
+        play.explosionFrame += 1;
+    }
+    if (play.explosionFrame >= EXPLOSION_LAST_FRAME) progression.gameState = GS_FADE_OUT;
+
+    gfxSetAlpha(GFX_ALPHA_CONST, play.explosionAlpha);
+    drawImageFrame(res.explosion, play.explosionFrame, (int)(lander.shipX - EXPLOSION_HALF),
+                   (int)(lander.shipY - EXPLOSION_HALF));
+    gfxSetAlpha(GFX_ALPHA_DEFAULT);
+}
+
+void playFrame() {
+    if (world.backDrop) gfxDrawImage(world.backDrop);
+
+    // Tiles, tile tests, enemy bounces, particles and the lander run in every
+    // frame, paused or fading alike.
+    updateWorld();
+    drawDebugOverlay();
+
+    if (progression.gameState == GS_STEADY) {
+        if (padKeys.pressed & PAD_START) {
+            play.paused = (play.paused == 0) ? 1 : 0;
+            sndPause(shell.bgm, -1);
+        }
+        if (menu.gameMode == 100) {
+            // Quit requested from the pause menu: back to the main menu.
+            progression.level = 1;
+            progression.pendingAction = 9;
+            progression.lives = 0;
+            progression.gameState = GS_FADE_OUT;
+        }
+        if (play.paused != 0) {
+            mp3Pause();
+            pause_menu();
+        } else {
+            if (shell.musicSourceFlag == 1) mp3Play();
+            if (play.playState == PS_EXPLODING) {
+                explosionStep();
+            } else {
+                updateFlight();
+                readFlightControls();
+            }
+            for (int i = 0; i < world.enemyCount; ++i) {
+                enemies.enemyIndex = i;
+                updateEnemy();
+            }
+        }
+    }
+
+    if (world.darkness > 0) {
+        gfxFillRect(80, 0, 430, 272, (uint32_t)world.darkness << 24);
+        if (res.cave_img) gfxDrawImage(res.cave_img);
+    }
+
+    drawHud();
+}

@@ -1,0 +1,245 @@
+// The menus: main menu, difficulty choice, options and the hand-over to the
+// map browser. One call draws and runs one frame; screen changes go through
+// level progression (a pending action plus a fade-out).
+#include "shell/menu.h"
+
+#include <string>
+
+#include "level/level_start.h"
+#include "music/mp3_player.h"
+#include "platform/kit.h"
+#include "shell/progression.h"
+#include "shell/resources.h"
+#include "shell/shell_state.h"
+
+MenuState menu;
+
+namespace {
+
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+
+void drawAt(Image* img, int x, int y) {
+    if (!img) return;
+    img->posX = x;
+    img->posY = y;
+    gfxDrawImage(img);
+}
+
+void drawImage(Image* img) {
+    if (img) gfxDrawImage(img);
+}
+
+void playSound(Sound* s, int voice) {
+    if (s) sndPlay(s, voice);
+}
+
+bool newlyPressed(uint32_t button) { return (padKeys.pressed & button) != 0; }
+
+void startChange(int action) {
+    progression.pendingAction = action;
+    progression.gameState = GS_FADE_OUT;
+}
+
+void drawStarBand() {
+    const int starWidth = res.star ? int(res.star->width) : 0;
+    for (int& x : menu.starX) {
+        x -= 1;
+        if (x < 210 - starWidth) x = 480;
+    }
+    drawAt(res.star, menu.starX[0], 0);
+    drawAt(res.star, menu.starX[1], 0);
+}
+
+void runVaziziv() {
+    Image* v = res.vaziziv;
+    menu.vazizivCountdown -= 1;
+    if (menu.vazizivCountdown < 0) {
+        if (!v) return;
+        gfxDrawImage(v);
+        v->posX += 1;
+        if (v->posX > 480) menu.vazizivCountdown = 2000;
+    } else if (v) {
+        v->posX = 220;
+        v->posY = 150;
+    }
+}
+
+// The selected item at the selected alpha, then the others at the dim alpha.
+template <typename DrawItem>
+void drawItems(int count, int selected, DrawItem drawItem) {
+    gfxSetAlpha(GFX_ALPHA_CONST, menu.selectedAlpha);
+    drawItem(selected);
+    gfxSetAlpha(GFX_ALPHA_DEFAULT);
+    gfxSetAlpha(GFX_ALPHA_CONST, menu.unselectedAlpha);
+    for (int i = 1; i <= count; ++i)
+        if (i != selected) drawItem(i);
+    gfxSetAlpha(GFX_ALPHA_DEFAULT);
+}
+
+void mainMenu() {
+    drawImage(res.menu_background);
+    Image* items[6] = {nullptr, res.option1, res.option2, res.option3, res.option4, res.option5};
+    const int itemY[6] = {0, 85, 114, 143, 171, 199};
+    for (int i = 1; i <= 5; ++i) {
+        if (!items[i]) continue;
+        items[i]->posX = 30;
+        items[i]->posY = itemY[i];
+    }
+    menu.menuItemCount = 5;
+
+    if (newlyPressed(PAD_CROSS)) {
+        playSound(res.menu2, 2);
+        switch (menu.menuCursor) {
+        case 1:
+            menu.gameMode = 1;
+            startChange(5);
+            break;
+        case 2:
+            menu.gameMode = 1;
+            startChange(11);
+            break;
+        case 3:
+            menu.gameMode = 2;
+            startChange(2);
+            break;
+        case 4:
+            startChange(3);
+            break;
+        case 5:
+            sysExit(0);
+        default:
+            // A cursor moved past either end this frame (wrapped next frame):
+            // deliberately no action.
+            break;
+        }
+    }
+
+    // Out of range (deferred wrap) the first item is the one highlighted.
+    const int selected = (menu.menuCursor >= 1 && menu.menuCursor <= 5) ? menu.menuCursor : 1;
+    drawItems(5, selected, [&](int i) { drawImage(items[i]); });
+}
+
+void mapChoice() {
+    loadLevel(0);
+    // Back to the main menu at once, with no fade, when the browser was left
+    // without a choice.
+    menu.menuScreen = 4;
+    progression.fadeLevel = 0;
+}
+
+void difficultyScreen() {
+    drawImage(res.menu_background);
+    menu.menuItemCount = 3;
+
+    if (newlyPressed(PAD_CROSS)) {
+        switch (menu.menuCursor) {
+        case 1: menu.difficulty = 2; break;
+        case 2: menu.difficulty = 1; break;
+        case 3: menu.difficulty = 0; break;
+        default: break;  // deliberate: an unwrapped cursor keeps the difficulty
+        }
+        progression.level = 1;
+        startChange(6);
+    }
+
+    static const char* const labels[4] = {nullptr, "EASY", "MEDIUM", "HARD"};
+    // An unwrapped cursor highlights the last item (deliberate).
+    const int selected = (menu.menuCursor >= 1 && menu.menuCursor <= 3) ? menu.menuCursor : 3;
+    drawItems(3, selected, [](int i) { textPrintAt(30, 70 + 15 * i, labels[i]); });
+}
+
+std::string optionLine(int item) {
+    switch (item) {
+    case 1:
+        return "Player name: " + shell.pilotName;
+    case 2:
+        if (shell.soundFxFlag == -1) return "Sound FX: < On >";
+        if (shell.soundFxFlag == 1) return "Sound FX: < Off >";
+        return "";
+    case 3:
+        return shell.musicSourceFlag == 1 ? "BackGround Music: < Off >"
+                                          : "BackGround Music: < On >";
+    default:
+        return menu.particlesOn == 0 ? "Particle System: < Off >" : "Particle System: < On >";
+    }
+}
+
+void toggleMusicSource() {
+    if (shell.musicSourceFlag == 1) {
+        mp3Pause();
+        shell.musicSourceFlag = -1;
+        if (shell.bgm) sndPlay(shell.bgm, 0);
+    } else {
+        shell.musicSourceFlag = 1;
+        if (shell.bgm) sndPause(shell.bgm, 0);
+        mp3Play();
+    }
+}
+
+void optionsScreen() {
+    menu.menuItemCount = 4;
+    drawImage(res.menu_options_img);
+    textSetBackground(0);
+    textSetColor(WHITE);
+
+    // An unwrapped cursor highlights and acts as the last item (deliberate).
+    const int selected = (menu.menuCursor >= 1 && menu.menuCursor <= 4) ? menu.menuCursor : 4;
+    drawItems(4, selected, [](int i) {
+        const std::string line = optionLine(i);
+        if (!line.empty()) textPrintAt(25, 40 + 20 * i, line);
+    });
+
+    if (!newlyPressed(PAD_CROSS)) return;
+    switch (selected) {
+    case 1:
+        startChange(10);
+        break;
+    case 2:
+        shell.soundFxFlag = shell.soundFxFlag == 1 ? -1 : 1;
+        break;
+    case 3:
+        toggleMusicSource();
+        break;
+    default:
+        menu.particlesOn = menu.particlesOn == 0 ? 1 : 0;
+        break;
+    }
+}
+
+}  // namespace
+
+int menuFrame() {
+    // The wrap uses the item count of the screen drawn last frame, so a move
+    // past either end is only wrapped on the following frame (deliberate).
+    if (menu.menuCursor < 1)
+        menu.menuCursor = menu.menuItemCount;
+    else if (menu.menuCursor > menu.menuItemCount)
+        menu.menuCursor = 1;
+
+    drawStarBand();
+    runVaziziv();
+
+    if (menu.selectedAlpha < 255) menu.selectedAlpha += menu.fadeStep;
+    if (menu.unselectedAlpha < 100) menu.unselectedAlpha += menu.fadeStep;
+
+    if (newlyPressed(PAD_DOWN)) {
+        menu.menuCursor += 1;
+        menu.selectedAlpha = 100;
+        playSound(res.menu1, 1);
+    }
+    if (newlyPressed(PAD_CIRCLE) && menu.menuScreen != 4) startChange(4);
+    if (newlyPressed(PAD_UP)) {
+        menu.menuCursor -= 1;
+        menu.selectedAlpha = 100;
+        playSound(res.menu1, 1);
+    }
+
+    switch (menu.menuScreen) {
+    case 4: mainMenu(); break;
+    case 2: mapChoice(); break;
+    case 5: difficultyScreen(); break;
+    case 3: optionsScreen(); break;
+    default: break;
+    }
+    return 0;
+}

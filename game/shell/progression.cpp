@@ -1,0 +1,127 @@
+// Level progression: every screen change fades out, carries out its action
+// while the screen is covered, then fades back in. A finished level fades
+// through white, everything else through black.
+#include "shell/progression.h"
+
+#include <cstdint>
+
+#include "level/level_start.h"
+#include "level/saved_games.h"
+#include "platform/kit.h"
+#include "play/lander.h"
+#include "play/play_frame.h"
+#include "shell/logo.h"
+#include "shell/menu.h"
+#include "shell/name_entry.h"
+#include "shell/shell_state.h"
+
+Progression progression;
+
+namespace {
+
+constexpr uint32_t OPAQUE_BLACK = 0xFF000000u;
+constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFu;
+constexpr int FADE_STEP = 10;
+
+// Pictures between levels wait for Cross.
+constexpr int PICTURE_STEP = 3;
+constexpr int PICTURE_HOLD = -666;
+
+void fillScreen(uint32_t color) { gfxFillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, color); }
+
+void backToMainMenu() {
+    menu.menuScreen = 4;
+    shell.inPlay = 0;
+    play.paused = 0;
+}
+
+void lifeLost() {
+    Progression& p = progression;
+    if (p.lives == 0) {
+        menu.menuScreen = 4;
+        shell.inPlay = 0;
+    }
+    resetPlayer(menu.difficulty);
+    // Deliberately also after a game over: lives reads -1 until the next game.
+    p.lives -= 1;
+}
+
+void levelComplete() {
+    Progression& p = progression;
+    // Compared unsigned on purpose: a maxLevel of 0 makes every level the last.
+    if (uint32_t(p.level) < uint32_t(shell.maxLevel)) {
+        p.level += 1;
+    } else {
+        showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/end.png");
+        showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/credits.png");
+        backToMainMenu();
+    }
+    // These also run after the end of the pack (deliberate): the last level
+    // is reloaded behind the main menu.
+    if (p.level == 11)
+        showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/pacBonus.png");
+    else if (p.level == 16)
+        showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/gravBonus.png");
+    loadLevel(p.level);
+}
+
+void performAction(int action) {
+    switch (action) {
+    case 2: menu.menuScreen = 2; break;
+    case 3: menu.menuScreen = 3; break;
+    case 4:
+        padKeys.repeatInterval = 10;
+        padKeys.repeatDelay = 40;
+        menu.menuScreen = 4;
+        break;
+    case 5: menu.menuScreen = 5; break;
+    case 6:
+        shell.inPlay = 1;
+        loadLevel(progression.level);
+        break;
+    case 7: lifeLost(); break;
+    case 8: levelComplete(); break;
+    case 9: backToMainMenu(); break;
+    case 10: nameEntry(); break;
+    case 11:
+        LoadGame();
+        shell.inPlay = 1;
+        break;
+    default: break;  // 0, 1 and anything above 11 only fade
+    }
+}
+
+}  // namespace
+
+void progressionStep() {
+    Progression& p = progression;
+    if (p.gameState == GS_FADE_OUT) {
+        bool covered = true;
+        if (p.fadeLevel < 255) {
+            p.fadeLevel += FADE_STEP;
+            covered = p.fadeLevel >= 255;
+        }
+        if (covered) {
+            performAction(p.pendingAction);
+            menu.menuCursor = 1;
+            p.gameState = GS_FADE_IN;
+            fillScreen(p.pendingAction == 8 ? OPAQUE_WHITE : OPAQUE_BLACK);
+        }
+    } else if (p.gameState == GS_FADE_IN) {
+        if (p.fadeLevel >= 255) fillScreen(OPAQUE_BLACK);
+        bool done = p.fadeLevel <= 0;
+        if (!done) {
+            p.fadeLevel -= FADE_STEP;
+            done = p.fadeLevel <= 0;
+        }
+        if (done) {
+            p.gameState = GS_STEADY;
+            p.pendingAction = 0;
+            p.fadeLevel = 0;
+        }
+    }
+
+    // The overlay is drawn on every pass; alpha 0 while nothing fades.
+    const uint32_t alpha = uint32_t(p.fadeLevel) << 24;
+    fillScreen(alpha + (p.pendingAction == 8 ? 0xFFFFFFu : 0u));
+}
