@@ -1,0 +1,84 @@
+#include "editor_prompts.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPoint>
+#include <QStringList>
+
+namespace {
+
+QtPrompts defaultPrompts;
+EditorPrompts* current = &defaultPrompts;
+
+// Texts carry Windows line ends; a Qt label wants plain line feeds.
+QString ForDisplay(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
+}
+
+}  // namespace
+
+EditorPrompts& Prompts() { return *current; }
+
+void SetPrompts(EditorPrompts* prompts) { current = prompts ? prompts : &defaultPrompts; }
+
+Answer QtPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, ForDisplay(text), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+void QtPrompts::notify(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
+    QMessageBox box(icon, title, ForDisplay(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString QtNameFilter(const FileFilter& filter) {
+    QString pattern = filter.pattern;
+    pattern.replace(QStringLiteral(";"), QStringLiteral(" "));
+    if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    return filter.caption + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+QString QtPrompts::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(request.owner, request.title, request.initialFolder);
+    QStringList filters;
+    for (const auto& f : request.filters) filters << QtNameFilter(f);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+    // Show the captions exactly as given; the real patterns stay hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    if (request.kind == 1) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    if (!request.defaultExtension.isEmpty()) dialog.setDefaultSuffix(request.defaultExtension);
+    if (!request.defaultName.isEmpty()) dialog.selectFile(request.defaultName);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+void QtPrompts::popupMenu(QMenu* menu, const QPoint& globalPos) { menu->exec(globalPos); }
+
+QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& defaultName,
+                       const QList<FileFilter>& filter, const QString& initialFolder,
+                       const QString& defaultExtension) {
+    FileDialogRequest request;
+    request.owner = owner;
+    request.kind = kind;
+    request.title = title;
+    request.defaultName = defaultName;
+    request.filters = filter;
+    request.initialFolder = initialFolder;
+    request.defaultExtension = defaultExtension;
+    return Prompts().chooseFile(request);
+}
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }

@@ -1,0 +1,42 @@
+// Starting a level: which map, how many lives, the lander at the entry.
+#include "level/level_start.h"
+
+#include <string>
+
+#include "level/level_world.h"
+#include "platform/kit.h"
+#include "play/lander.h"
+#include "shell/file_browser.h"
+#include "shell/menu.h"
+#include "shell/progression.h"
+#include "shell/shell_state.h"
+
+int livesForDifficulty(int difficulty) {
+    switch (difficulty) {
+    case 1:
+        return 4;
+    case 2:
+        return 5;
+    default:
+        return 3;
+    }
+}
+
+void loadLevel(int levelNumber) {
+    if (menu.gameMode == 1) {
+        loadMap("data/maps/" + shell.packName + "/level_" + std::to_string(levelNumber) + ".map");
+    } else {
+        const std::string chosen = fileBrowser("./data/maps");
+        if (chosen == "blah") {
+            textPrint("Aborting map loading...");
+        } else if (fileChosen == 1) {
+            loadMap(chosen);
+            shell.inPlay = 1;
+            progression.gameState = GS_STEADY;
+        }
+    }
+    // Lives and the lander are set even when the browser was backed out of:
+    // the level in memory is then simply restarted.
+    progression.lives = livesForDifficulty(menu.difficulty);
+    resetPlayer(menu.difficulty);
+}

@@ -1,0 +1,153 @@
+// Saved games: a small text file recording a level in play.
+#include "level/saved_games.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level/level_world.h"
+#include "level/token_reader.h"
+#include "platform/kit.h"
+#include "platform/trace.h"
+#include "play/lander.h"
+#include "shell/boxes.h"
+#include "shell/file_browser.h"
+#include "shell/menu.h"
+#include "shell/progression.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+std::string format(const char* fmt, double a, double b) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+
+std::string formatInts(const char* fmt, int a, int b) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+
+void traceSaveEvent(const char* kind, const std::string& path, bool ok) {
+    traceEvent(kind, JsonObject().add("path", path).add("ok", ok));
+}
+
+// Line 1: "level_%d"; fscanf would also accept blanks between "level_" and
+// the number, so a lone "level_" token takes the number from the next one.
+bool readLevelLine(TokenReader& in, int& level) {
+    std::string token;
+    if (!in.next(token) || token.rfind("level_", 0) != 0) return false;
+    if (token.size() == 6) {
+        if (!in.next(token)) return false;
+    } else {
+        token.erase(0, 6);
+    }
+    return TokenReader::parseInt(token, level);
+}
+
+}  // namespace
+
+std::string saveGameText() {
+    std::string text;
+    text += formatInts("level_%d \n", progression.level, 0);
+    text += format("%f %f \n", lander.scrollX, lander.scrollY);
+    text += format("%f %f \n", lander.shipX, lander.shipY);
+    text += formatInts("%d %d \n", world.timeLeft, landerAngle());
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%f %d \n", (double)lander.fuel, menu.difficulty);
+    text += buf;
+    text += format("%f %f \n", lander.velX, lander.velY);
+    text += formatInts("%d %d \n", progression.lives, world.keysLeft);
+    for (int y = 0; y < world.gridHeight; ++y) {
+        for (int x = 0; x < world.gridWidth; ++x) {
+            if (world.cell(x, y) != TAKEN_KEY) continue;
+            text += formatInts("%d %d ", x, y);
+            if (shell.debugMode == 1)
+                debugBox("SaveGame", __LINE__, "main", formatInts("map[%d][%d]", x, y));
+        }
+    }
+    return text;
+}
+
+bool saveGameTo(const std::string& path) {
+    const std::string text = saveGameText();
+    std::string reason;
+    const bool ok = sysWriteFileAtomic(path, text.data(), text.size(), &reason);
+    traceSaveEvent("save", path, ok);
+    if (!ok) {
+        // Losing the game in progress over a save that could not be written
+        // would be worse than the failed save: say why and carry on.
+        sysMessageBox("The game could not be saved to\n" + path + "\n" + reason, "Save failed",
+                      {{PAD_CROSS, MB_OK}});
+        return false;
+    }
+    textPrint("Done.");
+    return true;
+}
+
+void SaveGame() {
+    const std::string chosen = fileBrowser("data/saves/");
+    if (chosen == "blah") {
+        textPrint("Aborting saving...");
+        return;
+    }
+    saveGameTo(chosen);
+}
+
+bool loadGameFrom(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    int level = 0;
+    bool readable = path != "blah" && sysReadFile(path, bytes);
+    TokenReader in(std::move(bytes));
+    // Without a level number there is nothing to restore.
+    if (readable) readable = readLevelLine(in, level);
+    if (!readable) {
+        traceSaveEvent("load", path, false);
+        debugBox("LoadGame", __LINE__, "main", "Could not load config");
+        return false;
+    }
+
+    progression.level = level;
+    loadMap("data/maps/" + shell.packName + "/level_" + std::to_string(level) + ".map");
+    // Deliberate: the lander is reset with the difficulty in force before the
+    // load, so fuelRate keeps that difficulty's value until the next respawn.
+    resetPlayer(menu.difficulty);
+
+    in.readFloat(lander.scrollX);
+    in.readFloat(lander.scrollY);
+    in.readFloat(lander.shipX);
+    in.readFloat(lander.shipY);
+    in.readInt(world.timeLeft);
+    int angle = landerAngle();
+    if (in.readInt(angle) == TokenReader::Ok) setLanderAngle(angle);
+    in.readFloat(lander.fuel);
+    in.readInt(menu.difficulty);
+    in.readFloat(lander.velX);
+    in.readFloat(lander.velY);
+    in.readInt(progression.lives);
+    in.readInt(world.keysLeft);
+
+    if (shell.debugMode == 1)
+        debugBox("LoadGame", __LINE__, "main", "map_keys = " + std::to_string(world.keysLeft));
+
+    // A short key list ends the pairs early; cells outside the grid are skipped.
+    const long long pairs = (long long)world.keysTotal - world.keysLeft;
+    for (long long i = 0; i < pairs; ++i) {
+        int x = 0, y = 0;
+        if (in.readInt(x) != TokenReader::Ok || in.readInt(y) != TokenReader::Ok) break;
+        if (shell.debugMode == 1) debugBox("LoadGame", __LINE__, "main", formatInts("Map[%d][%d]", x, y));
+        if (x >= 0 && x < world.gridWidth && y >= 0 && y < world.gridHeight)
+            world.cell(x, y) = TAKEN_KEY;
+    }
+
+    if (progression.lives > 5) progression.lives = 5;
+    textPrint("done.");
+    traceSaveEvent("load", path, true);
+    return true;
+}
+
+void LoadGame() {
+    loadGameFrom(fileBrowser("./data/saves"));
+}

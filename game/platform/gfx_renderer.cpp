@@ -1,0 +1,149 @@
+// The software renderer's frame buffers and state, and the rectangle
+// operations. Images are drawn in gfx_draw_image.cpp, text in text_font.cpp.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx_blend.h"
+#include "platform/kit.h"
+
+namespace gfx {
+
+RenderState state;
+
+namespace {
+constexpr int kPixels = SCREEN_WIDTH * SCREEN_HEIGHT;
+// Static storage: the buffers are valid before gfxInit and never move.
+uint32_t drawBuffer[kPixels];
+uint32_t shownBuffer[kPixels];
+}  // namespace
+
+uint32_t* target() { return drawBuffer; }
+
+void fillSpan(int x0, int x1, int y, uint32_t color) {
+    uint32_t* row = drawBuffer + y * SCREEN_WIDTH;
+    if (state.alphaMode == GFX_ALPHA_NONE) {
+        std::fill(row + x0, row + x1 + 1, color);
+        return;
+    }
+    uint32_t a = color >> 24;
+    if (state.alphaMode == GFX_ALPHA_CONST) a = div255(a * state.alphaCoef);
+    if (a == 0) return;
+    if (a == 255) {
+        std::fill(row + x0, row + x1 + 1, color | 0xFF000000u);
+        return;
+    }
+    for (int x = x0; x <= x1; ++x) row[x] = blend(row[x], color, a);
+}
+
+}  // namespace gfx
+
+using gfx::state;
+
+uint32_t* gfxFramebuffer() { return gfx::drawBuffer; }
+const uint32_t* gfxShownFrame() { return gfx::shownBuffer; }
+
+void gfxResetState() {
+    state = gfx::RenderState{};
+    gfxDisableTransparentColor();
+}
+
+void gfxInit() {
+    gfxResetState();
+    std::fill(std::begin(gfx::drawBuffer), std::end(gfx::drawBuffer), 0xFF000000u);
+    std::fill(std::begin(gfx::shownBuffer), std::end(gfx::shownBuffer), 0xFF000000u);
+}
+
+void gfxShutdown() {}
+
+void gfxStartDrawing() {
+    state.alphaMode = GFX_ALPHA_DEFAULT;
+    state.alphaCoef = 255;
+}
+
+void gfxEndDrawing() {
+    std::memcpy(gfx::shownBuffer, gfx::drawBuffer, sizeof gfx::drawBuffer);
+}
+
+// There is a single screen buffer, so pointing drawing at it only has to make
+// sure nothing else is selected.
+void gfxSetDrawTarget() {}
+
+void gfxSetAlpha(int mode, int coefficient) {
+    // Modes the game never uses fall back to per-pixel alpha.
+    if (mode != GFX_ALPHA_NONE && mode != GFX_ALPHA_CONST) mode = GFX_ALPHA_DEFAULT;
+    state.alphaMode = mode;
+    state.alphaCoef = unsigned(std::clamp(coefficient, 0, 255));
+}
+
+void gfxSetBilinear(bool on) { state.bilinear = on; }
+
+void gfxSetClipping(int x0, int y0, int x1, int y1) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    // An empty intersection with the screen is kept as an empty rectangle
+    // (x0 > x1), which every drawing operation then skips.
+    state.clipX0 = std::max(x0, 0);
+    state.clipY0 = std::max(y0, 0);
+    state.clipX1 = std::min(x1, SCREEN_WIDTH - 1);
+    state.clipY1 = std::min(y1, SCREEN_HEIGHT - 1);
+}
+
+void gfxClearScreen(uint32_t color) {
+    std::fill(std::begin(gfx::drawBuffer), std::end(gfx::drawBuffer), color);
+}
+
+namespace {
+// Normalises a half-open rectangle and clips it to the inclusive clipping
+// rectangle; false when nothing is left. Reversed corners cover the same
+// pixels as the corners in order.
+bool clipRect(int& x0, int& y0, int& x1, int& y1) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    x0 = std::max(x0, state.clipX0);
+    y0 = std::max(y0, state.clipY0);
+    x1 = std::min(x1 - 1, state.clipX1);
+    y1 = std::min(y1 - 1, state.clipY1);
+    return x0 <= x1 && y0 <= y1;
+}
+
+// a + (b - a) * t / 65536 per channel, rounded, t in 0..65536.
+uint32_t lerpColor(uint32_t a, uint32_t b, uint32_t t) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int64_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        const int64_t c = (ca * (65536 - t) + cb * t + 32768) >> 16;
+        out |= uint32_t(c) << shift;
+    }
+    return out;
+}
+}  // namespace
+
+void gfxFillRect(int x0, int y0, int x1, int y1, uint32_t color) {
+    if (!clipRect(x0, y0, x1, y1)) return;
+    for (int y = y0; y <= y1; ++y) gfx::fillSpan(x0, x1, y, color);
+}
+
+void gfxGradientRect(int x0, int y0, int x1, int y1, uint32_t c1, uint32_t c2, uint32_t c3,
+                     uint32_t c4) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    const int w = x1 - x0, h = y1 - y0;
+    int cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+    if (!clipRect(cx0, cy0, cx1, cy1)) return;
+    // The corner pixels carry the corner colours exactly; weights come from
+    // the whole rectangle so clipping does not shift the gradient.
+    auto weight = [](int i, int n) -> uint32_t {
+        return n > 1 ? uint32_t((int64_t(i) * 65536) / (n - 1)) : 0;
+    };
+    gfx::withMode([&]<int Mode>() {
+        uint32_t* fb = gfx::target();
+        for (int y = cy0; y <= cy1; ++y) {
+            const uint32_t ty = weight(y - y0, h);
+            const uint32_t left = lerpColor(c1, c3, ty), right = lerpColor(c2, c4, ty);
+            uint32_t* row = fb + y * SCREEN_WIDTH;
+            for (int x = cx0; x <= cx1; ++x)
+                gfx::put<Mode>(row[x], lerpColor(left, right, weight(x - x0, w)),
+                               state.alphaCoef);
+        }
+    });
+}

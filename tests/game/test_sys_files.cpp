@@ -1,0 +1,94 @@
+// Paths, listings and atomic writes of the platform layer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/kit.h"
+#include "platform/trace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("tuk_files_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(counter()++));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+};
+}  // namespace
+
+TEST(SysFiles, ResolvesMemoryStickAndGameFolderPaths) {
+    platformConfigureForTests("/game", "/stick", {});
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"ms0:/MUSIC", "/stick/MUSIC"},
+        {"MS0:/PICTURE/Snapshot_0.png", "/stick/PICTURE/Snapshot_0.png"},
+        {"ms0:", "/stick"},
+        {"ms0:/", "/stick"},
+        {"data/maps/level_1.map", "/game/data/maps/level_1.map"},
+        {"./data/saves", "/game/./data/saves"},
+        {"/abs/file.map", "/abs/file.map"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sysResolvePath(c.in), c.out) << c.in;
+}
+
+TEST(SysFiles, ListingDropsDotEntriesAndIsSortedByName) {
+    TempDir t;
+    for (const char* n : {"zeta.map", "alpha.map", "Beta.map"}) std::ofstream(t.path / n) << "x";
+    fs::create_directories(t.path / "mid");
+    platformConfigureForTests(t.path.string(), t.path.string(), {});
+    std::vector<DirEntry> list;
+    ASSERT_TRUE(sysListDir(".", list));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].name, "Beta.map");
+    EXPECT_EQ(list[1].name, "alpha.map");
+    EXPECT_EQ(list[2].name, "mid");
+    EXPECT_TRUE(list[2].isDir);
+    EXPECT_EQ(list[3].name, "zeta.map");
+    EXPECT_FALSE(sysListDir("missing", list));
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(SysFiles, AtomicWriteReplacesWholeFileOrLeavesItAlone) {
+    TempDir t;
+    platformConfigureForTests(t.path.string(), t.path.string(), {});
+    std::ofstream(t.path / "save.sav") << "old contents";
+    const std::string data = "new";
+    std::string err;
+    ASSERT_TRUE(sysWriteFileAtomic("save.sav", data.data(), data.size(), &err)) << err;
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(sysReadFile("save.sav", back));
+    EXPECT_EQ(std::string(back.begin(), back.end()), "new");
+
+    // A folder that does not exist: failure with a reason, no stray file.
+    EXPECT_FALSE(sysWriteFileAtomic("nofolder/save.sav", data.data(), data.size(), &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(fs::exists(t.path / "nofolder"));
+    for (auto& e : fs::directory_iterator(t.path))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+TEST(TraceJson, FloatsReadBackAndTextIsEscaped) {
+    for (float f : {0.7f, 0.4f, -0.02f, 1.0f / 3.0f, 100.0f}) {
+        const std::string s = JsonObject::number(f);
+        EXPECT_EQ(std::strtof(s.c_str(), nullptr), f) << s;
+    }
+    JsonObject o;
+    o.add("text", std::string("a\"b\\c\nd\x01"));
+    EXPECT_EQ(o.str(), "{\"text\":\"a\\\"b\\\\c\\nd\\u0001\"}");
+}
