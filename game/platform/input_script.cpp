@@ -25,6 +25,7 @@ struct InputState {
     bool scripted = false;
     std::vector<uint32_t> script;
     size_t next = 0;
+    std::function<uint32_t()> provider;
     // Recording: run-length pairs of (buttons, count).
     std::vector<std::pair<uint32_t, long long>> recorded;
 };
@@ -104,7 +105,9 @@ void inputSetScript(std::vector<uint32_t> samples, bool scripted) {
 
 uint32_t inputNextSample() {
     uint32_t buttons = 0;
-    if (gInput.scripted) {
+    if (gInput.provider) {
+        buttons = gInput.provider();
+    } else if (gInput.scripted) {
         if (gInput.next < gInput.script.size()) {
             buttons = gInput.script[gInput.next++];
         } else {
@@ -120,6 +123,10 @@ uint32_t inputNextSample() {
             gInput.recorded.emplace_back(buttons, 1);
     }
     return buttons;
+}
+
+void platformSetSampleProvider(std::function<uint32_t()> provider) {
+    gInput.provider = std::move(provider);
 }
 
 void inputFlushRecording() {

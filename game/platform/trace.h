@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,10 +67,14 @@ void platformInit();
 void platformEndPass(int pass);
 // Flushes the trace, the recording and the audio capture.
 void platformShutdown();
+
 // Tests: a headless run on gameDir and msRoot whose controller samples come
 // from `script` (the quit request is set when it runs out).
 void platformConfigureForTests(const std::string& gameDir, const std::string& msRoot,
                                const std::vector<uint32_t>& script);
+// Tools: controller samples computed by a function instead of read from the
+// devices or a script (recorded like live samples).
+void platformSetSampleProvider(std::function<uint32_t()> provider);
 // Brief feedback for the player outside the framebuffer (window title and
 // standard output).
 void sysShowNotice(const std::string& text);

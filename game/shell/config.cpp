@@ -33,7 +33,7 @@ std::unique_ptr<ConfDb> confLoad(const std::string& path) {
 
     const std::string text(bytes.begin(), bytes.end());
     size_t pos = 0;
-    int lineNo = 0;
+    int lineNo = 1;  // for warnings
     while (pos < text.size()) {
         // One line, without its line feed; blank characters in front of it
         // (line feeds included) are skipped first, so blank lines vanish.
@@ -46,7 +46,6 @@ std::unique_ptr<ConfDb> confLoad(const std::string& path) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
         pos = end;
-        ++lineNo;
 
         if (line.size() > (size_t)CONF_MAX_LINE) {
             warn(path, lineNo, "line too long, truncated");

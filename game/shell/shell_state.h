@@ -15,6 +15,7 @@ struct ShellState {
     int soundFxFlag = -1;         // -1 on, 1 off
     int musicSourceFlag = -1;     // 1 while the MP3 player is the music
     Sound* bgm = nullptr;         // the looping background music, voice 0
+    int pass = 0;                 // main-loop passes begun so far (the trace numbers them)
 };
 extern ShellState shell;
 

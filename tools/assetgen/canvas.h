@@ -32,6 +32,10 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
+    // Sets one pixel directly (colour and alpha 0..1), bypassing cairo's
+    // drawing; for textures computed pixel by pixel.
+    void putPixel(int x, int y, Rgb c, double alpha = 1.0);
+
     // Unpremultiplied pixel (r, g, b, a 0..255) after flushing the drawing.
     void pixel(int x, int y, uint8_t out[4]) const;
 
@@ -100,6 +104,11 @@ bool writeOpaquePng(const std::string& path, const Canvas& c, Depth depth, bool 
                     const uint8_t* avoidKey);
 // RGBA PNG with the drawn alpha.
 bool writeRgbaPng(const std::string& path, const Canvas& c);
+
+// Rounds one colour (0..255 channels) as the given depth keeps it, and moves
+// it off `avoidKey` (when not null) so it cannot turn transparent.
+void finishPixel(double r, double g, double b, int x, int y, Depth depth, bool dither,
+                 const uint8_t* avoidKey, uint8_t out[3]);
 
 // Low-level writer: rows of width*channels bytes.
 bool writePngRows(const std::string& path, int width, int height, int channels,

@@ -1,0 +1,207 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "canvas.h"
+#include "editor_prompts.h"
+#include "map_document.h"
+#include "map_file.h"
+#include "properties_dialog.h"
+#include "source_view.h"
+#include "ui_style.h"
+
+#ifndef TUK_EDITOR_VERSION
+#define TUK_EDITOR_VERSION "unknown"
+#endif
+
+namespace {
+
+const QList<FileFilter> kAllFiles = {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+const QList<FileFilter> kMapFiles = {{QStringLiteral("Map Data File (*.map)"), QStringLiteral("*.map")},
+                                     {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void AddSeparator(QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+QString AboutText() {
+    return QStringLiteral("Durur Tilvano\n"
+                          "Copyright (C) 2026 the Tuk Lander developers\n"
+                          "Map editor for Tuk Lander cave levels.\n"
+                          "Version ") +
+           QStringLiteral(TUK_EDITOR_VERSION);
+}
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Durur Tilvano"));
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QBrush(QColor(64, 64, 64)));
+    setCentralWidget(mdi_);
+    buildMenus();
+
+    // Start-up: the defaults, then the first drawing brings up the canvas.
+    ApplyStartupDefaults();
+    form1_ = new Form1;
+    form1_->setPaletteMenu(mnuEdit_);
+    canvasWindow_ = mdi_->addSubWindow(form1_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                   Qt::WindowMinMaxButtonsHint);
+    canvasWindow_->resize(Tw(8940) * 3 / 4, Tw(7305) * 3 / 4);
+    canvasWindow_->move(0, 0);
+    form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+    canvasWindow_->show();
+
+    // Client area of 8940 x 7305 twips below the menu bar, centred on screen.
+    resize(Tw(8940), Tw(7305) + menuBar()->sizeHint().height());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void MDIForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(AddItem(file, "mnuNew", QStringLiteral("New...")), &QAction::triggered, this, &MDIForm1::mnuNew_Click);
+    AddSeparator(file, "mnuSep1");
+    connect(AddItem(file, "mnuLoad", QStringLiteral("Load...")), &QAction::triggered, this, &MDIForm1::mnuLoad_Click);
+    connect(AddItem(file, "mnuSave", QStringLiteral("Save...")), &QAction::triggered, this, &MDIForm1::mnuSave_Click);
+    AddSeparator(file, "mnuSep2");
+    connect(AddItem(file, "mnuExit", QStringLiteral("Exit")), &QAction::triggered, this, &MDIForm1::mnuExit_Click);
+
+    mnuEdit_ = bar->addMenu(QStringLiteral("Edit"));
+    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
+    for (int i = 0; i < 10; ++i) {
+        const QString caption = QString::number(i) + QStringLiteral(" - ") + QString::fromStdString(TileName(i));
+        QAction* item = AddItem(mnuEdit_, "mnuTile", caption);
+        item->setProperty("index", i);
+        item->setCheckable(true);
+        item->setChecked(i == 1);
+        connect(item, &QAction::triggered, this, [this, i] { mnuTile_Click(i); });
+        mnuTile_[i] = item;
+    }
+
+    QMenu* map = bar->addMenu(QStringLiteral("Map"));
+    map->setObjectName(QStringLiteral("mnuMap"));
+    connect(AddItem(map, "mnuSize", QStringLiteral("Properties...")), &QAction::triggered, this,
+            &MDIForm1::mnuSize_Click);
+    connect(AddItem(map, "mnuInfo", QStringLiteral("View Source...")), &QAction::triggered, this,
+            &MDIForm1::mnuInfo_Click);
+    AddSeparator(map, "mnuSep3");
+    const QString clearCaptions[2] = {QStringLiteral("Clear (Empty Space)"), QStringLiteral("Clear (Solid Wall)")};
+    for (int i = 0; i < 2; ++i) {
+        QAction* item = AddItem(map, "mnuClear", clearCaptions[i]);
+        item->setProperty("index", i);
+        connect(item, &QAction::triggered, this, [this, i] { mnuClear_Click(i); });
+        mnuClear_[i] = item;
+    }
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(AddItem(help, "mnuAbout", QStringLiteral("About...")), &QAction::triggered, this,
+            &MDIForm1::mnuAbout_Click);
+}
+
+void MDIForm1::redrawCanvas() {
+    form1_->ClearCanvas();
+    form1_->DrawTiles();
+    form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+}
+
+void MDIForm1::FillMap(int code) {
+    FillMapGrid(code);
+    redrawCanvas();
+}
+
+void MDIForm1::OpenMapFile(const QString& path) {
+    form1_->ClearCanvas();
+    ReadMapFile(QFile::encodeName(path).toStdString());
+    form1_->DrawTiles();
+    form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+}
+
+void MDIForm1::mnuNew_Click() {
+    const Answer answer = Prompts().askYesNo(this, QStringLiteral("New"),
+                                             QStringLiteral("Creating a new map will discard any unsaved\r\n"
+                                                            "changes made to the current map. Continue?"));
+    if (answer != Answer::Yes) return;
+    Form2 properties(form1_, this);
+    properties.exec();
+    // Whichever button closed the dialog, New always empties the grid.
+    FillMap(0);
+}
+
+void MDIForm1::mnuLoad_Click() {
+    const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(), kAllFiles, ProgramFolder(),
+                                        QString());
+    if (path.isEmpty()) return;
+    OpenMapFile(path);
+}
+
+void MDIForm1::mnuSave_Click() {
+    QString path = ShowFileDialog(this, 2, QStringLiteral("Save"), QString(), kMapFiles, ProgramFolder(),
+                                  QStringLiteral("map"));
+    // Cancelling the dialog does not cancel the save (deliberate).
+    if (path.isEmpty()) path = QString::fromLatin1(kUntitledMapPath);
+    const SaveResult result = SaveMapFile(QFile::encodeName(path).toStdString());
+    if (!result.ok) {
+        Prompts().notify(this, QStringLiteral("Save"),
+                         QStringLiteral("The map could not be saved to\r\n") + path + QStringLiteral("\r\n\r\n") +
+                             QString::fromLocal8Bit(result.reason.c_str()),
+                         QMessageBox::Warning);
+    }
+}
+
+void MDIForm1::mnuExit_Click() {
+    if (Prompts().askYesNo(this, QStringLiteral("Exit"), QStringLiteral("Are you sure you want to exit?")) !=
+        Answer::Yes)
+        return;
+    close();
+    QCoreApplication::quit();
+}
+
+void MDIForm1::mnuTile_Click(int index) {
+    for (QAction* item : mnuTile_) item->setChecked(false);
+    mnuTile_[index]->setChecked(true);
+    mapDoc.currentTile = static_cast<int16_t>(index);
+}
+
+void MDIForm1::mnuClear_Click(int index) {
+    if (Prompts().askYesNo(this, QStringLiteral("Clear"),
+                           QStringLiteral("Are you sure you want to clear the entire map?")) != Answer::Yes)
+        return;
+    FillMap(index);
+}
+
+void MDIForm1::mnuSize_Click() {
+    Form2 properties(form1_, this);
+    properties.exec();
+}
+
+void MDIForm1::mnuInfo_Click() {
+    Form3 source(this);
+    source.exec();
+}
+
+void MDIForm1::mnuAbout_Click() {
+    Prompts().notify(this, QStringLiteral("About"), AboutText(), QMessageBox::Information);
+}

@@ -1,0 +1,204 @@
+#include "properties_dialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas.h"
+#include "editor_prompts.h"
+#include "map_document.h"
+#include "ui_style.h"
+
+namespace {
+
+// Column positions inside a frame, in twips.
+constexpr int kCaptionLeft = 240, kCaptionWidth = 1215;
+constexpr int kInputLeft = 1440, kInputWidth = 1575;
+constexpr int kValueLeft = 3000, kValueWidth = 495;
+constexpr int kBrowseLeft = 3120, kBrowseWidth = 375, kBrowseHeight = 255;
+constexpr int kLabelHeight = 255, kTextHeight = 285, kScrollHeight = 255;
+
+struct ScrollSpec {
+    int min, max;
+};
+const ScrollSpec kRanges[Form2::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
+
+}  // namespace
+
+Form2::Form2(Form1* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral(" Properties"));
+    setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFont(DialogFont());
+    setFixedSize(Tw(7815), Tw(3615));
+    buildControls();
+    loadFromDocument();
+}
+
+void Form2::buildControls() {
+    auto frame = [this](const char* name, const QString& caption, int l, int t, int w, int h) {
+        auto* box = new QGroupBox(caption, this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(TwRect(l, t, w, h));
+        return box;
+    };
+    Frame1 = frame("Frame1", QStringLiteral("Map"), 120, 120, 3735, 1575);
+    Frame4 = frame("Frame4", QStringLiteral("Enemies"), 120, 1800, 3735, 1695);
+    Frame2 = frame("Frame2", QStringLiteral("Size"), 3960, 120, 3735, 1215);
+    Frame3 = frame("Frame3", QStringLiteral("Miscellaneous"), 3960, 1440, 3735, 1575);
+
+    auto caption = [this](int index, QGroupBox* box, int top, const QString& text) {
+        auto* label = new QLabel(text, box);
+        label->setObjectName(QStringLiteral("Label1"));
+        label->setProperty("index", index);
+        label->setGeometry(TwRect(kCaptionLeft, top, kCaptionWidth, kLabelHeight));
+        Label1[index] = label;
+    };
+    auto text = [](const char* name, QGroupBox* box, int top) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setGeometry(TwRect(kInputLeft, top, kInputWidth, kTextHeight));
+        return edit;
+    };
+    auto browse = [this](const char* name, QGroupBox* box, int top, QLineEdit* target) {
+        auto* button = new QPushButton(QStringLiteral("..."), box);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(TwRect(kBrowseLeft, top, kBrowseWidth, kBrowseHeight));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, target] { browseInto(target); });
+        return button;
+    };
+    auto scroll = [this](int index, QGroupBox* box, int top) {
+        auto* bar = new QScrollBar(Qt::Horizontal, box);
+        bar->setObjectName(QStringLiteral("HScroll1"));
+        bar->setProperty("index", index);
+        bar->setGeometry(TwRect(kInputLeft, top, kInputWidth, kScrollHeight));
+        bar->setRange(kRanges[index].min, kRanges[index].max);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        auto* value = new QLabel(box);
+        value->setObjectName(QStringLiteral("Label2"));
+        value->setProperty("index", index);
+        value->setGeometry(TwRect(kValueLeft, top, kValueWidth, kLabelHeight));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        HScroll1[index] = bar;
+        Label2[index] = value;
+        connect(bar, &QScrollBar::valueChanged, this, [this, index] { HScroll1_Change(index); });
+    };
+
+    caption(0, Frame1, 360, QStringLiteral("Title:"));
+    Text1 = text("Text1", Frame1, 360);
+    caption(1, Frame1, 720, QStringLiteral("Tileset:"));
+    Text2 = text("Text2", Frame1, 720);
+    Command4 = browse("Command4", Frame1, 720, Text2);
+    caption(2, Frame1, 1080, QStringLiteral("Background:"));
+    Text3 = text("Text3", Frame1, 1080);
+    Command5 = browse("Command5", Frame1, 1080, Text3);
+
+    caption(6, Frame4, 360, QStringLiteral("Image:"));
+    Text4 = text("Text4", Frame4, 360);
+    Command3 = browse("Command3", Frame4, 360, Text4);
+    caption(7, Frame4, 720, QStringLiteral("Rotation:"));
+    scroll(kRotation, Frame4, 720);
+    Check1 = new QCheckBox(QStringLiteral("Move enemies while off screen."), Frame4);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(TwRect(kCaptionLeft, 1200, 3255, kLabelHeight));
+
+    caption(3, Frame2, 360, QStringLiteral("Width:"));
+    scroll(kWidth, Frame2, 360);
+    caption(4, Frame2, 720, QStringLiteral("Height:"));
+    scroll(kHeight, Frame2, 720);
+
+    caption(5, Frame3, 360, QStringLiteral("Gravity:"));
+    scroll(kGravity, Frame3, 360);
+    caption(8, Frame3, 720, QStringLiteral("Darkness:"));
+    scroll(kDarkness, Frame3, 720);
+    caption(9, Frame3, 1080, QStringLiteral("Time Limit:"));
+    scroll(kTimeLimit, Frame3, 1080);
+
+    Command1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(TwRect(5640, 3120, 975, 375));
+    Command2 = new QPushButton(QStringLiteral("OK"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(TwRect(6720, 3120, 975, 375));
+    // No default button: Enter presses nothing, Escape is Cancel (reject).
+    for (QPushButton* b : {Command1, Command2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+}
+
+void Form2::loadFromDocument() {
+    // Values a loaded file put outside a bar's range are shown, and returned
+    // by OK, clamped to that range (QScrollBar clamps on setValue).
+    HScroll1[kWidth]->setValue(mapDoc.mapWidth);
+    HScroll1[kHeight]->setValue(mapDoc.mapHeight);
+    HScroll1[kGravity]->setValue(mapDoc.mapGravity);
+    HScroll1[kRotation]->setValue(mapDoc.mapEnemyRotation);
+    HScroll1[kDarkness]->setValue(mapDoc.mapDarkness);
+    HScroll1[kTimeLimit]->setValue(static_cast<int>(std::nearbyint(mapDoc.mapTimeLimit / double(kTimeStep))));
+    for (int i = 0; i < kScrollCount; ++i) HScroll1_Change(i);
+    Check1->setChecked(mapDoc.mapMoveOffScreen == 1);
+    Text1->setText(FromBytes(mapDoc.mapTitle));
+    Text2->setText(FromBytes(mapDoc.mapTileset));
+    Text3->setText(FromBytes(mapDoc.mapBackground));
+    Text4->setText(FromBytes(mapDoc.mapEnemyImage));
+}
+
+void Form2::HScroll1_Change(int index) {
+    const int value = HScroll1[index]->value();
+    Label2[index]->setText(QString::number(index == kTimeLimit ? value * kTimeStep : value));
+}
+
+void Form2::Command2_Click() {
+    auto shown = [this](int index) { return static_cast<int16_t>(Label2[index]->text().toInt()); };
+    mapDoc.mapWidth = shown(kWidth);
+    mapDoc.mapHeight = shown(kHeight);
+    mapDoc.mapGravity = shown(kGravity);
+    mapDoc.mapEnemyRotation = shown(kRotation);
+    mapDoc.mapMoveOffScreen = Check1->isChecked() ? 1 : 0;
+    mapDoc.mapTitle = ToBytes(Text1->text());
+    mapDoc.mapTileset = ToBytes(Text2->text());
+    mapDoc.mapBackground = ToBytes(Text3->text());
+    mapDoc.mapEnemyImage = ToBytes(Text4->text());
+    mapDoc.mapDarkness = shown(kDarkness);
+    mapDoc.mapTimeLimit = shown(kTimeLimit);
+    if (canvas_) {
+        canvas_->ClearCanvas();
+        canvas_->DrawTiles();
+        canvas_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+    }
+    accept();
+}
+
+void Form2::Command1_Click() { QDialog::reject(); }
+
+void Form2::reject() { Command1_Click(); }
+
+QString Form2::ImageNameFromPath(const QString& path) {
+    QString name = path;
+    // Keep only the file's own name, whichever separator the path uses.
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0) name = name.mid(cut + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+void Form2::browseInto(QLineEdit* target) {
+    const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(),
+                                        {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}},
+                                        ProgramFolder(), QString());
+    if (path.isEmpty()) return;
+    target->setText(ImageNameFromPath(path));
+}

@@ -1,0 +1,25 @@
+// The Map Source view Form3: the text Save would write, and its size.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class Form3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form3(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Command1 = nullptr;  // Close
+
+    // The text as the document gives it, CR LF line ends included.
+    const QString& sourceText() const { return source_; }
+
+private:
+    QString source_;
+};

@@ -1,0 +1,238 @@
+// Drawing an Image: source rectangle, drawn size, pivot, rotation in whole
+// degrees, nearest or bilinear sampling, blended under the current alpha mode
+// and clipped. Every destination pixel centre is mapped back into the source;
+// the per-pixel work is integer only, so a draw gives the same pixels on
+// every run.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/gfx_blend.h"
+#include "platform/kit.h"
+
+namespace {
+
+using gfx::state;
+
+constexpr int kFracBits = 16;
+constexpr int64_t kOne = int64_t(1) << kFracBits;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// Narrows [xlo, xhi] to the X with lo <= a + b * X <= hi.
+void constrain(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& xlo, int64_t& xhi) {
+    if (b == 0) {
+        if (a < lo || a > hi) xhi = xlo - 1;
+    } else if (b > 0) {
+        xlo = std::max(xlo, ceilDiv(lo - a, b));
+        xhi = std::min(xhi, floorDiv(hi - a, b));
+    } else {
+        xlo = std::max(xlo, ceilDiv(hi - a, b));
+        xhi = std::min(xhi, floorDiv(lo - a, b));
+    }
+}
+
+// Weighted mix of two pixels, f in 0..256 being q's share. Two channels per
+// multiply; every lane stays below 65536.
+inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) &
+                        0x00FF00FFu;
+    const uint32_t ag =
+        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) &
+        0xFF00FF00u;
+    return rb | ag;
+}
+
+// Bilinear mix of four texels with 8-bit fractions. Where alpha varies the
+// colours are weighted by their alpha, so the colour hidden under a
+// transparent pixel (a key colour, say) never bleeds into the edge.
+inline uint32_t bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                         uint32_t fy) {
+    if (((p00 & p10 & p01 & p11) >> 24) == 255)
+        return lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    const uint32_t p[4] = {p00, p10, p01, p11};
+    uint64_t alpha = 0, sum[3] = {0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const uint64_t wa = uint64_t(w[i]) * (p[i] >> 24);
+        alpha += wa;
+        sum[0] += wa * (p[i] & 0xFF);
+        sum[1] += wa * ((p[i] >> 8) & 0xFF);
+        sum[2] += wa * ((p[i] >> 16) & 0xFF);
+    }
+    const uint32_t a = uint32_t((alpha + 32768) >> 16);
+    if (a == 0) return 0;
+    uint32_t out = a << 24;
+    for (int c = 0; c < 3; ++c) out |= uint32_t((sum[c] + alpha / 2) / alpha) << (8 * c);
+    return out;
+}
+
+// cos and sin of a whole number of degrees (0..359), exact at the quarter turns.
+void degreeTrig(int deg, double& c, double& s) {
+    switch (deg) {
+    case 0: c = 1; s = 0; return;
+    case 90: c = 0; s = 1; return;
+    case 180: c = -1; s = 0; return;
+    case 270: c = 0; s = -1; return;
+    default: {
+        const double r = deg * (std::numbers::pi / 180.0);
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    }
+}
+
+int64_t toFixed(double v) { return std::llround(v * double(kOne)); }
+
+struct Texels {
+    const uint32_t* pixels;
+    int stride;
+    int x0, y0, x1, y1;  // inclusive span of texels the source rectangle touches
+};
+
+// Unrotated, unscaled, whole-pixel source: a straight copy through the blend.
+template <int Mode>
+void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
+    const int64_t x0 = std::max<int64_t>(left, state.clipX0);
+    const int64_t y0 = std::max<int64_t>(top, state.clipY0);
+    const int64_t x1 = std::min<int64_t>(left + w - 1, state.clipX1);
+    const int64_t y1 = std::min<int64_t>(top + h - 1, state.clipY1);
+    if (x0 > x1 || y0 > y1) return;
+    uint32_t* fb = gfx::target();
+    const uint32_t coef = state.alphaCoef;
+    for (int64_t y = y0; y <= y1; ++y) {
+        const uint32_t* src = t.pixels + (t.y0 + (y - top)) * t.stride + t.x0 + (x0 - left);
+        uint32_t* dst = fb + y * SCREEN_WIDTH + x0;
+        for (int64_t n = x1 - x0 + 1; n > 0; --n) gfx::put<Mode>(*dst++, *src++, coef);
+    }
+}
+
+// A linear function of the screen column, in fixed point: value = base + X * step.
+struct Line {
+    int64_t base, step;
+    int64_t at(int64_t x) const { return base + x * step; }
+};
+
+template <int Mode, bool Filter>
+void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Line v) {
+    const uint32_t coef = state.alphaCoef;
+    for (int64_t x = xs; x <= xe; ++x) {
+        const int64_t su = u.at(x), sv = v.at(x);
+        uint32_t texel;
+        if constexpr (Filter) {
+            const int64_t fu = su - kOne / 2, fv = sv - kOne / 2;
+            const int64_t ix = fu >> kFracBits, iy = fv >> kFracBits;
+            const uint32_t fx = uint32_t(fu >> (kFracBits - 8)) & 0xFF;
+            const uint32_t fy = uint32_t(fv >> (kFracBits - 8)) & 0xFF;
+            const int64_t xa = std::clamp<int64_t>(ix, t.x0, t.x1);
+            const int64_t xb = std::clamp<int64_t>(ix + 1, t.x0, t.x1);
+            const uint32_t* ra = t.pixels + std::clamp<int64_t>(iy, t.y0, t.y1) * t.stride;
+            const uint32_t* rb = t.pixels + std::clamp<int64_t>(iy + 1, t.y0, t.y1) * t.stride;
+            texel = bilinear(ra[xa], ra[xb], rb[xa], rb[xb], fx, fy);
+        } else {
+            const int64_t ix = std::clamp<int64_t>(su >> kFracBits, t.x0, t.x1);
+            const int64_t iy = std::clamp<int64_t>(sv >> kFracBits, t.y0, t.y1);
+            texel = t.pixels[iy * t.stride + ix];
+        }
+        gfx::put<Mode>(row[x], texel, coef);
+    }
+}
+
+}  // namespace
+
+void gfxSetImageFrame(Image* img, int n) {
+    if (!img || img->frameWidth <= 0 || img->frameHeight <= 0) return;
+    const int columns = std::max(1, img->width / img->frameWidth);
+    img->srcX0 = float(img->frameWidth * (n % columns));
+    img->srcY0 = float(img->frameHeight * (n / columns));
+    img->srcX1 = img->srcX0 + float(img->frameWidth);
+    img->srcY1 = img->srcY0 + float(img->frameHeight);
+    img->drawWidth = img->frameWidth;
+    img->drawHeight = img->frameHeight;
+}
+
+void gfxDrawImage(Image* img) {
+    if (!img || img->width == 0 || img->height == 0 ||
+        img->pixels.size() < size_t(img->width) * img->height)
+        return;
+    const int dw = img->drawWidth, dh = img->drawHeight;
+    const double sx0 = img->srcX0, sy0 = img->srcY0;
+    const double sw = double(img->srcX1) - sx0, sh = double(img->srcY1) - sy0;
+    if (dw <= 0 || dh <= 0 || !std::isfinite(sw) || !std::isfinite(sh) || sw == 0 || sh == 0)
+        return;
+    if (state.clipX0 > state.clipX1 || state.clipY0 > state.clipY1) return;
+
+    Texels t;
+    t.pixels = img->pixels.data();
+    t.stride = img->width;
+    t.x0 = int(std::max(0.0, std::floor(std::min(sx0, sx0 + sw))));
+    t.y0 = int(std::max(0.0, std::floor(std::min(sy0, sy0 + sh))));
+    t.x1 = int(std::min(double(img->width), std::ceil(std::max(sx0, sx0 + sw)))) - 1;
+    t.y1 = int(std::min(double(img->height), std::ceil(std::max(sy0, sy0 + sh)))) - 1;
+    if (t.x0 > t.x1 || t.y0 > t.y1) return;
+
+    const int angle = ((img->angle % 360) + 360) % 360;
+    const bool aligned = angle == 0 && sw == dw && sh == dh && sx0 == std::floor(sx0) &&
+                         sy0 == std::floor(sy0) && sx0 >= 0 && sy0 >= 0 &&
+                         sx0 + sw <= img->width && sy0 + sh <= img->height;
+    if (aligned) {
+        // The pivot (unscaled here) lands on the position.
+        const int64_t left = int64_t(img->posX) - img->pivotX;
+        const int64_t top = int64_t(img->posY) - img->pivotY;
+        gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, left, top, dw, dh); });
+        return;
+    }
+
+    // Local drawn space: (0, 0) to (dw, dh), pivot scaled to the drawn size.
+    // A screen point d away from the position maps back to
+    //   local = pivot + R(-angle) d,   source = src0 + local * scale.
+    double c, s;
+    degreeTrig(angle, c, s);
+    const double kx = sw / dw, ky = sh / dh;
+    const double pvx = img->pivotX * (dw / std::fabs(sw));
+    const double pvy = img->pivotY * (dh / std::fabs(sh));
+
+    // Bounding box of the rotated rectangle, clipped.
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double lx = (corner & 1 ? dw : 0) - pvx, ly = (corner & 2 ? dh : 0) - pvy;
+        const double x = img->posX + lx * c - ly * s, y = img->posY + lx * s + ly * c;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const int64_t bx0 = int64_t(std::max(std::floor(minX), double(state.clipX0)));
+    const int64_t bx1 = int64_t(std::min(std::ceil(maxX), double(state.clipX1)));
+    const int64_t by0 = int64_t(std::max(std::floor(minY), double(state.clipY0)));
+    const int64_t by1 = int64_t(std::min(std::ceil(maxY), double(state.clipY1)));
+    if (bx0 > bx1 || by0 > by1) return;
+
+    const int64_t localW = int64_t(dw) * kOne, localH = int64_t(dh) * kOne;
+    const double offX = 0.5 - img->posX;  // pixel centres
+    const bool filter = state.bilinear;
+    uint32_t* fb = gfx::target();
+    gfx::withMode([&]<int Mode>() {
+        for (int64_t y = by0; y <= by1; ++y) {
+            const double dy = double(y) + 0.5 - img->posY;
+            const double lx0 = pvx + offX * c + dy * s, ly0 = pvy - offX * s + dy * c;
+            const Line lx{toFixed(lx0), toFixed(c)}, ly{toFixed(ly0), toFixed(-s)};
+            const Line u{toFixed(sx0 + lx0 * kx), toFixed(c * kx)};
+            const Line v{toFixed(sy0 + ly0 * ky), toFixed(-s * ky)};
+            // The columns whose centre falls inside the drawn rectangle.
+            int64_t xs = bx0, xe = bx1;
+            constrain(lx.base, lx.step, 0, localW - 1, xs, xe);
+            constrain(ly.base, ly.step, 0, localH - 1, xs, xe);
+            if (xs > xe) continue;
+            uint32_t* row = fb + y * SCREEN_WIDTH;
+            if (filter) drawRow<Mode, true>(t, row, xs, xe, u, v);
+            else drawRow<Mode, false>(t, row, xs, xe, u, v);
+        }
+    });
+}

@@ -1,0 +1,163 @@
+// Loading PNG pictures into Images: any colour type and bit depth is expanded
+// to 8-bit RGBA, then the transparent key colour and the pixel format applied.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/kit.h"
+
+namespace {
+
+struct KeyColour {
+    bool on = false;
+    uint32_t rgb = 0;  // 0x00BBGGRR
+};
+KeyColour keyColour;
+
+// An Image holds 16-bit sizes; the pixel limit keeps a hostile header from
+// exhausting memory and is far above anything drawn on a 480x272 screen.
+constexpr uint32_t kMaxSide = 65535;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (n > r->size - r->pos) png_error(png, "truncated file");
+    std::memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+}
+
+void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Plain C data: libpng reports errors with longjmp, so nothing alive in
+// decodePng or below may have a destructor.
+struct RawPicture {
+    uint32_t width = 0, height = 0;
+    bool hasAlpha = false;  // alpha channel or tRNS chunk in the file
+    uint8_t* rgba = nullptr;
+    png_bytep* rows = nullptr;
+};
+
+void freeRaw(RawPicture* raw) {
+    std::free(raw->rgba);
+    std::free(raw->rows);
+    raw->rgba = nullptr;
+    raw->rows = nullptr;
+}
+
+bool decodePng(const uint8_t* data, size_t size, RawPicture* out) {
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemoryReader reader{data, size, 0};
+    // Everything changed after setjmp lives in *out (memory, not registers).
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        freeRaw(out);
+        return false;
+    }
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    if (uint64_t(width) * height > kMaxPixels) png_error(png, "picture too large");
+    out->width = width;
+    out->height = height;
+    out->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
+                    png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+
+    // Palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel,
+    // 16 bits rounded down to 8, grey to RGB, and opaque alpha where none.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected layout");
+
+    out->rgba = static_cast<uint8_t*>(std::malloc(size_t(width) * height * 4));
+    out->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!out->rgba || !out->rows) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < height; ++y) out->rows[y] = out->rgba + size_t(y) * width * 4;
+    png_read_image(png, out->rows);
+    // The trailing chunks carry nothing the game needs; a file cut short
+    // after its pixel data still loads.
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(out->rows);
+    out->rows = nullptr;
+    return true;
+}
+
+// 5 bits per channel, stored widened back to 8 bits.
+inline uint32_t reduceTo5(uint32_t v) {
+    const uint32_t v5 = v >> 3;
+    return (v5 << 3) | (v5 >> 2);
+}
+
+}  // namespace
+
+void gfxSetTransparentColor(uint32_t color) {
+    keyColour.on = true;
+    keyColour.rgb = color & 0x00FFFFFFu;
+}
+
+void gfxDisableTransparentColor() { keyColour = KeyColour{}; }
+
+Image* gfxLoadImageFromMemory(const uint8_t* data, size_t size, PixelFormat format) {
+    RawPicture raw;
+    if (!decodePng(data, size, &raw)) return nullptr;
+    const std::unique_ptr<uint8_t, void (*)(void*)> owned(raw.rgba, std::free);
+
+    auto img = std::make_unique<Image>();
+    img->width = uint16_t(raw.width);
+    img->height = uint16_t(raw.height);
+    img->format = format == PF_5551 ? PF_5551 : PF_8888;
+    img->drawWidth = raw.width;
+    img->drawHeight = raw.height;
+    img->srcX1 = float(raw.width);
+    img->srcY1 = float(raw.height);
+
+    const size_t count = size_t(raw.width) * raw.height;
+    img->pixels.resize(count);
+    const bool keyed = keyColour.on && !raw.hasAlpha;
+    const uint8_t* p = raw.rgba;
+    for (size_t i = 0; i < count; ++i, p += 4) {
+        uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
+        if (keyed && (r | (g << 8) | (b << 16)) == keyColour.rgb) a = 0;
+        if (img->format == PF_5551) {
+            r = reduceTo5(r);
+            g = reduceTo5(g);
+            b = reduceTo5(b);
+            a = a >= 128 ? 255 : 0;
+        }
+        img->pixels[i] = r | (g << 8) | (b << 16) | (a << 24);
+    }
+    return img.release();
+}
+
+Image* gfxLoadImage(const std::string& path, PixelFormat format) {
+    std::vector<uint8_t> bytes;
+    if (!sysReadFile(path, bytes)) return nullptr;
+    return gfxLoadImageFromMemory(bytes.data(), bytes.size(), format);
+}
+
+void gfxDeleteImage(Image* img) { delete img; }

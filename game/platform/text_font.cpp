@@ -1,0 +1,87 @@
+// Text output with the 8x8 font: a cursor, a text colour and a background
+// colour, drawn through the same alpha modes and clipping as everything else.
+#include <algorithm>
+
+#include "platform/font_glyphs.h"
+#include "platform/gfx_blend.h"
+#include "platform/kit.h"
+
+int textCursorX = 0, textCursorY = 0;
+
+namespace {
+
+struct TextColours {
+    uint32_t color = 0xFFFFFFFFu;       // opaque white
+    uint32_t background = 0xFF000000u;  // opaque black until the game sets its own
+};
+TextColours colours;
+
+const uint8_t kBlank[FONT_CELL] = {};
+
+// Draws one cell with its top-left corner at (x, y), clipped.
+template <int Mode>
+void drawCell(const uint8_t* glyph, int x, int y) {
+    using gfx::state;
+    const int x0 = std::max(x, state.clipX0), x1 = std::min(x + FONT_CELL - 1, state.clipX1);
+    const int y0 = std::max(y, state.clipY0), y1 = std::min(y + FONT_CELL - 1, state.clipY1);
+    if (x0 > x1 || y0 > y1) return;
+    const bool background = (colours.background >> 24) != 0;
+    const uint32_t coef = state.alphaCoef;
+    uint32_t* fb = gfx::target();
+    for (int py = y0; py <= y1; ++py) {
+        const uint8_t bits = glyph[py - y];
+        if (bits == 0 && !background) continue;
+        uint32_t* row = fb + py * SCREEN_WIDTH;
+        for (int px = x0; px <= x1; ++px) {
+            if (bits & (0x80 >> (px - x))) gfx::put<Mode>(row[px], colours.color, coef);
+            else if (background) gfx::put<Mode>(row[px], colours.background, coef);
+        }
+    }
+}
+
+}  // namespace
+
+void textInit() {
+    textCursorX = 0;
+    textCursorY = 0;
+    colours = TextColours{};
+}
+
+void textSetColor(uint32_t color) { colours.color = color; }
+void textSetBackground(uint32_t color) { colours.background = color; }
+
+// Characters without a glyph take a blank cell, so every byte advances the
+// cursor by one cell and a line's width is always 8 pixels a character.
+void textPrint(const std::string& s) {
+    gfx::withMode([&]<int Mode>() {
+        for (const char ch : s) {
+            if (ch == '\n') {
+                textCursorX = 0;
+                textCursorY += FONT_CELL;
+                continue;
+            }
+            const uint8_t* glyph = fontGlyph(static_cast<unsigned char>(ch));
+            drawCell<Mode>(glyph ? glyph : kBlank, textCursorX, textCursorY);
+            textCursorX += FONT_CELL;
+        }
+    });
+}
+
+void textPrintAt(int x, int y, const std::string& s) {
+    textCursorX = x;
+    textCursorY = y;
+    textPrint(s);
+}
+
+int textWidth(const std::string& s) {
+    int widest = 0, current = 0;
+    for (const char ch : s) {
+        if (ch == '\n') {
+            current = 0;
+            continue;
+        }
+        current += FONT_CELL;
+        widest = std::max(widest, current);
+    }
+    return widest;
+}

@@ -1,0 +1,24 @@
+// Screenshots: the last finished frame as "ms0:/PICTURE/Snapshot_N.png".
+#include "shell/screenshot.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/kit.h"
+
+ScreenshotState screenshots;
+
+void saveScreenshot() {
+    const std::string name = "ms0:/PICTURE/Snapshot_" + std::to_string(screenshots.counter) + ".png";
+    // Taken from the frame shown last, never the half-drawn one.
+    const std::string path = sysResolvePath(name);
+    const bool ok = writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0);
+    // The number advances even when writing failed, so the next press tries
+    // the next name.
+    ++screenshots.counter;
+    if (ok)
+        std::printf("Screenshot saved: %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "Screenshot not saved: %s\n", path.c_str());
+    std::fflush(stdout);
+}

@@ -1,0 +1,194 @@
+// The game's spine: start-up, one pass of the main loop, and shutdown.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "level/level_start.h"
+#include "level/level_world.h"
+#include "platform/kit.h"
+#include "platform/trace.h"
+#include "play/enemies.h"
+#include "play/lander.h"
+#include "play/particles.h"
+#include "play/play_frame.h"
+#include "shell/boxes.h"
+#include "shell/config.h"
+#include "shell/logo.h"
+#include "shell/menu.h"
+#include "shell/name_entry.h"
+#include "shell/progression.h"
+#include "shell/resources.h"
+#include "shell/screenshot.h"
+#include "shell/shell_state.h"
+#include "shell/trace_pass.h"
+
+ShellState shell;
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+
+// The configuration store lives for the whole run.
+std::unique_ptr<ConfDb> configuration;
+
+void loadDefaultLevelImage(Image*& slot, const char* path, int line, const char* role) {
+    slot = gfxLoadImage(path, PF_5551);
+    if (!slot) fatalBox("main", line, role);
+}
+
+// Half a texel in from every edge, so bilinear filtering does not pull in the
+// cyan border around the lander.
+void insetLanderImage(Image* img) {
+    if (!img) return;
+    img->srcX0 += 0.5f;
+    img->srcY0 += 0.5f;
+    img->srcX1 -= 0.5f;
+    img->srcY1 -= 0.5f;
+    img->drawWidth -= 1;
+    img->drawHeight -= 1;
+}
+
+// The lander turns about the centre of its 28 x 28 collision box.
+void centreLanderPivot(Image* img) {
+    if (!img) return;
+    img->pivotX = 14;
+    img->pivotY = 14;
+}
+
+// --map: a single-map game straight after start-up.
+void startSingleMap(const std::string& path, int difficulty) {
+    std::vector<uint8_t> probe;
+    if (!sysReadFile(path, probe))
+        std::fprintf(stderr, "--map: cannot read %s; the fallback map is played\n", path.c_str());
+    menu.gameMode = 2;
+    menu.difficulty = difficulty;
+    loadMap(path);
+    progression.lives = livesForDifficulty(difficulty);
+    resetPlayer(difficulty);
+    shell.inPlay = 1;
+    // Playing at once, with no fade left over from start-up.
+    progression.gameState = GS_STEADY;
+    progression.pendingAction = 0;
+    progression.fadeLevel = 0;
+}
+
+void applyVolumes() {
+    const uint16_t music = (uint16_t)(shell.musicSourceFlag & 0xFFFF);
+    const uint16_t effects = (uint16_t)(shell.soundFxFlag & 0xFFFF);
+    if (shell.bgm) {
+        shell.bgm->leftVolume = music;
+        shell.bgm->rightVolume = music;
+    }
+    for (Sound* s : {res.key_noise, res.fire, res.boom, res.menu1, res.menu2, res.snd_empty,
+                     res.snd_dcount}) {
+        if (!s) continue;
+        s->leftVolume = effects;
+        s->rightVolume = effects;
+    }
+}
+
+void shellShutdown() { gfxShutdown(); }
+
+}  // namespace
+
+int musicLoopHandler(Sound* s, int voice) {
+    sndPlay(s, voice);
+    return 1;
+}
+
+void startup() {
+    const RunOptions& options = runOptions();
+
+    gfxInit();
+    textInit();
+    sndInit();
+    audioInit();
+
+    if (!options.skipIntro) debugBox("main", 647, "main", "Initiate Tuk Lander v.1?");
+
+    for (Particle& p : particles.particlePool) p = Particle{};
+
+    loadDefaultLevelImage(world.tileSet, "data/tiles/t_cave.png", 654, "tileSet");
+    loadDefaultLevelImage(world.backDrop, "data/backgrounds/b_cave.png", 657, "backDrop");
+    loadDefaultLevelImage(world.spikeimg, "data/sprites/enemies/e_rock.png", 660, "spikeimg");
+
+    loadImageCatalogue();
+    loadSoundCatalogue();
+
+    configuration = confLoad("gam.cfg");
+    shell.maxLevel = confGetInt("Maps", configuration.get());
+    shell.debugMode = confGetInt("Debug", configuration.get());
+
+    shell.packName = "tuk_story";
+    shell.musicFolder = "ms0:/MUSIC";
+
+    if (!readFirstWord("name.cfg", shell.pilotName, 199)) textPrint("can't open name.cfg");
+
+    gfxSetBilinear(true);
+    for (Image* img : {res.lander, res.lander1, res.lander2, res.lander3}) insetLanderImage(img);
+    padKeys.repeatInterval = 10;
+    padKeys.repeatDelay = 40;
+    gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    if (res.life_bar) {
+        res.life_bar->posX = 350;
+        res.life_bar->posY = 15;
+    }
+    for (Image* img : {res.lander, res.lander1, res.lander2, res.lander3}) centreLanderPivot(img);
+
+    lander.thrustX = 0.02f;
+    lander.thrustY = -0.02f;
+    enemies.enemyStep = 0.5f;
+    play.playState = PS_FLYING;
+    lander.thrustTick = 0;
+    play.explosionTick = 0;
+    play.paused = 0;
+
+    textSetBackground(0);
+    textSetColor(kOpaqueWhite);
+
+    loadMap("data/maps/tuk_story/level_1.map");
+
+    shell.bgm = sndLoadBgm("data/sounds/hatred.bgm", 0);
+    if (shell.bgm) {
+        sndSetName(shell.bgm, "music");
+        sndPlay(shell.bgm, 0);
+        shell.bgm->endHandler = musicLoopHandler;
+    } else {
+        fatalBox("main", 761, "music");
+    }
+
+    if (!options.skipIntro) showLogo(4, 100, "logo/zenthra.png");
+
+    if (!options.mapPath.empty() && !sysQuitRequested)
+        startSingleMap(options.mapPath, options.difficulty);
+}
+
+void mainLoopPass() {
+    const int pass = ++shell.pass;
+    traceSetPass(pass);
+
+    gfxStartDrawing();
+    padReadKeys();
+    gfxClearScreen(kOpaqueBlack);
+    if (shell.inPlay == 1)
+        playFrame();
+    else
+        menuFrame();
+    progressionStep();
+    if (padKeys.pressed & PAD_TRIANGLE) saveScreenshot();
+    applyVolumes();
+    gfxEndDrawing();
+    gfxSyncFrame();
+    sndFrameUpdate();
+
+    if (traceEnabled()) traceWrite(passTraceObject(pass));
+    platformEndPass(pass);
+}
+
+int gameMain() {
+    startup();
+    while (!sysQuitRequested) mainLoopPass();
+    shellShutdown();
+    return 0;
+}

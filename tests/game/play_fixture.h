@@ -1,0 +1,269 @@
+// Shared set-up for the play tests: a level world built in code, in-memory
+// images with known colours, named sounds, scripted keys per frame, and the
+// sound events of the trace read back per frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/level_world.h"
+#include "platform/kit.h"
+#include "platform/platform_internal.h"
+#include "platform/trace.h"
+#include "play/collisions.h"
+#include "play/enemies.h"
+#include "play/hud.h"
+#include "play/lander.h"
+#include "play/particles.h"
+#include "play/play_frame.h"
+#include "shell/menu.h"
+#include "shell/progression.h"
+#include "shell/resources.h"
+#include "shell/shell_state.h"
+
+namespace playtest {
+
+constexpr uint32_t BLACK = 0xFF000000;
+constexpr uint32_t BACKDROP = RGBA(40, 40, 40);
+constexpr uint32_t LANDER = RGBA(200, 200, 255);
+constexpr uint32_t FLAME1 = RGBA(255, 0, 255);
+constexpr uint32_t FLAME2 = RGBA(0, 255, 255);
+constexpr uint32_t FLAME3 = RGBA(255, 255, 255);
+constexpr uint32_t ENEMY = RGBA(255, 128, 0);
+// Tile frames 1..7 each get their own colour; frame 0 is fully transparent.
+constexpr uint32_t TILE_COLOURS[8] = {0,
+                                      RGBA(100, 100, 100),
+                                      RGBA(0, 0, 200),
+                                      RGBA(0, 0, 150),
+                                      RGBA(150, 0, 0),
+                                      RGBA(0, 150, 0),
+                                      RGBA(200, 0, 200),
+                                      RGBA(200, 200, 0)};
+
+inline int red(uint32_t c) { return c & 0xFF; }
+inline int green(uint32_t c) { return (c >> 8) & 0xFF; }
+inline int blue(uint32_t c) { return (c >> 16) & 0xFF; }
+
+struct SoundEvent {
+    int pass;
+    std::string name;
+    int voice;
+    std::string op;
+    bool operator==(const SoundEvent&) const = default;
+};
+
+inline std::string jsonField(const std::string& line, const std::string& key) {
+    const std::string k = "\"" + key + "\":";
+    size_t p = line.find(k);
+    if (p == std::string::npos) return "";
+    p += k.size();
+    if (line[p] == '"') {
+        const size_t e = line.find('"', p + 1);
+        return line.substr(p + 1, e - p - 1);
+    }
+    size_t e = line.find_first_of(",}", p);
+    return line.substr(p, e - p);
+}
+
+class PlayFixture : public ::testing::Test {
+protected:
+    std::vector<std::unique_ptr<Image>> images_;
+    std::vector<std::unique_ptr<Sound>> sounds_;
+    std::string tracePath_;
+    uint32_t prevHeld_ = 0;
+    int pass_ = 0;
+
+    // An image as the loader leaves it: whole picture, drawn at (0, 0).
+    Image* makeImage(int w, int h, uint32_t colour) {
+        auto img = std::make_unique<Image>();
+        img->width = uint16_t(w);
+        img->height = uint16_t(h);
+        img->drawWidth = w;
+        img->drawHeight = h;
+        img->srcX1 = float(w);
+        img->srcY1 = float(h);
+        img->format = PF_8888;
+        img->pixels.assign(size_t(w) * h, colour);
+        images_.push_back(std::move(img));
+        return images_.back().get();
+    }
+
+    Sound* makeSound(const std::string& role) {
+        auto s = std::make_unique<Sound>();
+        s->pcm.assign(64, 0);
+        sndSetName(s.get(), role);
+        sounds_.push_back(std::move(s));
+        return sounds_.back().get();
+    }
+
+    void SetUp() override {
+        platformConfigureForTests(TUK_GAMEDIR, ::testing::TempDir() + "ms0", {});
+        runOptionsMutable().haveSeed = true;
+        runOptionsMutable().seed = 1234;
+        gfxResetState();
+        padKeys = PadKeys{};
+
+        world = LevelWorld{};
+        lander = Lander{};
+        play = PlayState{};
+        enemies = EnemyState{};
+        particles = ParticleState{};
+        hud = HudState{};
+        progression = Progression{};
+        progression.gameState = GS_STEADY;
+        progression.lives = 3;
+        progression.level = 1;
+        menu = MenuState{};
+        menu.gameMode = 2;
+        menu.particlesOn = 0;
+        shell = ShellState{};
+        shell.pilotName = "Ace";
+
+        res = Resources{};
+        res.lander = makeImage(28, 28, LANDER);
+        res.lander1 = makeImage(28, 28, FLAME1);
+        res.lander2 = makeImage(28, 28, FLAME2);
+        res.lander3 = makeImage(28, 28, FLAME3);
+        for (Image* l : {res.lander, res.lander1, res.lander2, res.lander3}) {
+            l->pivotX = 14;
+            l->pivotY = 14;
+        }
+        // Explosion: a 4 x 4 grid of 64 x 64 frames, each frame transparent
+        // except an 8 x 8 marker in its top-left corner whose red channel
+        // is 10 times the frame number.
+        res.explosion = makeImage(256, 256, 0);
+        res.explosion->frameWidth = res.explosion->frameHeight = 64;
+        for (int f = 0; f < 16; ++f)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    res.explosion->pixels[size_t((f / 4) * 64 + y) * 256 + (f % 4) * 64 + x] =
+                        RGBA(10 * f, 255, 0);
+        res.life_bar = makeImage(110, 20, 0);
+        res.life_bar->posX = 350;
+        res.life_bar->posY = 15;
+        res.cave_img = makeImage(480, 272, 0);
+        for (int y = 0; y < 272; ++y)
+            for (int x = 0; x < 80; ++x) res.cave_img->pixels[size_t(y) * 480 + x] = BLACK;
+
+        // The pause menu's panel and items, drawn while paused.
+        for (Image** p : {&res.img_pausedBack, &res.img_pauseSG, &res.img_pauseLG, &res.img_pauseMP,
+                          &res.img_pauseLM})
+            *p = makeImage(8, 8, 0);
+        res.menu1 = makeSound("menu1");
+
+        world.tileSet = makeImage(256, 32, 0);
+        world.tileSet->frameWidth = world.tileSet->frameHeight = 32;
+        for (int f = 1; f < 8; ++f)
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    world.tileSet->pixels[size_t(y) * 256 + f * 32 + x] = TILE_COLOURS[f];
+        world.backDrop = makeImage(480, 272, BACKDROP);
+        world.spikeimg = makeImage(28, 28, ENEMY);
+        world.spikeimg->pivotX = world.spikeimg->pivotY = 14;
+
+        res.fire = makeSound("fire");
+        res.key_noise = makeSound("key_noise");
+        res.boom = makeSound("boom");
+        res.snd_empty = makeSound("snd_empty");
+        res.snd_dcount = makeSound("snd_dcount");
+        shell.bgm = makeSound("music");
+
+        tracePath_ = ::testing::TempDir() + "play_trace_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+        traceOpen(tracePath_);
+    }
+
+    void TearDown() override {
+        traceClose();
+        std::remove(tracePath_.c_str());
+        for (Sound* s : {res.fire, res.key_noise, res.boom, res.snd_empty, res.snd_dcount, res.menu1, shell.bgm})
+            sndStop(s);
+        res = Resources{};
+        world.tileSet = world.backDrop = world.spikeimg = nullptr;
+        shell.bgm = nullptr;
+    }
+
+    // Builds the grid from rows of characters: a digit is its tile code,
+    // '.' is 0 and 'k' a taken key (666). Enemy and key cells are entered
+    // into the enemy table and the key count as the loader does.
+    void setGrid(const std::vector<std::string>& rows) {
+        world.gridHeight = int(rows.size());
+        world.gridWidth = int(rows[0].size());
+        world.enemyCount = 0;
+        world.keysTotal = 0;
+        for (int y = 0; y < world.gridHeight; ++y) {
+            for (int x = 0; x < world.gridWidth; ++x) {
+                const char c = rows[y][x];
+                const int code = c == '.' ? 0 : c == 'k' ? TAKEN_KEY : c - '0';
+                world.cell(x, y) = code;
+                if (code == 6 || code == 7) {
+                    EnemyRecord& e = world.enemyTable[world.enemyCount++];
+                    e.startX = e.x = float(32 * x + 16);
+                    e.startY = e.y = float(32 * y + 16);
+                    e.motion = code == 6 ? 3 : 2;
+                }
+                if (code == 9) ++world.keysTotal;
+            }
+        }
+        world.keysLeft = world.keysTotal;
+    }
+
+    // Places the lander at a screen position with the view at the given offsets.
+    void placeLander(float x, float y, float scrollX = 0, float scrollY = 0) {
+        lander.shipX = x;
+        lander.shipY = y;
+        lander.scrollX = scrollX;
+        lander.scrollY = scrollY;
+    }
+
+    // One main-loop pass worth of play: keys sampled, screen cleared, one
+    // play frame. `pressed` defaults to the buttons newly down.
+    void frame(uint32_t held = 0) { frameWith(held, held & ~prevHeld_); }
+    void frameWith(uint32_t held, uint32_t pressed) {
+        ++pass_;
+        traceSetPass(pass_);
+        padKeys.held = held;
+        padKeys.pressed = pressed;
+        prevHeld_ = held;
+        gfxStartDrawing();
+        gfxClearScreen(BLACK);
+        playFrame();
+    }
+    int pass() const { return pass_; }
+
+    uint32_t pixel(int x, int y) const { return gfxFramebuffer()[y * SCREEN_WIDTH + x]; }
+
+    // Sound events traced so far (the trace is restarted afterwards).
+    std::vector<SoundEvent> takeSoundEvents() {
+        traceClose();
+        std::vector<SoundEvent> out;
+        std::ifstream in(tracePath_);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (jsonField(line, "event") != "sound") continue;
+            out.push_back({std::stoi(jsonField(line, "pass")), jsonField(line, "name"),
+                           jsonField(line, "voice").empty() ? -1 : std::stoi(jsonField(line, "voice")),
+                           jsonField(line, "op")});
+        }
+        traceOpen(tracePath_);
+        return out;
+    }
+    std::vector<SoundEvent> takeSoundEvents(const std::string& name) {
+        std::vector<SoundEvent> out;
+        for (const SoundEvent& e : takeSoundEvents())
+            if (e.name == name) out.push_back(e);
+        return out;
+    }
+
+    // Keeps a copy of the framebuffer, so a reference drawing can be compared.
+    std::vector<uint32_t> snapshot() const {
+        return std::vector<uint32_t>(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    }
+};
+
+}  // namespace playtest

@@ -1,0 +1,277 @@
+// Level progression: fade timing and colours, and what each action does while
+// the screen is covered.
+#include <cstdio>
+
+#include "screens_fixture.h"
+
+using namespace screens;
+
+namespace {
+
+constexpr uint32_t GREY = 0xFF808080u;
+
+class ProgressionTest : public ScreenFixture {
+protected:
+    // One main-loop pass as far as progression is concerned: the screen is
+    // cleared to grey so the overlay's colour shows in the centre pixel.
+    uint32_t pass() {
+        gfxClearScreen(GREY);
+        progressionStep();
+        return pixel(240, 136);
+    }
+
+    void startChange(int action) {
+        progression.gameState = GS_FADE_OUT;
+        progression.pendingAction = action;
+    }
+
+    void writePack(int levels) {
+        for (int n = 1; n <= levels; ++n) {
+            char rel[64];
+            std::snprintf(rel, sizeof rel, "data/maps/tuk_story/level_%d.map", n);
+            writeMap(rel, "L" + std::to_string(n));
+        }
+        writeMap("data/maps/level_1.map", "Fallback");
+    }
+
+    std::vector<std::string> logosShown() {
+        std::vector<std::string> shown;
+        for (const std::string& l : traceLines()) {
+            if (l.find("\"kind\":\"logo\"") == std::string::npos) continue;
+            const size_t at = l.find("logo/");
+            shown.push_back(l.substr(at, l.find('"', at) - at));
+        }
+        return shown;
+    }
+};
+
+TEST_F(ProgressionTest, FadeOutTakes26PassesAndFadeInAnother26) {
+    progression.gameState = GS_STEADY;
+    progression.fadeLevel = 0;
+    progression.pendingAction = 0;
+    startChange(3);
+    menu.menuCursor = 3;
+
+    for (int n = 1; n <= 25; ++n) {
+        pass();
+        ASSERT_EQ(progression.gameState, GS_FADE_OUT) << "pass " << n;
+        ASSERT_EQ(progression.fadeLevel, 10 * n);
+        ASSERT_EQ(menu.menuScreen, 4) << "the action ran early, pass " << n;
+    }
+    const uint32_t covered = pass();
+    EXPECT_EQ(menu.menuScreen, 3);
+    EXPECT_EQ(menu.menuCursor, 1);
+    EXPECT_EQ(progression.gameState, GS_FADE_IN);
+    EXPECT_EQ(covered, 0xFF000000u);
+
+    for (int n = 1; n <= 25; ++n) {
+        pass();
+        ASSERT_EQ(progression.gameState, GS_FADE_IN) << "pass " << n;
+        ASSERT_EQ(progression.pendingAction, 3) << "the action is kept through the fade-in";
+    }
+    EXPECT_EQ(pass(), GREY);
+    EXPECT_EQ(progression.gameState, GS_STEADY);
+    EXPECT_EQ(progression.pendingAction, 0);
+    EXPECT_EQ(progression.fadeLevel, 0);
+    EXPECT_EQ(pass(), GREY) << "a steady screen gets a fully transparent overlay";
+}
+
+TEST_F(ProgressionTest, ProgramStartFadesInFromBlackOver26Passes) {
+    // Initial state: fading in from 255 with no action.
+    EXPECT_EQ(pass(), 0xFF000000u) << "opaque black fill, then black at alpha 245";
+    int passes = 1;
+    while (progression.gameState != GS_STEADY && passes < 100) {
+        pass();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 26);
+}
+
+TEST_F(ProgressionTest, BlackFadeDarkensAndWhiteFadeBrightens) {
+    writePack(3);
+    shell.maxLevel = 3;
+    menu.gameMode = 1;
+
+    struct Case {
+        int action;
+        bool white;
+    } cases[] = {{3, false}, {7, false}, {8, true}, {101, false}};
+    for (const Case& c : cases) {
+        progression = Progression{};
+        progression.gameState = GS_STEADY;
+        progression.fadeLevel = 0;
+        progression.level = 1;
+        progression.lives = 2;
+        startChange(c.action);
+        for (int n = 0; n < 10; ++n) {
+            const uint32_t p = pass();
+            if (c.white)
+                ASSERT_GT(red(p), 0x80u) << "action " << c.action;
+            else
+                ASSERT_LT(red(p), 0x80u) << "action " << c.action;
+        }
+        while (progression.gameState == GS_FADE_OUT) pass();
+        EXPECT_EQ(pixel(0, 0), c.white ? 0xFFFFFFFFu : 0xFF000000u) << "action " << c.action;
+        const uint32_t in = pass();
+        if (c.white)
+            EXPECT_GT(red(in), 0x80u) << "a level-complete fade comes back from white";
+        else
+            EXPECT_LT(red(in), 0x80u) << "action " << c.action;
+    }
+}
+
+TEST_F(ProgressionTest, MenuActionsSwitchScreens) {
+    struct Case {
+        int action;
+        int screen;
+        int inPlay;
+        int repeatDelay, repeatInterval;
+    } cases[] = {
+        {2, 2, 1, 30, 5},   {3, 3, 1, 30, 5}, {4, 4, 1, 40, 10}, {5, 5, 1, 30, 5},
+        {9, 4, 0, 30, 5},   {0, 7, 1, 30, 5}, {1, 7, 1, 30, 5},  {12, 7, 1, 30, 5},
+        {101, 7, 1, 30, 5},
+    };
+    for (const Case& c : cases) {
+        menu.menuScreen = 7;
+        menu.menuCursor = 3;
+        shell.inPlay = 1;
+        play.paused = 1;
+        padKeys.repeatDelay = 30;
+        padKeys.repeatInterval = 5;
+        progression.fadeLevel = 255;  // already covered: the action runs now
+        startChange(c.action);
+        pass();
+        EXPECT_EQ(menu.menuScreen, c.screen) << "action " << c.action;
+        EXPECT_EQ(shell.inPlay, c.inPlay) << "action " << c.action;
+        EXPECT_EQ(play.paused, c.action == 9 ? 0 : 1) << "action " << c.action;
+        EXPECT_EQ(padKeys.repeatDelay, c.repeatDelay) << "action " << c.action;
+        EXPECT_EQ(padKeys.repeatInterval, c.repeatInterval) << "action " << c.action;
+        EXPECT_EQ(menu.menuCursor, 1) << "action " << c.action;
+        EXPECT_EQ(progression.gameState, GS_FADE_IN);
+    }
+}
+
+TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
+    writePack(1);
+    menu.gameMode = 1;
+    loadMap("data/maps/tuk_story/level_1.map");
+
+    struct Case {
+        int livesBefore, livesAfter, inPlay, screen;
+    } cases[] = {{3, 2, 1, 7}, {1, 0, 1, 7}, {0, -1, 0, 4}};
+    for (const Case& c : cases) {
+        shell.inPlay = 1;
+        menu.menuScreen = 7;
+        progression.lives = c.livesBefore;
+        lander.velX = 3;
+        lander.shipX = 0;
+        progression.fadeLevel = 255;
+        startChange(7);
+        pass();
+        EXPECT_EQ(progression.lives, c.livesAfter) << "lives " << c.livesBefore;
+        EXPECT_EQ(shell.inPlay, c.inPlay) << "lives " << c.livesBefore;
+        EXPECT_EQ(menu.menuScreen, c.screen) << "lives " << c.livesBefore;
+        EXPECT_EQ(lander.velX, 0.0f) << "resetPlayer ran";
+        EXPECT_EQ(lander.shipX, float(world.checkpointShipX));
+    }
+}
+
+TEST_F(ProgressionTest, StartingAGameLoadsTheLevelWithLivesForTheDifficulty) {
+    writePack(2);
+    menu.gameMode = 1;
+    struct Case {
+        int difficulty, lives;
+    } cases[] = {{2, 5}, {1, 4}, {0, 3}};
+    for (const Case& c : cases) {
+        shell.inPlay = 0;
+        menu.difficulty = c.difficulty;
+        progression.level = 2;
+        progression.fadeLevel = 255;
+        startChange(6);
+        pass();
+        EXPECT_EQ(shell.inPlay, 1);
+        EXPECT_EQ(world.levelTitle, "L2");
+        EXPECT_EQ(progression.lives, c.lives) << "difficulty " << c.difficulty;
+    }
+}
+
+struct LevelCompleteCase {
+    int level;
+    int maxLevel;
+    int levelAfter;
+    std::vector<std::string> pictures;
+    bool backToMenu;
+};
+
+class LevelCompleteTest : public ProgressionTest,
+                          public ::testing::WithParamInterface<LevelCompleteCase> {};
+
+TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
+    const LevelCompleteCase& c = GetParam();
+    writePack(20);
+    for (const char* name : {"end", "credits", "pacBonus", "gravBonus"})
+        writeBytes(gameDir / "logo" / (std::string(name) + ".png"), kTinyPng, sizeof kTinyPng);
+    // Start skips each picture at its first frame.
+    std::vector<uint32_t> skips;
+    for (int i = 0; i < 4; ++i) skips.insert(skips.end(), {PAD_START, 0});
+    script(skips);
+
+    menu.gameMode = 1;
+    menu.difficulty = 1;
+    shell.maxLevel = c.maxLevel;
+    shell.inPlay = 1;
+    play.paused = 1;
+    progression.level = c.level;
+    progression.fadeLevel = 255;
+    startChange(8);
+    pass();
+
+    EXPECT_EQ(progression.level, c.levelAfter);
+    EXPECT_EQ(world.levelTitle, "L" + std::to_string(c.levelAfter)) << "the level is loaded";
+    EXPECT_EQ(progression.lives, 4) << "lives are set anew";
+    EXPECT_EQ(shell.inPlay, c.backToMenu ? 0 : 1);
+    EXPECT_EQ(play.paused, c.backToMenu ? 0 : 1);
+    if (c.backToMenu) EXPECT_EQ(menu.menuScreen, 4);
+    EXPECT_EQ(logosShown(), c.pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, LevelCompleteTest,
+    ::testing::Values(
+        LevelCompleteCase{1, 3, 2, {}, false},
+        LevelCompleteCase{10, 20, 11, {"logo/pacBonus.png"}, false},
+        LevelCompleteCase{15, 20, 16, {"logo/gravBonus.png"}, false},
+        LevelCompleteCase{3, 3, 3, {"logo/end.png", "logo/credits.png"}, true},
+        // No "Maps" key: every finished level is the last.
+        LevelCompleteCase{1, 0, 1, {"logo/end.png", "logo/credits.png"}, true},
+        LevelCompleteCase{2, 0, 2, {"logo/end.png", "logo/credits.png"}, true},
+        // The bonus picture of the last level follows the credits.
+        LevelCompleteCase{11, 11, 11, {"logo/end.png", "logo/credits.png", "logo/pacBonus.png"}, true},
+        // Compared unsigned: a negative maxLevel is larger than any level.
+        LevelCompleteCase{5, -1, 6, {}, false}));
+
+TEST_F(ProgressionTest, MissingPicturesAreSkipped) {
+    writePack(3);
+    menu.gameMode = 1;
+    shell.maxLevel = 0;
+    shell.inPlay = 1;
+    progression.level = 3;
+    progression.fadeLevel = 255;
+    startChange(8);
+    pass();
+    EXPECT_EQ(shell.inPlay, 0);
+    EXPECT_EQ(menu.menuScreen, 4);
+    EXPECT_TRUE(logosShown().empty());
+}
+
+TEST_F(ProgressionTest, TheLastActionSetBeforeTheFadeCompletesIsPerformed) {
+    progression.gameState = GS_STEADY;
+    progression.fadeLevel = 0;
+    startChange(3);
+    for (int n = 0; n < 10; ++n) pass();
+    startChange(5);
+    while (progression.gameState == GS_FADE_OUT) pass();
+    EXPECT_EQ(menu.menuScreen, 5);
+}
+
+}  // namespace

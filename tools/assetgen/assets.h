@@ -1,0 +1,60 @@
+// The asset generator's parts: each writes one group of files of the game
+// folder and records the pictures it wrote, for the contact sheet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace assetgen {
+
+// How the game loads a picture: which colour turns transparent.
+enum class KeyKind { White, Cyan, Black, Alpha, None };
+
+struct ImageEntry {
+    std::string path;  // relative to the game folder
+    KeyKind key;
+};
+
+struct Output {
+    std::string root;  // the game folder
+    std::vector<ImageEntry> images;
+    bool ok = true;
+
+    std::string full(const std::string& rel) const { return root + "/" + rel; }
+    void note(const std::string& rel, KeyKind key, bool written);
+};
+
+// Palette shared by every picture.
+namespace pal {
+extern const Rgb space;      // deepest background
+extern const Rgb navy;       // panels
+extern const Rgb navyLight;  // panel highlights
+extern const Rgb teal;       // frames and borders
+extern const Rgb tealLight;  // glows and outlines
+extern const Rgb ice;        // pale text and glass
+extern const Rgb orange;     // flame, highlights
+extern const Rgb yellow;     // titles, flame core
+extern const Rgb red;        // danger
+extern const Rgb green;      // fuel, open exit
+extern const Rgb metal;      // hull
+extern const Rgb metalDark;
+extern const Rgb textWarm;   // menu text
+}  // namespace pal
+
+// The lander hull as drawn in the sprites, scaled about (cx, cy); used again
+// for the extra-life tile and the illustrations.
+void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame);
+
+void writeMenuArt(Output& out);
+void writeSpriteArt(Output& out);
+void writeLevelArt(Output& out);
+void writeLogoArt(Output& out);
+void writeSounds(Output& out);
+// Returns the round-trip signal-to-noise ratio of the music in dB.
+double writeMusic(Output& out);
+void writeMapsAndSaves(Output& out);
+bool writeContactSheet(const Output& out, const std::string& file);
+
+}  // namespace assetgen
