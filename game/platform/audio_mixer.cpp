@@ -135,7 +135,7 @@ void bgmBlock(VoiceRun& r, int voice, uint64_t w, int16_t* mono) {
 // looping effect has no gap.
 void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
     unsigned k = 0;
-    bool restarted = false;
+    unsigned restartedAt = ~0u;  // k at the last restart in this block
     while (k < VOICE_BLOCK_FRAMES) {
         const Sound* s = r.sound;
         const int ch = s->channels;
@@ -151,7 +151,8 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
             ++r.pos;
         }
         if (r.pos < total) break;
-        if (!endOfData(r.sound, voice, w) || restarted) break;
+        if (!endOfData(r.sound, voice, w)) break;
+        if (restartedAt == k) break;  // an empty sound would loop here forever
         const uint64_t now = gVoiceWord[voice].load(std::memory_order_acquire);
         if (wordGen(now) == r.seenGen) break;  // kept without a restart
         if (!(now & kPlaying) || (now & kPaused) || wordSlot(now) < 0 ||
@@ -159,7 +160,7 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
             break;  // anything else waits for the next block
         restartRun(r, now);
         w = now;
-        restarted = true;
+        restartedAt = k;
     }
 }
 

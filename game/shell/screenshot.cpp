@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kit.h"
+#include "platform/trace.h"
 
 ScreenshotState screenshots;
 
@@ -16,9 +17,9 @@ void saveScreenshot() {
     // The number advances even when writing failed, so the next press tries
     // the next name.
     ++screenshots.counter;
+    // Feedback outside the framebuffer, so the next screenshot is not marked.
     if (ok)
-        std::printf("Screenshot saved: %s\n", path.c_str());
+        sysShowNotice("Screenshot saved: " + path);
     else
         std::fprintf(stderr, "Screenshot not saved: %s\n", path.c_str());
-    std::fflush(stdout);
 }

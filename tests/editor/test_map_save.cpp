@@ -90,7 +90,7 @@ TEST_F(MapSave, GridRowsCarryTheShownMapOnlyWithTrailingBlanks) {
     EXPECT_EQ(Line(text, 9), "0 0 0 0 0 0 0 0 0 9 ");
     EXPECT_EQ(Line(text, 11), "0 0 0 -7 0 0 0 0 0 0 ");
     EXPECT_EQ(Line(text, 18), "4 0 0 0 0 0 0 0 0 0 ");
-    EXPECT_EQ(text.size(), 60u + 10u * 22u);  // "10 10" is as long as "16 12"
+    EXPECT_EQ(text.size(), 60u + 10u * 22u + 1u);  // "10 10" is as long as "16 12"; "-7" adds one
     EXPECT_EQ(text.substr(text.size() - 4), "0 \r\n");
 
     doc.mapWidth = 11;

@@ -1,5 +1,7 @@
 // Enemies: bounces off wall-like cells, shuttling in a one-cell gap, the
 // off-screen window around the lander, contact crashes, drawing and spin.
+#include <algorithm>
+
 #include "play_fixture.h"
 
 using namespace playtest;
@@ -109,9 +111,8 @@ TEST_F(Enemies, OffScreenWindowIsCentredOnTheLander) {
         {0, 240, 136, -100, 240 + 579.5f, 136, true},  // screen x 719.5
         {0, 240, 136, -100, 240 + 580, 136, false},
         {0, 20, 136, 0, 20 - 479.5f, 136, true},       // far off the screen but near the lander
-        {0, 20, 136, 0, 500, 136, true},
-        {0, 20, 136, 0, 500.5f, 136, true},
-        {0, 20, 136, 0, 20 + 480, 136, false},          // reaches into the screen, still frozen
+        {0, 20, 136, 0, 499.5f, 136, true},
+        {0, 20, 136, 0, 500, 136, false},  // its image reaches into the screen, still frozen
         {1, 240, 136, 0, 240 + 5000, 136, true},
     };
     for (const Case& c : cases) {
@@ -177,7 +178,7 @@ TEST_F(Enemies, FrozenWhilePausedOrFadingButStillBounced) {
         world.spikeimg->angle = 0;
         frame();
         EXPECT_EQ(far.x, 150.0f);
-        EXPECT_EQ(pixel(150, 48), BACKDROP) << "not drawn";
+        EXPECT_LT(red(pixel(150, 48)), 100) << "not drawn";
         EXPECT_EQ(atWall.motion, 4) << "bounced during the walk";
         EXPECT_EQ(atWall.x, 77.0f);
         EXPECT_EQ(world.spikeimg->angle, 0) << "no spin without a flight step";

@@ -231,7 +231,9 @@ TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
     EXPECT_EQ(progression.lives, 4) << "lives are set anew";
     EXPECT_EQ(shell.inPlay, c.backToMenu ? 0 : 1);
     EXPECT_EQ(play.paused, c.backToMenu ? 0 : 1);
-    if (c.backToMenu) EXPECT_EQ(menu.menuScreen, 4);
+    if (c.backToMenu) {
+        EXPECT_EQ(menu.menuScreen, 4);
+    }
     EXPECT_EQ(logosShown(), c.pictures);
 }
 

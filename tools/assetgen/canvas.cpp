@@ -28,7 +28,6 @@ Canvas::~Canvas() {
 
 void Canvas::putPixel(int x, int y, Rgb c, double alpha) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     auto ch = [&](double v) {
@@ -41,7 +40,6 @@ void Canvas::putPixel(int x, int y, Rgb c, double alpha) {
 }
 
 void Canvas::pixel(int x, int y, uint8_t out[4]) const {
-    cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     uint32_t v = 0;
@@ -227,6 +225,8 @@ void finishPixel(double r, double g, double b, int x, int y, Depth depth, bool d
 
 bool writeKeyedPng(const std::string& path, const Canvas& c, const KeyedOptions& opt) {
     const int w = c.width(), h = c.height();
+    c.flush();
+    if (opt.matte) opt.matte->flush();
     std::vector<uint8_t> out(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -257,6 +257,7 @@ bool writeKeyedPng(const std::string& path, const Canvas& c, const KeyedOptions&
 bool writeOpaquePng(const std::string& path, const Canvas& c, Depth depth, bool dither,
                     const uint8_t* avoidKey) {
     const int w = c.width(), h = c.height();
+    c.flush();
     std::vector<uint8_t> out(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -273,6 +274,7 @@ bool writeOpaquePng(const std::string& path, const Canvas& c, Depth depth, bool 
 
 bool writeRgbaPng(const std::string& path, const Canvas& c) {
     const int w = c.width(), h = c.height();
+    c.flush();
     std::vector<uint8_t> out(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) c.pixel(x, y, &out[(size_t(y) * w + x) * 4]);

@@ -32,11 +32,12 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
+    // Finishes pending drawing; call before reading or setting pixels.
+    void flush() const { cairo_surface_flush(surface_); }
     // Sets one pixel directly (colour and alpha 0..1), bypassing cairo's
     // drawing; for textures computed pixel by pixel.
     void putPixel(int x, int y, Rgb c, double alpha = 1.0);
-
-    // Unpremultiplied pixel (r, g, b, a 0..255) after flushing the drawing.
+    // Unpremultiplied pixel (r, g, b, a 0..255); 0 outside the canvas.
     void pixel(int x, int y, uint8_t out[4]) const;
 
 private:

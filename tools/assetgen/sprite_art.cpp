@@ -286,6 +286,7 @@ void writeExplosion(Output& out) {
     }
 
     // Anything nearly black becomes the key so the strip has no dark halo.
+    c.flush();
     std::vector<uint8_t> rows(256 * 256 * 3);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {

@@ -1,0 +1,123 @@
+// The play frame: the crash and explosion timeline, START pausing with the
+// music, the quit request from the pause menu, and the darkness veil.
+#include "play_fixture.h"
+
+using namespace playtest;
+
+namespace {
+
+class Frame : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        world.gravity = 0;
+        lander.fuel = 100;
+        setGrid({"..........", "..........", "..........", "..........", "..........",
+                 ".....1....", "..........", ".........."});
+    }
+};
+
+TEST_F(Frame, CrashTimeline) {
+    placeLander(176, 150);  // box bottom 165 reaches into the wall at y 160
+    const int markerX = 176 - 32, markerY = 150 - 32;
+    for (int step = 1; step <= 75; ++step) {
+        frame();
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_EQ(play.playState, PS_EXPLODING);
+        EXPECT_EQ(progression.pendingAction, 7);
+        EXPECT_EQ(play.explosionFrame, step / 5);
+        EXPECT_EQ(play.explosionTick, step % 5);
+        EXPECT_EQ(play.explosionAlpha, 255 - 2 * step);
+        EXPECT_EQ(progression.gameState, step < 75 ? GS_STEADY : GS_FADE_OUT);
+        // The lander stays visible through explosion frame 5 (steps 1 to 30).
+        EXPECT_EQ(pixel(176, 150) == LANDER, step <= 30);
+        // The strip frame's marker sits at the frame's top-left corner.
+        EXPECT_GT(green(pixel(markerX + 1, markerY + 1)), green(BACKDROP));
+        EXPECT_EQ(pixel(markerX + 9, markerY + 1), BACKDROP);
+    }
+    EXPECT_EQ(play.explosionAlpha, 105);
+
+    // Step 75 draws frame 15 at alpha 105.
+    const uint32_t shown = pixel(markerX + 1, markerY + 1);
+    gfxClearScreen(BLACK);
+    gfxDrawImage(world.backDrop);
+    gfxSetAlpha(GFX_ALPHA_CONST, 105);
+    drawImageFrame(res.explosion, 15, markerX, markerY);
+    gfxSetAlpha(GFX_ALPHA_DEFAULT);
+    EXPECT_EQ(shown, pixel(markerX + 1, markerY + 1));
+
+    std::vector<int> booms;
+    for (const SoundEvent& e : takeSoundEvents("boom")) {
+        EXPECT_EQ(e.voice, 2);
+        EXPECT_EQ(e.op, "play");
+        booms.push_back(e.pass);
+    }
+    EXPECT_EQ(booms, (std::vector<int>{1, 2, 3, 4, 5}));
+
+    // Fading out: the explosion no longer advances.
+    frame();
+    EXPECT_EQ(play.explosionFrame, 15);
+    EXPECT_EQ(play.explosionAlpha, 105);
+}
+
+TEST_F(Frame, StartPausesAndResumesWithTheMusic) {
+    placeLander(300, 60);
+    world.gravity = 0.01f;
+    frameWith(0, PAD_START);
+    EXPECT_EQ(play.paused, 1);
+    const float vy = lander.velY;
+    frame();
+    frame();
+    EXPECT_EQ(lander.velY, vy) << "no flight while paused";
+    frameWith(0, PAD_START);
+    EXPECT_EQ(play.paused, 0);
+    EXPECT_GT(lander.velY, vy);
+    // START during a fade does nothing.
+    progression.gameState = GS_FADE_IN;
+    frameWith(0, PAD_START);
+    EXPECT_EQ(play.paused, 0);
+
+    std::vector<int> toggles;
+    for (const SoundEvent& e : takeSoundEvents("music")) {
+        EXPECT_EQ(e.op, "pause");
+        toggles.push_back(e.pass);
+    }
+    EXPECT_EQ(toggles, (std::vector<int>{1, 4}));
+}
+
+TEST_F(Frame, QuitRequestFromThePauseMenu) {
+    placeLander(300, 60);
+    progression.lives = 3;
+    progression.level = 6;
+    menu.gameMode = 100;
+    frame();
+    EXPECT_EQ(progression.level, 1);
+    EXPECT_EQ(progression.pendingAction, 9);
+    EXPECT_EQ(progression.lives, 0);
+    EXPECT_EQ(progression.gameState, GS_FADE_OUT);
+}
+
+TEST_F(Frame, DarknessVeilAndCaveImage) {
+    placeLander(300, 60);
+    for (int darkness : {0, 200}) {
+        world.mapDarkness = world.darkness = darkness;
+        frame();
+        const uint32_t inside = pixel(100, 200), left = pixel(79, 200), right = pixel(430, 200),
+                       lastIn = pixel(429, 200);
+        EXPECT_EQ(right, BACKDROP);
+        if (darkness == 0) {
+            EXPECT_EQ(inside, BACKDROP);
+            EXPECT_EQ(left, BACKDROP) << "no cave image without darkness";
+        } else {
+            EXPECT_EQ(left, BLACK) << "the cave image covers the left side";
+            EXPECT_LT(red(inside), red(BACKDROP));
+            EXPECT_EQ(inside, lastIn);
+            gfxClearScreen(BLACK);
+            gfxDrawImage(world.backDrop);
+            gfxFillRect(80, 0, 430, 272, uint32_t(darkness) << 24);
+            EXPECT_EQ(inside, pixel(100, 200));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Saved games: the file's bytes, a mid-flight round trip, and the reader's
+// handling of odd files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "level/saved_games.h"
+#include "spine_fixture.h"
+
+namespace {
+
+using spine::eventsOf;
+using spine::jsonField;
+using spine::SpineFixture;
+
+// The value a float has after a trip through "%f" and back.
+float viaText(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", double(v));
+    return std::strtof(buf, nullptr);
+}
+
+class SavedGamesTest : public SpineFixture {
+protected:
+    void SetUp() override {
+        SpineFixture::SetUp();
+        writeLevelImages("t_x", "b_x", "e_x");
+        // Level 2 of the pack: entry (1, 1), keys at (2, 1), (7, 4) and (9, 9).
+        writeFile("data/maps/tuk_story/level_2.map",
+                  mapText(header(10, 10, "Two"), grid(10, 10, {{1, 1, 4}, {2, 1, 9}, {7, 4, 9}, {9, 9, 9}})));
+        writeFile("data/maps/tuk_story/level_1.map",
+                  mapText(header(10, 10, "One"), grid(10, 10, {{5, 5, 4}})));
+        writeFile("data/saves/slot_1.sav", "old");
+        progression.level = 2;
+        menu.gameMode = 1;
+        menu.difficulty = 1;
+        loadMap("data/maps/tuk_story/level_2.map");
+        resetPlayer(menu.difficulty);
+        progression.lives = 3;
+    }
+
+    void takeKeys() {
+        world.cell(7, 4) = TAKEN_KEY;
+        world.cell(2, 1) = TAKEN_KEY;
+        world.keysLeft = 1;
+    }
+};
+
+TEST_F(SavedGamesTest, FileBytesAreExact) {
+    lander.scrollX = -110;
+    lander.scrollY = -57;
+    lander.shipX = 226;
+    lander.shipY = 147;
+    world.timeLeft = 17;
+    setLanderAngle(34);
+    lander.fuel = 63.5f;
+    lander.velX = 0.25f;
+    lander.velY = -0.5f;
+    takeKeys();
+    ASSERT_TRUE(saveGameTo("data/saves/slot_1.sav"));
+    EXPECT_EQ(readFile("data/saves/slot_1.sav"),
+              "level_2 \n-110.000000 -57.000000 \n226.000000 147.000000 \n17 34 \n"
+              "63.500000 1 \n0.250000 -0.500000 \n3 1 \n2 1 7 4 ");
+    const auto saves = eventsOf(traceLines(), "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(jsonField(saves[0], "path"), "data/saves/slot_1.sav");
+    EXPECT_EQ(jsonField(saves[0], "ok"), "true");
+}
+
+TEST_F(SavedGamesTest, NoKeyTakenEndsAfterLineSevenAndReadsNoPair) {
+    progression.lives = 5;
+    ASSERT_TRUE(saveGameTo("data/saves/slot_1.sav"));
+    const std::string saved = readFile("data/saves/slot_1.sav");
+    EXPECT_TRUE(saved.ends_with("\n5 3 \n")) << saved;
+    // Pairs after a game with no key taken are never read.
+    writeFile("data/saves/slot_1.sav", saved + "2 1 ");
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    EXPECT_EQ(world.cell(2, 1), 9);
+    EXPECT_EQ(world.keysLeft, 3);
+}
+
+TEST_F(SavedGamesTest, MidFlightGameResumesExactly) {
+    lander.scrollX = -123.456f;
+    lander.scrollY = -40.25f;
+    lander.shipX = 231.37f;
+    lander.shipY = 150.8123f;
+    lander.velX = 0.0237194f;
+    lander.velY = -0.411111f;
+    lander.fuel = 63.17f;
+    world.timeLeft = 17;
+    setLanderAngle(34);
+    progression.lives = 4;
+    takeKeys();
+    const Lander before = lander;
+    ASSERT_TRUE(saveGameTo("data/saves/slot_1.sav"));
+
+    // Something else entirely is in play when the load happens.
+    progression.level = 1;
+    loadMap("data/maps/tuk_story/level_1.map");
+    resetPlayer(2);
+    progression.lives = 1;
+    menu.difficulty = 2;
+
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    EXPECT_EQ(progression.level, 2);
+    EXPECT_EQ(world.levelTitle, "Two");
+    EXPECT_EQ(lander.scrollX, viaText(before.scrollX));
+    EXPECT_EQ(lander.scrollY, viaText(before.scrollY));
+    EXPECT_EQ(lander.shipX, viaText(before.shipX));
+    EXPECT_EQ(lander.shipY, viaText(before.shipY));
+    EXPECT_EQ(lander.velX, viaText(before.velX));
+    EXPECT_EQ(lander.velY, viaText(before.velY));
+    EXPECT_EQ(lander.fuel, viaText(before.fuel));
+    EXPECT_NEAR(lander.velX, before.velX, 1e-6);
+    EXPECT_EQ(landerAngle(), 34);
+    EXPECT_EQ(world.timeLeft, 17);
+    EXPECT_EQ(menu.difficulty, 1);
+    EXPECT_EQ(progression.lives, 4);
+    EXPECT_EQ(world.keysLeft, 1);
+    EXPECT_EQ(world.cell(2, 1), TAKEN_KEY);
+    EXPECT_EQ(world.cell(7, 4), TAKEN_KEY);
+    EXPECT_EQ(world.cell(9, 9), 9);
+    // The checkpoint is the map's entry, with the full time limit.
+    EXPECT_EQ(world.checkpointShipX, 48);
+    EXPECT_EQ(world.checkpointTime, 30);
+    const auto loads = eventsOf(traceLines(), "load");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(jsonField(loads[0], "ok"), "true");
+}
+
+TEST_F(SavedGamesTest, FuelRateKeepsTheDifficultyInForceBeforeTheLoad) {
+    menu.difficulty = 0;
+    writeFile("data/saves/slot_1.sav", "level_2 \n0 0 \n100 100 \n5 0 \n50 2 \n0 0 \n3 3 \n");
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    EXPECT_EQ(menu.difficulty, 2);
+    EXPECT_EQ(lander.fuelRate, 0.08f);
+}
+
+struct ReaderCase {
+    const char* name;
+    const char* tail;  // lines 7 and after
+    int lives, keysLeft;
+    std::vector<std::pair<int, int>> taken;
+};
+
+TEST_F(SavedGamesTest, ReaderCases) {
+    const ReaderCase cases[] = {
+        {"lives above 5 load as 5", "7 3 \n", 5, 3, {}},
+        {"two pairs of two missing", "2 1 \n7 4 9 9 ", 2, 1, {{7, 4}, {9, 9}}},
+        {"missing pairs are ignored", "1 0 \n2 1 ", 1, 0, {{2, 1}}},
+        {"a broken pair ends the list", "1 1 \n9 9 x 4 ", 1, 1, {{9, 9}}},
+        {"cells outside the grid are skipped", "3 0 \n200 1 -1 0 2 1 ", 3, 0, {{2, 1}}},
+        {"no line end needed after the last pair", "3 2 \n7 4", 3, 2, {{7, 4}}},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("data/saves/slot_1.sav",
+                  std::string("level_2 \n0 0 \n100 100 \n5 0 \n50 1 \n0 0 \n") + c.tail);
+        ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+        EXPECT_EQ(progression.lives, c.lives);
+        EXPECT_EQ(world.keysLeft, c.keysLeft);
+        int takenCount = 0;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y) takenCount += world.cell(x, y) == TAKEN_KEY;
+        EXPECT_EQ(takenCount, int(c.taken.size()));
+        for (auto [x, y] : c.taken) EXPECT_EQ(world.cell(x, y), TAKEN_KEY) << x << "," << y;
+    }
+}
+
+TEST_F(SavedGamesTest, UnreadableFilesChangeNothing) {
+    const char* files[] = {"data/saves/none.sav", "blah", "data/saves/garbage.sav"};
+    writeFile("data/saves/garbage.sav", "hello world\n");
+    lander.shipX = 77;
+    progression.level = 2;
+    for (const char* f : files) {
+        SCOPED_TRACE(f);
+        script({PAD_CROSS});
+        EXPECT_FALSE(loadGameFrom(f));
+        EXPECT_EQ(lander.shipX, 77);
+        EXPECT_EQ(progression.level, 2);
+    }
+    const auto lines = traceLines();
+    const auto boxes = eventsOf(lines, "messageBox");
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const auto& b : boxes) {
+        EXPECT_EQ(jsonField(b, "text"), "Could not load config");
+        EXPECT_TRUE(jsonField(b, "title").starts_with("Debug (LoadGame:"));
+    }
+    for (const auto& l : eventsOf(lines, "load")) EXPECT_EQ(jsonField(l, "ok"), "false");
+}
+
+TEST_F(SavedGamesTest, AnUnwritableSaveTellsThePlayerAndKeepsTheGame) {
+    takeKeys();
+    script({PAD_CROSS});
+    EXPECT_FALSE(saveGameTo("data/saves/slot_1.sav/inside.sav"));
+    EXPECT_EQ(readFile("data/saves/slot_1.sav"), "old");
+    EXPECT_EQ(world.keysLeft, 1);
+    const auto lines = traceLines();
+    EXPECT_TRUE(eventsOf(lines, "fatal").empty());
+    const auto boxes = eventsOf(lines, "messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(jsonField(boxes[0], "title"), "Save failed");
+    const std::string text = jsonField(boxes[0], "text");
+    EXPECT_NE(text.find("data/saves/slot_1.sav/inside.sav"), std::string::npos) << text;
+    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
+    EXPECT_EQ(jsonField(boxes[0], "answer"), "Ok");
+    const auto saves = eventsOf(lines, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(jsonField(saves[0], "ok"), "false");
+}
+
+TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {
+    shell.debugMode = 1;
+    takeKeys();
+    // Two boxes while saving; the load shows the map loader's three, then its own three.
+    std::vector<uint32_t> answers;
+    for (int i = 0; i < 8; ++i) answers.insert(answers.end(), {PAD_CROSS, 0});
+    script(answers);
+    ASSERT_TRUE(saveGameTo("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    const auto boxes = eventsOf(traceLines(), "messageBox");
+    std::vector<std::string> texts;
+    for (const auto& b : boxes) texts.push_back(jsonField(b, "text"));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "map[2][1]", "map[7][4]", "Map Tiles: data/tiles/t_x.png",
+                         "Map Background: data/backgrounds/b_x.png",
+                         "Map Enemy: data/sprites/enemies/e_x.png", "map_keys = 1", "Map[2][1]",
+                         "Map[7][4]"}));
+    ASSERT_EQ(boxes.size(), 8u);
+    EXPECT_TRUE(jsonField(boxes[0], "title").starts_with("Debug (SaveGame:"));
+    EXPECT_TRUE(jsonField(boxes[5], "title").starts_with("Debug (LoadGame:"));
+}
+
+}  // namespace
