@@ -153,7 +153,8 @@ void loadMap(const std::string& path) {
     int enemies = 0;
     bool enemiesClipped = false;
     bool gridEnded = false;
-    for (int y = 0; y < fileHeight && !gridEnded; ++y) {
+    // A file of width 0 holds no cells, however many rows it claims.
+    for (int y = 0; y < fileHeight && fileWidth > 0 && !gridEnded; ++y) {
         for (int x = 0; x < fileWidth; ++x) {
             const bool inside = x < world.gridWidth && y < world.gridHeight;
             int scratch = 0;

@@ -54,7 +54,7 @@ void putLe32(std::vector<uint8_t>& b, uint32_t v) {
 }  // namespace
 
 void audioStart(bool headless, const std::string& capturePath) {
-    if (gStarted) return;
+    if (gStarted) audioShutdown();  // a second start begins afresh
     gStarted = true;
     gCapturePath = capturePath;
     gCapturing = !capturePath.empty();
@@ -101,7 +101,8 @@ void sndFrameUpdate() {}
 
 void audioHeadlessPump(unsigned frames) {
     if (!gPumping) return;
-    std::vector<int16_t> buf(2 * size_t(frames));
+    static std::vector<int16_t> buf;
+    buf.resize(2 * size_t(frames));
     audioMix(buf.data(), frames);
     capture(buf.data(), frames);
 }

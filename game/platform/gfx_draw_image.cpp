@@ -49,28 +49,48 @@ inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
     return rb | ag;
 }
 
-// Bilinear mix of four texels with 8-bit fractions. Where alpha varies the
-// colours are weighted by their alpha, so the colour hidden under a
-// transparent pixel (a key colour, say) never bleeds into the edge.
-inline uint32_t bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
-                         uint32_t fy) {
-    if (((p00 & p10 & p01 & p11) >> 24) == 255)
-        return lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+// Bilinear mix of four texels that are not all opaque, weighted by alpha so
+// that the colour hidden under a transparent pixel (a key colour, say) never
+// bleeds into the edge. The result is premultiplied: colour x alpha / 255.
+inline uint32_t bilinearPremultiplied(const uint32_t (&p)[4], uint32_t fx, uint32_t fy) {
     const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    const uint32_t p[4] = {p00, p10, p01, p11};
-    uint64_t alpha = 0, sum[3] = {0, 0, 0};
+    uint32_t alpha = 0, sum[3] = {0, 0, 0};  // at most 65536 x 255 x 255: fits
     for (int i = 0; i < 4; ++i) {
-        const uint64_t wa = uint64_t(w[i]) * (p[i] >> 24);
+        const uint32_t wa = w[i] * (p[i] >> 24);
         alpha += wa;
         sum[0] += wa * (p[i] & 0xFF);
         sum[1] += wa * ((p[i] >> 8) & 0xFF);
         sum[2] += wa * ((p[i] >> 16) & 0xFF);
     }
-    const uint32_t a = uint32_t((alpha + 32768) >> 16);
-    if (a == 0) return 0;
-    uint32_t out = a << 24;
-    for (int c = 0; c < 3; ++c) out |= uint32_t((sum[c] + alpha / 2) / alpha) << (8 * c);
+    constexpr uint32_t kScale = 65536u * 255u;
+    uint32_t out = ((alpha + 32768u) >> 16) << 24;
+    for (int c = 0; c < 3; ++c) out |= ((sum[c] + kScale / 2) / kScale) << (8 * c);
     return out;
+}
+
+// A premultiplied pixel onto the destination under an alpha mode.
+template <int Mode>
+inline void putPremultiplied(uint32_t& dst, uint32_t pm, uint32_t coef) {
+    uint32_t a = pm >> 24;
+    if constexpr (Mode == GFX_ALPHA_NONE) {
+        // No blending: the colour goes out straight, as a plain texel would.
+        uint32_t out = a << 24;
+        if (a != 0)
+            for (int c = 0; c < 24; c += 8)
+                out |= std::min<uint32_t>(255, (((pm >> c) & 0xFF) * 255 + a / 2) / a) << c;
+        dst = out;
+        return;
+    }
+    if constexpr (Mode == GFX_ALPHA_CONST) a = gfx::div255(a * coef);
+    if (a == 0) return;
+    uint32_t out = 0xFF000000u;
+    for (int c = 0; c < 24; c += 8) {
+        uint32_t src = (pm >> c) & 0xFF;
+        if constexpr (Mode == GFX_ALPHA_CONST) src = gfx::div255(src * coef);
+        const uint32_t v = src + gfx::div255(((dst >> c) & 0xFF) * (255 - a));
+        out |= std::min<uint32_t>(v, 255) << c;
+    }
+    dst = out;
 }
 
 // cos and sin of a whole number of degrees (0..359), exact at the quarter turns.
@@ -88,7 +108,11 @@ void degreeTrig(int deg, double& c, double& s) {
     }
 }
 
-int64_t toFixed(double v) { return std::llround(v * double(kOne)); }
+// Rounded half away from zero, like llround, without the library call.
+int64_t toFixed(double v) {
+    const double f = v * double(kOne);
+    return int64_t(f >= 0 ? f + 0.5 : f - 0.5);
+}
 
 struct Texels {
     const uint32_t* pixels;
@@ -109,7 +133,21 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     for (int64_t y = y0; y <= y1; ++y) {
         const uint32_t* src = t.pixels + (t.y0 + (y - top)) * t.stride + t.x0 + (x0 - left);
         uint32_t* dst = fb + y * SCREEN_WIDTH + x0;
-        for (int64_t n = x1 - x0 + 1; n > 0; --n) gfx::put<Mode>(*dst++, *src++, coef);
+        int64_t n = x1 - x0 + 1;
+        if constexpr (Mode == GFX_ALPHA_DEFAULT) {
+            // Pictures are mostly runs of opaque or fully transparent pixels:
+            // whole runs of eight are copied or skipped without blending.
+            for (; n >= 8; n -= 8, src += 8, dst += 8) {
+                const uint32_t all =
+                    src[0] & src[1] & src[2] & src[3] & src[4] & src[5] & src[6] & src[7];
+                const uint32_t any =
+                    src[0] | src[1] | src[2] | src[3] | src[4] | src[5] | src[6] | src[7];
+                if ((all >> 24) == 255) std::copy(src, src + 8, dst);
+                else if ((any >> 24) != 0)
+                    for (int i = 0; i < 8; ++i) gfx::put<Mode>(dst[i], src[i], coef);
+            }
+        }
+        for (; n > 0; --n) gfx::put<Mode>(*dst++, *src++, coef);
     }
 }
 
@@ -124,7 +162,6 @@ void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Lin
     const uint32_t coef = state.alphaCoef;
     for (int64_t x = xs; x <= xe; ++x) {
         const int64_t su = u.at(x), sv = v.at(x);
-        uint32_t texel;
         if constexpr (Filter) {
             const int64_t fu = su - kOne / 2, fv = sv - kOne / 2;
             const int64_t ix = fu >> kFracBits, iy = fv >> kFracBits;
@@ -134,13 +171,20 @@ void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Lin
             const int64_t xb = std::clamp<int64_t>(ix + 1, t.x0, t.x1);
             const uint32_t* ra = t.pixels + std::clamp<int64_t>(iy, t.y0, t.y1) * t.stride;
             const uint32_t* rb = t.pixels + std::clamp<int64_t>(iy + 1, t.y0, t.y1) * t.stride;
-            texel = bilinear(ra[xa], ra[xb], rb[xa], rb[xb], fx, fy);
+            const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
+            if constexpr (Mode != GFX_ALPHA_NONE)
+                if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) continue;  // nothing shows
+            if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
+                gfx::put<Mode>(row[x],
+                               lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
+                               coef);
+            else
+                putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
         } else {
             const int64_t ix = std::clamp<int64_t>(su >> kFracBits, t.x0, t.x1);
             const int64_t iy = std::clamp<int64_t>(sv >> kFracBits, t.y0, t.y1);
-            texel = t.pixels[iy * t.stride + ix];
+            gfx::put<Mode>(row[x], t.pixels[iy * t.stride + ix], coef);
         }
-        gfx::put<Mode>(row[x], texel, coef);
     }
 }
 

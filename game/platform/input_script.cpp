@@ -64,10 +64,12 @@ bool inputParseScript(const std::string& text, std::vector<uint32_t>& out, std::
         }
         uint32_t buttons = 0;
         if (line != "-") {
-            std::string name;
-            std::istringstream parts(line);
-            while (std::getline(parts, name, '+')) {
-                name = trim(name);
+            size_t start = 0;
+            while (start <= line.size()) {
+                size_t plus = line.find('+', start);
+                if (plus == std::string::npos) plus = line.size();
+                const std::string name = trim(line.substr(start, plus - start));
+                start = plus + 1;
                 bool found = false;
                 for (const auto& b : kButtons) {
                     if (name == b.name) {

@@ -1,6 +1,7 @@
 // Text output with the 8x8 font: a cursor, a text colour and a background
 // colour, drawn through the same alpha modes and clipping as everything else.
 #include <algorithm>
+#include <bit>
 
 #include "platform/font_glyphs.h"
 #include "platform/gfx_blend.h"
@@ -28,13 +29,22 @@ void drawCell(const uint8_t* glyph, int x, int y) {
     const bool background = (colours.background >> 24) != 0;
     const uint32_t coef = state.alphaCoef;
     uint32_t* fb = gfx::target();
+    // Columns of the cell left after clipping, as a mask over the glyph row.
+    const unsigned visible = (0xFFu >> (x0 - x)) & (0xFFu << (x + FONT_CELL - 1 - x1));
     for (int py = y0; py <= y1; ++py) {
-        const uint8_t bits = glyph[py - y];
-        if (bits == 0 && !background) continue;
         uint32_t* row = fb + py * SCREEN_WIDTH;
-        for (int px = x0; px <= x1; ++px) {
-            if (bits & (0x80 >> (px - x))) gfx::put<Mode>(row[px], colours.color, coef);
-            else if (background) gfx::put<Mode>(row[px], colours.background, coef);
+        unsigned bits = glyph[py - y] & visible;
+        if (background) {
+            for (int px = x0; px <= x1; ++px)
+                gfx::put<Mode>(row[px], bits & (0x80u >> (px - x)) ? colours.color
+                                                                    : colours.background,
+                               coef);
+            continue;
+        }
+        while (bits) {  // only the set pixels
+            const int column = std::countl_zero(uint8_t(bits));
+            gfx::put<Mode>(row[x + column], colours.color, coef);
+            bits &= ~(0x80u >> column);
         }
     }
 }

@@ -24,6 +24,8 @@ constexpr uint32_t BLUE = 0xFFFF0000u;
 constexpr uint32_t RED = 0xFF0000FFu;
 constexpr uint32_t BLACK = 0xFF000000u;
 
+// The cursor column moves 7 pixels per place while the font is 8 wide, so the
+// red cursor character drifts left of its letter along the name (deliberate).
 constexpr int FIRST_COLUMN = 190;
 constexpr int COLUMN_STEP = 7;
 constexpr int REFRESHES_AFTER_SAVE = 23;

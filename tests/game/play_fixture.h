@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +74,6 @@ inline std::string jsonField(const std::string& line, const std::string& key) {
 class PlayFixture : public ::testing::Test {
 protected:
     std::vector<std::unique_ptr<Image>> images_;
-    std::vector<std::unique_ptr<Sound>> sounds_;
     std::string tracePath_;
     uint32_t prevHeld_ = 0;
     int pass_ = 0;
@@ -93,12 +93,17 @@ protected:
         return images_.back().get();
     }
 
-    Sound* makeSound(const std::string& role) {
-        auto s = std::make_unique<Sound>();
-        s->pcm.assign(64, 0);
-        sndSetName(s.get(), role);
-        sounds_.push_back(std::move(s));
-        return sounds_.back().get();
+    // Sounds live for the whole test run: the mixer keeps every sound it has
+    // seen registered, so they are made once per role and never freed.
+    static Sound* makeSound(const std::string& role) {
+        static std::map<std::string, Sound*> made;
+        Sound*& s = made[role];
+        if (!s) {
+            s = new Sound();
+            s->pcm.assign(64, 0);
+            sndSetName(s, role);
+        }
+        return s;
     }
 
     void SetUp() override {

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "audio_fixture.h"
+#include "music/mp3_player.h"
+#include "platform/platform_internal.h"
 
 using namespace audiotest;
 
@@ -234,6 +236,51 @@ TEST_F(AudioTest, HeadlessPumpCapturesEveryMixedFrameAsAWav) {
         ASSERT_EQ(back->pcm[2 * i], int16_t(7 * i)) << i;
         ASSERT_EQ(back->pcm[2 * i + 1], int16_t(7 * i)) << i;
     }
+    std::remove(path.c_str());
+}
+
+std::vector<std::string> traceLines(const std::string& path, const std::string& kind) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("\"event\":\"" + kind + "\"") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+TEST_F(AudioTest, MainThreadCallsAreTracedAndHandlerRestartsAreNot) {
+    const std::string path = ::testing::TempDir() + "audio_trace_test.jsonl";
+    traceOpen(path);
+    Sound* s = sndParseWav(makeWav(44100, 1, 16, std::vector<int>(100, 5)), "file.wav");
+    ASSERT_NE(s, nullptr);
+    sndSetName(s, "fire");
+    s->endHandler = restartHandler;
+    sndPlay(s, 1);
+    mix(2048);  // the handler restarts the sound about twenty times
+    sndPause(s, -1);
+    sndStop(s);
+    mp3Init(0);
+    mp3Load("/nonexistent/song.mp3");
+    mp3Play();
+    mp3Pause();
+    mp3Pause();  // already paused: nothing new to say
+    traceClose();
+
+    const auto sound = traceLines(path, "sound");
+    ASSERT_EQ(sound.size(), 3u);
+    const char* wants[][3] = {{"\"op\":\"play\"", "\"voice\":1", "\"name\":\"fire\""},
+                              {"\"op\":\"pause\"", "\"voice\":1", "\"mode\":-1"},
+                              {"\"op\":\"stop\"", "\"voice\":1", "\"name\":\"fire\""}};
+    for (size_t i = 0; i < 3; ++i)
+        for (const char* want : wants[i])
+            EXPECT_NE(sound[i].find(want), std::string::npos) << sound[i] << " lacks " << want;
+
+    const auto mp3 = traceLines(path, "mp3");
+    ASSERT_EQ(mp3.size(), 3u);
+    EXPECT_NE(mp3[0].find("\"op\":\"load\""), std::string::npos) << mp3[0];
+    EXPECT_NE(mp3[0].find("\"ok\":false"), std::string::npos) << mp3[0];
+    EXPECT_NE(mp3[1].find("\"op\":\"play\""), std::string::npos) << mp3[1];
+    EXPECT_NE(mp3[2].find("\"op\":\"pause\""), std::string::npos) << mp3[2];
     std::remove(path.c_str());
 }
 

@@ -58,6 +58,8 @@ struct NavCase {
     int chosen;
 };
 
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
+
 class BrowserNavigation : public FileBrowserTest, public ::testing::WithParamInterface<NavCase> {};
 
 TEST_P(BrowserNavigation, PicksTheExpectedPath) {

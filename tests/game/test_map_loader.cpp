@@ -209,11 +209,13 @@ TEST_F(MapLoaderTest, TallFilesAndNegativeSizesAreClipped) {
     EXPECT_EQ(world.gridHeight, 100);
     EXPECT_EQ(world.keysTotal, 1);
 
-    writeFile("m.map", header(-5, 4) + "9 9 9\n");
+    // No cells at all, however many rows the file claims.
+    writeFile("m.map", header(-5, 2000000000) + "9 9 9\n");
     testing::internal::CaptureStderr();
     loadMap("m.map");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("width -5 clipped to 0"), std::string::npos);
     EXPECT_EQ(world.gridWidth, 0);
+    EXPECT_EQ(world.gridHeight, 100);
     EXPECT_EQ(world.keysTotal, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/trace.h"
 
 namespace {
 // Feeds samples and returns, per sample, whether `bit` counted as pressed.

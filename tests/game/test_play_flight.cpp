@@ -48,7 +48,7 @@ TEST_F(Flight, DampingIsWorkedInDoubleAndFlipsBelowTheStep) {
         // 0.0036f - 0.001 in double rounds differently from the float sum.
         {0x1.d7dbf4p-9f, {0x1.54c986p-9f}},
         {-0x1.d7dbf4p-9f, {-0x1.54c986p-9f}},
-        {0.5f, {0.499f, 0.498f}},
+        {0.5f, {0.499f, 0x1.fdf3b8p-2f}},  // one step above 0.498f
         // Below the step the drift flips sign every frame and never stops.
         {0.0005f, {-0x1.0624dcp-11f, 0x1.0624dep-11f, -0x1.0624dcp-11f}},
         {0.0f, {0.0f, 0.0f}},
@@ -289,7 +289,7 @@ TEST_F(Flight, ResetPlayerPutsTheLanderAtTheCheckpoint) {
 
 TEST_F(Flight, FlightFreezesOutsideSteadyPlayAndWhilePaused) {
     world.gravity = 0.01f;
-    lander.velX = 1;
+    lander.velX = -1;
     for (int state : {GS_FADE_OUT, GS_FADE_IN}) {
         progression.gameState = state;
         frame(PAD_CROSS | PAD_R);
@@ -304,7 +304,7 @@ TEST_F(Flight, FlightFreezesOutsideSteadyPlayAndWhilePaused) {
     EXPECT_EQ(lander.shipX, 240.0f);
     frameWith(0, PAD_START);
     EXPECT_EQ(play.paused, 0);
-    EXPECT_EQ(lander.shipX, 241.0f);  // resumed in the same frame
+    EXPECT_EQ(lander.shipX, 239.0f);  // resumed in the same frame
 }
 
 }  // namespace

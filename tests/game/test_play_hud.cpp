@@ -23,7 +23,10 @@ protected:
     // `reference` over the backdrop on a cleared screen.
     void expectRegion(int x0, int y0, int x1, int y1, const std::function<void()>& reference,
                       const std::string& what) {
-        const std::vector<uint32_t> shot = snapshot();
+        expectRegion(snapshot(), x0, y0, x1, y1, reference, what);
+    }
+    void expectRegion(const std::vector<uint32_t>& shot, int x0, int y0, int x1, int y1,
+                      const std::function<void()>& reference, const std::string& what) {
         gfxStartDrawing();
         gfxClearScreen(BLACK);
         gfxDrawImage(world.backDrop);
@@ -138,12 +141,13 @@ TEST_F(Hud, TextsOfTheDisplay) {
         menu.gameMode = c.gameMode;
         progression.level = 3;
         frame();
-        expectRegion(0, 13, 200, 34, [] {
+        const std::vector<uint32_t> shot = snapshot();
+        expectRegion(shot, 0, 13, 200, 34, [] {
             bar();
             text(2, 15, "Keys: 3");
             text(2, 25, "Pilot: Ace");
         }, "keys and pilot");
-        expectRegion(300, 0, 480, 10, [&] {
+        expectRegion(shot, 300, 0, 480, 10, [&] {
             bar();
             text(c.x, 1, c.levelText);
         }, "level text " + c.levelText);

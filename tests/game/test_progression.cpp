@@ -203,6 +203,10 @@ struct LevelCompleteCase {
     bool backToMenu;
 };
 
+void PrintTo(const LevelCompleteCase& c, std::ostream* os) {
+    *os << "level " << c.level << " of " << c.maxLevel;
+}
+
 class LevelCompleteTest : public ProgressionTest,
                           public ::testing::WithParamInterface<LevelCompleteCase> {};
 

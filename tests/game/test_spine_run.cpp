@@ -122,6 +122,13 @@ TEST_F(SpineRunTest, QuitInThePromptEndsBeforeAnyResource) {
     EXPECT_TRUE(passLines(r).empty());
 }
 
+TEST_F(SpineRunTest, AQuitRequestDuringTheLogoEndsBeforeTheFirstPass) {
+    const RunResult r = run("CROSS\n- x30\n", "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(eventsOf(r.trace, "screen").size(), 1u);
+    EXPECT_TRUE(passLines(r).empty());
+}
+
 TEST_F(SpineRunTest, AMissingCatalogueImageIsFatal) {
     fs::remove(gameDir / "data/menu/pause_lg.png");
     const RunResult r = run("CROSS\n-\nCROSS\n", "--frames 50");
@@ -156,12 +163,13 @@ TEST_F(SpineRunTest, MapOptionPlaysTheMapAtOnce) {
 }
 
 TEST_F(SpineRunTest, IdenticalRunsGiveIdenticalTracesAndPictures) {
-    const std::string script = "CROSS\n- x240\nDOWN\n- x10\nDOWN\n- x10\nUP\n- x30\nCROSS\n- x40\n"
-                               "CROSS\n- x30\nCROSS x60\nLEFT x20\n- x200\n";
+    // Through the logo, into a new game, thrust and turn: particles, sounds
+    // and the seeded random numbers all take part.
+    const std::string script = "CROSS\n- x270\nCROSS\n- x60\nCROSS\n- x70\nCROSS x60\nLEFT x20\n- x2000\n";
     std::string traces[2], shots[2][2];
     for (int i = 0; i < 2; ++i) {
         freshFolders();
-        const RunResult r = run(script, "--frames 300 --png-at 120='" + (root / "a.png").string() +
+        const RunResult r = run(script, "--frames 300 --png-at 250='" + (root / "a.png").string() +
                                             "' --png-at 300='" + (root / "b.png").string() + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(passLines(r).size(), 300u);
@@ -173,7 +181,7 @@ TEST_F(SpineRunTest, IdenticalRunsGiveIdenticalTracesAndPictures) {
     }
     EXPECT_TRUE(traces[0] == traces[1]) << "traces differ";
     EXPECT_FALSE(shots[0][0].empty());
-    EXPECT_TRUE(shots[0][0] == shots[1][0]) << "pictures of pass 120 differ";
+    EXPECT_TRUE(shots[0][0] == shots[1][0]) << "pictures of pass 250 differ";
     EXPECT_TRUE(shots[0][1] == shots[1][1]) << "pictures of pass 300 differ";
 }
 

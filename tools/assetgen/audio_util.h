@@ -42,8 +42,12 @@ inline double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0)
 
 struct OnePole {
     double y = 0;
+    double lastCutoff = -1, a = 0;  // coefficient kept while the cutoff stays put
     double lowpass(double x, double cutoff, double rate) {
-        const double a = 1.0 - std::exp(-2.0 * M_PI * cutoff / rate);
+        if (cutoff != lastCutoff) {
+            a = 1.0 - std::exp(-2.0 * M_PI * cutoff / rate);
+            lastCutoff = cutoff;
+        }
         y += a * (x - y);
         return y;
     }

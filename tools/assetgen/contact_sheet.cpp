@@ -87,7 +87,9 @@ void rect(cairo_t* cr, double x0, double y0, double x1, double y1, double r, dou
 // Stand-in for the game's 8x8 text: a monospace face about 8 pixels wide.
 void text8(cairo_t* cr, const std::string& s, double x, double y, double r, double g, double b) {
     cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13.3);  // advance of about 8 pixels
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, 13.3, 10.0);  // advance of 8 pixels, glyphs about 8 high
+    cairo_set_font_matrix(cr, &m);
     cairo_set_source_rgb(cr, r, g, b);
     cairo_move_to(cr, x, y + 8);
     cairo_show_text(cr, s.c_str());
@@ -250,7 +252,9 @@ bool writeContactSheet(const Output& out, const std::string& file) {
         cairo_surface_t* s = sheet.get(e.path);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;
         const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-        const double scale = std::max(w, h) <= 64 ? 3.0 : std::max(w, h) <= 160 ? 2.0 : 1.0;
+        const double scale = std::max(w, h) <= 64 || (h <= 40 && w <= 300) ? 3.0
+                           : std::max(w, h) <= 160                ? 2.0
+                                                                  : 1.0;
         const double pw = w * scale, ph = h * scale + 14;
         if (x + pw > width - 10) {
             x = 10;

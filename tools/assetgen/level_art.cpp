@@ -382,8 +382,21 @@ void writeStarsBackdrop(Output& out) {
         cairo_set_source_rgba(cr, 0.9, 0.92, 1.0, b);
         cairo_fill(cr);
     }
-    // A ringed planet far away.
+    // A ringed planet far away. The ring: back half first, then the planet
+    // hides its middle, then the front half.
     const double px = 392, py = 70, pr = 30;
+    auto ring = [&](double from, double to) {
+        cairo_save(cr);
+        cairo_translate(cr, px, py);
+        cairo_rotate(cr, -0.35);
+        cairo_scale(cr, 1.0, 0.28);
+        cairo_arc(cr, 0, 0, pr * 1.7, from, to);
+        cairo_restore(cr);
+        cairo_set_line_width(cr, 3);
+        cairo_set_source_rgba(cr, 0.84, 0.74, 0.62, 0.7);
+        cairo_stroke(cr);
+    };
+    ring(M_PI, 2 * M_PI);
     cairo_pattern_t* pg = cairo_pattern_create_radial(px - 12, py - 12, 2, px, py, pr);
     cairo_pattern_add_color_stop_rgb(pg, 0, 0.86, 0.70, 0.56);
     cairo_pattern_add_color_stop_rgb(pg, 0.7, 0.50, 0.32, 0.30);
@@ -392,15 +405,7 @@ void writeStarsBackdrop(Output& out) {
     cairo_arc(cr, px, py, pr, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pattern_destroy(pg);
-    cairo_save(cr);
-    cairo_translate(cr, px, py);
-    cairo_rotate(cr, -0.35);
-    cairo_scale(cr, 1.0, 0.28);
-    cairo_arc(cr, 0, 0, pr * 1.7, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_set_line_width(cr, 3);
-    cairo_set_source_rgba(cr, 0.84, 0.74, 0.62, 0.7);
-    cairo_stroke(cr);
+    ring(0, M_PI);
     const char* rel = "data/backgrounds/b_stars.png";
     out.note(rel, KeyKind::Cyan, writeOpaquePng(out.full(rel), c, Depth::Bits16, true, kCyan));
 }
@@ -409,7 +414,7 @@ void writeStarsBackdrop(Output& out) {
 
 void writeLevelArt(Output& out) {
     writeTiles(out, "data/tiles/t_cave.png",
-               RockStyle{rgb8(30, 54, 70), rgb8(96, 140, 156), 17, false});
+               RockStyle{rgb8(26, 46, 62), rgb8(84, 126, 144), 17, false});
     writeTiles(out, "data/tiles/t_moon.png",
                RockStyle{rgb8(62, 58, 80), rgb8(158, 152, 172), 29, true});
     writeCaveBackdrop(out);

@@ -182,7 +182,7 @@ void paintMenuBackground(Canvas& c) {
     cairo_restore(cr);
     drawBezel(cr, kWinX, kWinY, kWinW, kWinH, kWinR);
 
-    drawTitle(cr, "Tuk Lander", 108, 48, 31, 0.5);
+    drawTitle(cr, "Tuk Lander", 106, 48, 28, 0.5);
     drawText(cr, "C A V E   F L I G H T", 108, 66, 9, Weight::Bold, pal::tealLight, 0.5);
 
     drawGround(cr, 480, 272, 240, 42);

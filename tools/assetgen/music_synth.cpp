@@ -183,15 +183,16 @@ struct Renderer {
         const double detune[3] = {-0.0035, 0.0, 0.0041};
         double phase[3] = {0.1, 0.4, 0.7};
         OnePole a, b;
+        double dt[3];
+        for (int k = 0; k < 3; ++k) dt[k] = midiToHz(n.midi) * (1 + detune[k]) / rate;
         for (size_t j = 0; j < held + rel && s0 + j < total; ++j) {
             const double t = double(j) / rate;
             double env = std::min(1.0, t / 0.25);
             if (j >= held) env *= 1.0 - double(j - held) / rel;
             double v = 0;
             for (int k = 0; k < 3; ++k) {
-                const double dt = midiToHz(n.midi) * (1 + detune[k]) / rate;
-                v += sawWave(phase[k], dt);
-                phase[k] += dt;
+                v += sawWave(phase[k], dt[k]);
+                phase[k] += dt[k];
                 phase[k] -= std::floor(phase[k]);
             }
             v = b.lowpass(a.lowpass(v, 1500, rate), 1500, rate);

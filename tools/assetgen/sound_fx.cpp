@@ -26,14 +26,15 @@ void fadeEdges(std::vector<double>& x, double inSec, double outSec) {
 std::vector<double> thrust() {
     std::vector<double> x = silence(0.32);
     Noise n;
-    OnePole lp1, lp2, bp;
+    OnePole r1, r2, b1, b2, h1, h2;
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = double(i) / kRate;
         const double w = n.next();
-        const double rumble = lp2.lowpass(lp1.lowpass(w, 300, kRate), 300, kRate) * 3.0;
-        const double hiss = bp.highpass(w, 900, kRate) * 0.22;
-        const double flutter = 1.0 + 0.18 * std::sin(2 * M_PI * 23 * t);
-        x[i] = (rumble + hiss) * flutter + 0.12 * std::sin(2 * M_PI * 52 * t);
+        const double rumble = r2.lowpass(r1.lowpass(w, 220, kRate), 220, kRate) * 3.2;
+        const double body = b2.lowpass(b1.highpass(w, 250, kRate), 1100, kRate) * 0.9;
+        const double hiss = h2.lowpass(h1.highpass(w, 1800, kRate), 3500, kRate) * 0.25;
+        const double flutter = 1.0 + 0.15 * std::sin(2 * M_PI * 23 * t);
+        x[i] = (rumble + body) * flutter + hiss + 0.10 * std::sin(2 * M_PI * 52 * t);
     }
     fadeEdges(x, 0.004, 0.02);
     return x;
@@ -47,7 +48,7 @@ std::vector<double> keyChime() {
         const size_t start = size_t(nt[0] * kRate);
         for (size_t i = start; i < x.size(); ++i) {
             const double t = double(i - start) / kRate;
-            const double env = std::exp(-t / 0.22) * std::min(1.0, t / 0.002);
+            const double env = std::exp(-t / 0.15) * std::min(1.0, t / 0.002);
             const double f = nt[1];
             x[i] += env * (std::sin(2 * M_PI * f * t) + 0.35 * std::sin(2 * M_PI * f * 2.76 * t) *
                                                             std::exp(-t / 0.08) +

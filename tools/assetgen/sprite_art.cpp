@@ -209,43 +209,31 @@ void writeExplosion(Output& out) {
         const double ox = (f % 4) * 64, oy = (f / 4) * 64;
         const double t = f / 15.0;
         const double grow = 1 - std::pow(1 - t, 2.4);
-        const double radius = 7 + 21 * grow;
-        const double heat = f < 2 ? 1.0 : std::exp(-(f - 2) / 4.2);  // 1 .. 0.05
+        const double radius = 8 + 22 * grow;
+        const double heat = f < 3 ? 1.0 : std::exp(-(f - 3) / 4.0);  // 1 .. 0.05
         cairo_save(cr);
         cairo_rectangle(cr, ox, oy, 64, 64);
         cairo_clip(cr);
         cairo_translate(cr, ox + 32, oy + 32);
         cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
 
-        // Smoke first (late frames), dull and brownish.
-        if (f >= 5) {
-            const double smoke = std::min(1.0, (f - 4) / 4.0) * (1.0 - t * 0.75);
-            for (const Puff& p : puffs) {
-                const double d = radius * (p.dist + 0.25 * t);
-                const double px = std::cos(p.angle) * d, py = std::sin(p.angle) * d - 3 * t;
-                const double pr = radius * p.size;
-                cairo_pattern_t* g = cairo_pattern_create_radial(px, py, 0, px, py, pr);
-                cairo_pattern_add_color_stop_rgba(g, 0, 0.42, 0.30, 0.24, 0.55 * smoke);
-                cairo_pattern_add_color_stop_rgba(g, 1, 0.42, 0.30, 0.24, 0);
-                cairo_set_source(cr, g);
-                cairo_arc(cr, px, py, pr, 0, 2 * M_PI);
-                cairo_fill(cr);
-                cairo_pattern_destroy(g);
-            }
-        }
-
-        // The fireball: a few lumps so it does not look like a disc.
+        // The fireball: a few lumps so it does not look like a disc. It
+        // cools from white-yellow to red as it grows.
+        const Rgb hot = rgb8(255, 248, 210), warm = rgb8(255, 150, 40), cool = rgb8(200, 40, 12);
+        const Rgb core = mix(rgb8(255, 110, 30), hot, heat);
+        const Rgb mid = mix(cool, warm, heat);
+        const double bright = 0.55 + 0.45 * heat;
         for (int k = 0; k < 5; ++k) {
             const double a = puffs[k].angle;
             const double d = k == 0 ? 0 : radius * 0.32;
             const double px = std::cos(a) * d, py = std::sin(a) * d;
             const double pr = radius * (k == 0 ? 0.95 : 0.6);
             cairo_pattern_t* g = cairo_pattern_create_radial(px, py, 0, px, py, pr);
-            const double core = std::min(1.0, heat * 1.2);
-            cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.95, 0.75 * heat, core);
-            cairo_pattern_add_color_stop_rgba(g, 0.35, 1.0, 0.70 * std::sqrt(heat), 0.18, heat);
-            cairo_pattern_add_color_stop_rgba(g, 0.75, 0.80, 0.22, 0.06, heat * 0.7);
-            cairo_pattern_add_color_stop_rgba(g, 1, 0.4, 0.05, 0.0, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0, core.r * bright, core.g * bright, core.b * bright, 1.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.45, mid.r * bright, mid.g * bright, mid.b * bright, 0.9);
+            cairo_pattern_add_color_stop_rgba(g, 0.8, mid.r * bright * 0.6, mid.g * bright * 0.6,
+                                              mid.b * bright * 0.6, 0.5);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
             cairo_set_source(cr, g);
             cairo_arc(cr, px, py, pr, 0, 2 * M_PI);
             cairo_fill(cr);
@@ -285,7 +273,8 @@ void writeExplosion(Output& out) {
         cairo_restore(cr);
     }
 
-    // Anything nearly black becomes the key so the strip has no dark halo.
+    // Late frames dissolve into ragged smoke; anything nearly black becomes
+    // the key so the strip has no dark halo.
     c.flush();
     std::vector<uint8_t> rows(256 * 256 * 3);
     for (int y = 0; y < 256; ++y)
@@ -293,7 +282,10 @@ void writeExplosion(Output& out) {
             uint8_t p[4];
             c.pixel(x, y, p);
             uint8_t* o = &rows[(size_t(y) * 256 + x) * 3];
-            if (std::max({p[0], p[1], p[2]}) < 18) {
+            const int f = (y / 64) * 4 + x / 64;
+            const double dissolve = f < 9 ? 0.0 : (f - 8) / 7.0 * 0.8;
+            const bool eaten = tiledNoise((x % 64) * 2.0, (y % 64) * 2.0, 64, 3, 500 + f) < dissolve;
+            if (eaten || std::max({p[0], p[1], p[2]}) < 22) {
                 o[0] = o[1] = o[2] = 0;
                 continue;
             }

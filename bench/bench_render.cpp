@@ -1,0 +1,100 @@
+// One busy frame of the software renderer: a full-screen backdrop, 300 tiles
+// from a strip, 50 rotated sprites with bilinear filtering and a screen of
+// text. The game draws one of these 60 times a second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/kit.h"
+
+namespace {
+
+Image makeImage(int w, int h) {
+    Image img;
+    img.width = uint16_t(w);
+    img.height = uint16_t(h);
+    img.drawWidth = w;
+    img.drawHeight = h;
+    img.srcX1 = float(w);
+    img.srcY1 = float(h);
+    img.pixels.resize(size_t(w) * h);
+    return img;
+}
+
+struct Scene {
+    Image backdrop = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT);
+    Image tiles = makeImage(256, 32);
+    Image sprite = makeImage(28, 28);
+    std::string text;
+
+    Scene() {
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                backdrop.pixels[y * SCREEN_WIDTH + x] = RGBA(x / 2, y, (x + y) / 3);
+        // Frame 0 is see-through; the others are rock under a curved keyed
+        // sky, as 5-5-5-1 cave tiles loaded over a cyan key are.
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int fx = x % 32;
+                const bool hole = x < 32 || y < 4 + (fx * (32 - fx)) / (8 + x / 32);
+                tiles.pixels[y * 256 + x] = hole ? RGBA(0, 255, 255, 0) : RGBA(120, 90 + y, 60);
+            }
+        tiles.frameWidth = 32;
+        tiles.frameHeight = 32;
+        // A lander-like sprite: an opaque body inside transparent corners,
+        // with the half-texel inset and centred pivot the game uses.
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 28; ++x) {
+                const int dx = x - 14, dy = y - 14;
+                sprite.pixels[y * 28 + x] =
+                    dx * dx + dy * dy < 150 ? RGBA(200, 200, 220) : RGBA(0, 255, 255, 0);
+            }
+        sprite.srcX0 = sprite.srcY0 = 0.5f;
+        sprite.srcX1 = sprite.srcY1 = 27.5f;
+        sprite.drawWidth = sprite.drawHeight = 27;
+        sprite.pivotX = sprite.pivotY = 14;
+        for (int line = 0; line < 34; ++line) {
+            for (int c = 0; c < 60; ++c) text += char(33 + (line * 60 + c) % 94);
+            text += '\n';
+        }
+    }
+
+    void drawFrame(int frame) {
+        gfxStartDrawing();
+        gfxClearScreen(0xFF000000u);
+        gfxDrawImage(&backdrop);
+        for (int i = 0; i < 300; ++i) {
+            gfxSetImageFrame(&tiles, 1 + i % 7);
+            tiles.posX = (i % 15) * 32 - 8;
+            tiles.posY = ((i / 15) % 9) * 32 - 4;
+            gfxDrawImage(&tiles);
+        }
+        for (int i = 0; i < 50; ++i) {
+            sprite.angle = frame * 2 + i * 7;
+            sprite.posX = 20 + (i % 10) * 46;
+            sprite.posY = 30 + (i / 10) * 50;
+            gfxDrawImage(&sprite);
+        }
+        textSetColor(0xFFC8C8C8u);
+        textSetBackground(0);
+        textPrintAt(0, 0, text);
+        gfxEndDrawing();
+    }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    gfxInit();
+    textInit();
+    gfxSetBilinear(true);
+    gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    Scene scene;
+    int frame = 0;
+    for (auto _ : state) {
+        scene.drawFrame(frame++);
+        benchmark::DoNotOptimize(gfxShownFrame()[SCREEN_WIDTH * 100 + 100]);
+    }
+    gfxResetState();
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,588 @@
+// Checks the generated game folder: every picture the game loads exists with
+// the size and colour type the screens need, the sounds are PCM WAV files of
+// sensible length, the music decodes faithfully, the starter maps are
+// well-formed and playable, and the save slots match level 1.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "music/bgm_codec.h"
+// The generator's synthesiser, to re-render the reference the music was
+// encoded from.
+#include "../../tools/assetgen/music_synth.cpp"
+
+namespace {
+
+const std::string kDir = TUK_GAMEDIR;
+
+std::string readFile(const std::string& rel) {
+    std::ifstream f(kDir + "/" + rel, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Picture {
+    bool ok = false;
+    int width = 0, height = 0;
+    bool hasAlpha = false;            // the file itself carries alpha
+    std::vector<uint8_t> rgba;        // decoded pixels
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    bool is(int x, int y, int r, int g, int b) const {
+        const uint8_t* p = at(x, y);
+        return p[0] == r && p[1] == g && p[2] == b;
+    }
+};
+
+Picture loadPicture(const std::string& rel) {
+    Picture pic;
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    const std::string path = kDir + "/" + rel;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return pic;
+    pic.hasAlpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    img.format = PNG_FORMAT_RGBA;
+    pic.width = int(img.width);
+    pic.height = int(img.height);
+    pic.rgba.resize(PNG_IMAGE_SIZE(img));
+    pic.ok = png_image_finish_read(&img, nullptr, pic.rgba.data(), 0, nullptr) != 0;
+    return pic;
+}
+
+enum class Type { Keyed, Alpha };  // Keyed: RGB file, a key colour applies
+
+struct PictureCase {
+    const char* path;
+    int width, height;  // 0 = checked elsewhere
+    Type type;
+};
+
+// Every picture of the resource catalogue, the default level pictures and
+// the logo pictures.
+const PictureCase kPictures[] = {
+    {"data/menu/singlep.png", 0, 0, Type::Keyed},
+    {"data/menu/multip.png", 0, 0, Type::Keyed},
+    {"data/menu/loadmap.png", 0, 0, Type::Keyed},
+    {"data/menu/options.png", 0, 0, Type::Keyed},
+    {"data/menu/exit.png", 0, 0, Type::Keyed},
+    {"data/sprites/cave_img.png", 480, 272, Type::Alpha},
+    {"data/menu/star.png", 0, 0, Type::Keyed},
+    {"data/menu/menu_background.png", 480, 272, Type::Alpha},
+    {"data/menu/pause_sg.png", 0, 0, Type::Keyed},
+    {"data/menu/pause_lg.png", 0, 0, Type::Keyed},
+    {"data/menu/pause_mp.png", 0, 0, Type::Keyed},
+    {"data/menu/pause_lm.png", 0, 0, Type::Keyed},
+    {"data/menu/pause_back.png", 0, 0, Type::Alpha},
+    {"data/menu/namer1.png", 480, 272, Type::Keyed},
+    {"data/menu/namer2.png", 480, 272, Type::Keyed},
+    {"data/menu/menu_options.png", 480, 272, Type::Keyed},
+    {"data/sprites/healthBar.png", 0, 0, Type::Keyed},
+    {"data/sprites/enemies/spike.png", 28, 28, Type::Keyed},
+    {"data/sprites/lander.png", 28, 28, Type::Keyed},
+    {"data/sprites/lander1.png", 28, 28, Type::Keyed},
+    {"data/sprites/lander2.png", 28, 28, Type::Keyed},
+    {"data/sprites/lander3.png", 28, 28, Type::Keyed},
+    {"data/sprites/vaziziv.png", 0, 0, Type::Keyed},
+    {"data/sprites/explosion.png", 256, 256, Type::Keyed},
+    {"data/tiles/t_cave.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_moon.png", 256, 32, Type::Keyed},
+    {"data/backgrounds/b_cave.png", 480, 272, Type::Keyed},
+    {"data/backgrounds/b_stars.png", 480, 272, Type::Keyed},
+    {"data/sprites/enemies/e_rock.png", 28, 28, Type::Keyed},
+    {"data/sprites/enemies/e_star.png", 28, 28, Type::Keyed},
+    {"logo/zenthra.png", 480, 272, Type::Keyed},
+    {"logo/pacBonus.png", 480, 272, Type::Keyed},
+    {"logo/gravBonus.png", 480, 272, Type::Keyed},
+    {"logo/end.png", 480, 272, Type::Keyed},
+    {"logo/credits.png", 480, 272, Type::Keyed},
+};
+
+TEST(Assets, EveryPictureExistsWithItsSizeAndType) {
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE(c.path);
+        const Picture p = loadPicture(c.path);
+        ASSERT_TRUE(p.ok);
+        if (c.width) {
+            EXPECT_EQ(p.width, c.width);
+            EXPECT_EQ(p.height, c.height);
+        }
+        // A key colour only works on files without alpha.
+        EXPECT_EQ(p.hasAlpha, c.type == Type::Alpha);
+    }
+}
+
+bool anyPixel(const Picture& p, int x0, int y0, int x1, int y1, int r, int g, int b) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (p.is(x, y, r, g, b)) return true;
+    return false;
+}
+
+bool allPixels(const Picture& p, int x0, int y0, int x1, int y1, int r, int g, int b) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!p.is(x, y, r, g, b)) return false;
+    return true;
+}
+
+TEST(Assets, OpaquePicturesHaveNoKeyColouredHoles) {
+    // Loaded with the cyan key but meant to cover the whole screen.
+    for (const char* rel : {"data/menu/namer1.png", "data/menu/namer2.png", "data/menu/menu_options.png",
+                            "data/backgrounds/b_cave.png", "data/backgrounds/b_stars.png"}) {
+        SCOPED_TRACE(rel);
+        const Picture p = loadPicture(rel);
+        ASSERT_TRUE(p.ok);
+        EXPECT_FALSE(anyPixel(p, 0, 0, p.width, p.height, 0, 255, 255));
+    }
+}
+
+TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
+    for (const char* rel : {"data/tiles/t_cave.png", "data/tiles/t_moon.png"}) {
+        SCOPED_TRACE(rel);
+        const Picture p = loadPicture(rel);
+        ASSERT_TRUE(p.ok);
+        EXPECT_TRUE(allPixels(p, 0, 0, 32, 32, 0, 255, 255)) << "frame 0 must be all key colour";
+        for (int f = 1; f < 8; ++f) {
+            int drawn = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = f * 32; x < f * 32 + 32; ++x) drawn += !p.is(x, y, 0, 255, 255);
+            EXPECT_GT(drawn, 150) << "frame " << f;
+        }
+        // The wall frame is solid so walls join without gaps.
+        EXPECT_FALSE(anyPixel(p, 32, 0, 64, 32, 0, 255, 255));
+    }
+}
+
+TEST(Assets, SpritesAreCentredWithTransparentCorners) {
+    for (const char* rel : {"data/sprites/lander.png", "data/sprites/lander1.png", "data/sprites/lander2.png",
+                            "data/sprites/lander3.png", "data/sprites/enemies/spike.png",
+                            "data/sprites/enemies/e_rock.png", "data/sprites/enemies/e_star.png"}) {
+        SCOPED_TRACE(rel);
+        const Picture p = loadPicture(rel);
+        ASSERT_TRUE(p.ok);
+        EXPECT_TRUE(p.is(0, 0, 0, 255, 255));
+        EXPECT_TRUE(p.is(27, 0, 0, 255, 255));
+        EXPECT_FALSE(p.is(14, 14, 0, 255, 255)) << "the centre is part of the sprite";
+    }
+    // The flame grows from lander1 to lander3 and stays inside the box.
+    int previous = 0;
+    for (const char* rel : {"data/sprites/lander1.png", "data/sprites/lander2.png", "data/sprites/lander3.png"}) {
+        SCOPED_TRACE(rel);
+        const Picture p = loadPicture(rel);
+        int lowest = 0;
+        for (int y = 0; y < 28; ++y)
+            if (!p.is(14, y, 0, 255, 255)) lowest = y;
+        EXPECT_GT(lowest, previous);
+        previous = lowest;
+    }
+    const Picture plain = loadPicture("data/sprites/lander.png");
+    EXPECT_TRUE(plain.is(14, 24, 0, 255, 255)) << "no flame below the nozzle";
+}
+
+TEST(Assets, ExplosionHasSixteenFramesOnBlack) {
+    const Picture p = loadPicture("data/sprites/explosion.png");
+    ASSERT_TRUE(p.ok);
+    for (int f = 0; f < 16; ++f) {
+        SCOPED_TRACE(f);
+        const int x0 = (f % 4) * 64, y0 = (f / 4) * 64;
+        EXPECT_TRUE(p.is(x0, y0, 0, 0, 0)) << "frame corners are the black key";
+        EXPECT_FALSE(allPixels(p, x0, y0, x0 + 64, y0 + 64, 0, 0, 0)) << "frame is empty";
+    }
+}
+
+TEST(Assets, MenuItemsFitTheirPlacesAndUseTheWhiteKey) {
+    for (const char* rel : {"data/menu/singlep.png", "data/menu/multip.png", "data/menu/loadmap.png",
+                            "data/menu/options.png", "data/menu/exit.png"}) {
+        SCOPED_TRACE(rel);
+        const Picture p = loadPicture(rel);
+        ASSERT_TRUE(p.ok);
+        // Drawn at x 30, rows 28 or 29 pixels apart, left of the star window.
+        EXPECT_LE(p.height, 28);
+        EXPECT_LE(30 + p.width, 210);
+        EXPECT_TRUE(p.is(0, 0, 255, 255, 255));
+        EXPECT_FALSE(p.is(p.width / 2, p.height / 2, 255, 255, 255));
+    }
+}
+
+TEST(Assets, MenuBackgroundShowsTheStarsThroughItsWindow) {
+    const Picture bg = loadPicture("data/menu/menu_background.png");
+    const Picture star = loadPicture("data/menu/star.png");
+    const Picture ship = loadPicture("data/sprites/vaziziv.png");
+    ASSERT_TRUE(bg.ok && star.ok && ship.ok);
+    EXPECT_GE(star.width, 270);
+    // Stars are drawn at y 0 from x 210 on; the ship crosses at y 150.
+    EXPECT_EQ(bg.at(340, 60)[3], 0);
+    EXPECT_EQ(bg.at(300, 150 + ship.height / 2)[3], 0);
+    EXPECT_GE(star.height, 150 + ship.height / 2);
+    // The item column is opaque.
+    for (int y = 85; y < 223; y += 7) EXPECT_EQ(bg.at(40, y)[3], 255) << y;
+}
+
+TEST(Assets, PausePanelHoldsItsItems) {
+    const Picture back = loadPicture("data/menu/pause_back.png");
+    ASSERT_TRUE(back.ok);
+    struct Item {
+        const char* rel;
+        int x, y;
+    };
+    const Item items[] = {{"data/menu/pause_sg.png", 180, 90},
+                          {"data/menu/pause_lg.png", 178, 110},
+                          {"data/menu/pause_mp.png", 178, 130},
+                          {"data/menu/pause_lm.png", 165, 170}};
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.rel);
+        const Picture p = loadPicture(it.rel);
+        ASSERT_TRUE(p.ok);
+        // Every corner of the item lies on an opaque part of the panel.
+        for (int cx : {it.x, it.x + p.width - 1})
+            for (int cy : {it.y, it.y + p.height - 1}) {
+                const int lx = cx - 120, ly = cy - 50;
+                ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < back.width && ly < back.height);
+                EXPECT_EQ(back.at(lx, ly)[3], 255);
+            }
+        EXPECT_FALSE(allPixels(p, 0, 0, p.width, p.height, 0, 255, 255)) << "item has no text";
+    }
+}
+
+TEST(Assets, LivesPanelFramesTheBoxesTheDisplayFills) {
+    const Picture p = loadPicture("data/sprites/healthBar.png");
+    ASSERT_TRUE(p.ok);
+    const int boxes[5][2] = {{9, 21}, {28, 40}, {48, 60}, {67, 79}, {87, 100}};
+    ASSERT_GE(p.width, 101);
+    ASSERT_GE(p.height, 16);
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b[0]);
+        const uint8_t* inside = p.at((b[0] + b[1]) / 2, 10);
+        const uint8_t* frame = p.at(b[0] - 1, 10);
+        const uint8_t* after = p.at(b[1], 10);
+        EXPECT_FALSE(p.is((b[0] + b[1]) / 2, 10, 0, 255, 255));
+        // The frame is brighter than the well it surrounds, on both sides.
+        EXPECT_GT(frame[0] + frame[1] + frame[2], inside[0] + inside[1] + inside[2] + 150);
+        EXPECT_GT(after[0] + after[1] + after[2], inside[0] + inside[1] + inside[2] + 150);
+    }
+}
+
+TEST(Assets, CaveVeilsCoverTheSides) {
+    const Picture p = loadPicture("data/sprites/cave_img.png");
+    ASSERT_TRUE(p.ok);
+    for (int y : {0, 135, 271}) {
+        for (int x : {0, 79, 430, 479}) {
+            EXPECT_EQ(p.at(x, y)[3], 255) << x << "," << y;
+            EXPECT_TRUE(p.is(x, y, 0, 0, 0));
+        }
+        for (int x : {120, 240, 380}) EXPECT_EQ(p.at(x, y)[3], 0) << x << "," << y;
+    }
+}
+
+// --- sounds ------------------------------------------------------------------
+
+struct Wav {
+    bool pcm16 = false;
+    int channels = 0, rate = 0;
+    std::vector<int16_t> samples;
+    double seconds() const { return rate ? double(samples.size()) / channels / rate : 0; }
+};
+
+Wav readWav(const std::string& rel) {
+    Wav w;
+    const std::string d = readFile(rel);
+    if (d.size() < 44 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return w;
+    auto u16 = [&](size_t o) { return unsigned(uint8_t(d[o])) | unsigned(uint8_t(d[o + 1])) << 8; };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    size_t pos = 12;
+    while (pos + 8 <= d.size()) {
+        const std::string id = d.substr(pos, 4);
+        const size_t len = u32(pos + 4);
+        if (id == "fmt ") {
+            w.pcm16 = u16(pos + 8) == 1 && u16(pos + 22) == 16;
+            w.channels = int(u16(pos + 10));
+            w.rate = int(u32(pos + 12));
+        } else if (id == "data" && pos + 8 + len <= d.size()) {
+            w.samples.resize(len / 2);
+            std::memcpy(w.samples.data(), d.data() + pos + 8, w.samples.size() * 2);
+        }
+        pos += 8 + len + (len & 1);
+    }
+    return w;
+}
+
+TEST(Assets, EffectSoundsArePcmWavOfFittingLength) {
+    struct Case {
+        const char* rel;
+        double minSec, maxSec;
+    };
+    const Case cases[] = {
+        {"data/sounds/thrusting.wav", 0.25, 0.5},  // restarted every 15 frames
+        {"data/sounds/ckeys.wav", 0.1, 2.0},
+        {"data/sounds/boom.wav", 0.5, 3.0},
+        {"data/sounds/menu1.wav", 0.02, 0.5},
+        {"data/sounds/menu2.wav", 0.02, 0.5},
+        {"data/sounds/genesis/snd_empty.wav", 0.02, 0.5},
+        {"data/sounds/genesis/snd_dcount.wav", 5.9, 6.5},  // six seconds of countdown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rel);
+        const Wav w = readWav(c.rel);
+        ASSERT_TRUE(w.pcm16);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100);
+        EXPECT_GE(w.seconds(), c.minSec);
+        EXPECT_LE(w.seconds(), c.maxSec);
+        int peak = 0;
+        for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
+        EXPECT_GT(peak, 8000) << "too quiet";
+    }
+}
+
+TEST(Assets, CountdownBeepsOncePerSecond) {
+    const Wav w = readWav("data/sounds/genesis/snd_dcount.wav");
+    ASSERT_TRUE(w.pcm16);
+    const size_t window = size_t(w.rate) / 10;
+    for (int second = 0; second < 6; ++second) {
+        double onset = 0, gap = 0;
+        for (size_t i = 0; i < window; ++i) {
+            onset += std::abs(w.samples[second * w.rate + i]);
+            gap += std::abs(w.samples[second * w.rate + w.rate / 2 + i]);
+        }
+        EXPECT_GT(onset, 20 * (gap + 1)) << "second " << second;
+    }
+}
+
+// --- music -------------------------------------------------------------------
+
+TEST(Assets, MusicHeaderAndRoundTrip) {
+    const std::string d = readFile("data/sounds/hatred.bgm");
+    ASSERT_GT(d.size(), size_t(BGM_HEADER_SIZE));
+    EXPECT_EQ(std::memcmp(d.data(), "OSLBGM v01\0", 11), 0);
+    auto i32 = [&](size_t o) {
+        return int32_t(uint32_t(uint8_t(d[o])) | uint32_t(uint8_t(d[o + 1])) << 8 |
+                       uint32_t(uint8_t(d[o + 2])) << 16 | uint32_t(uint8_t(d[o + 3])) << 24);
+    };
+    EXPECT_EQ(d[11], 0);
+    EXPECT_EQ(i32(12), 1);
+    const int rate = i32(16);
+    EXPECT_EQ(rate, assetgen::kMusicRate);
+    for (int o = 20; o < BGM_HEADER_SIZE; ++o) EXPECT_EQ(d[o], 0) << o;
+
+    const double seconds = 2.0 * (d.size() - BGM_HEADER_SIZE) / rate;
+    EXPECT_GE(seconds, 30.0);
+    EXPECT_LE(seconds, 90.0);
+
+    std::vector<int16_t> decoded;
+    BgmDecoderState st;
+    for (size_t i = BGM_HEADER_SIZE; i < d.size(); ++i) {
+        decoded.push_back(bgmDecodeCode(st, uint8_t(d[i]) & 15));
+        decoded.push_back(bgmDecodeCode(st, uint8_t(d[i]) >> 4));
+    }
+    const std::vector<int16_t> reference = assetgen::renderTune(rate);
+    ASSERT_GE(decoded.size(), reference.size());
+    double sig = 0, noise = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        sig += double(reference[i]) * reference[i];
+        noise += (double(reference[i]) - decoded[i]) * (double(reference[i]) - decoded[i]);
+    }
+    const double rms = std::sqrt(sig / reference.size());
+    EXPECT_GT(rms, 2000.0) << "music too quiet";
+    // The generator measured about 29 dB; a broken encoder or a decoder that
+    // drifted from the encoder's tables falls far below.
+    EXPECT_GT(10.0 * std::log10(sig / noise), 26.0);
+}
+
+// --- configuration, maps and save slots ---------------------------------------
+
+TEST(Assets, ConfigurationNamesThreeLevels) {
+    EXPECT_EQ(readFile("gam.cfg"), "Maps=3\nDebug=0\n");
+}
+
+struct MapFile {
+    int width = 0, height = 0;
+    double gravity = 0;
+    std::string title, tiles, backdrop, enemy;
+    int moveFlag = -1, spin = -1, timeLimit = -1, darkness = -1;
+    std::vector<int> cells;
+    int at(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height ? 1 : cells[size_t(y) * width + x];
+    }
+};
+
+MapFile parseMap(const std::string& text) {
+    MapFile m;
+    std::istringstream in(text);
+    in >> m.width >> m.height >> m.gravity >> m.title >> m.tiles >> m.backdrop >> m.enemy >> m.moveFlag >>
+        m.spin >> m.timeLimit >> m.darkness;
+    int v;
+    while (in >> v) m.cells.push_back(v);
+    return m;
+}
+
+// Lines of a map exactly as the editor writes them: CR LF everywhere, gravity
+// with four decimals, every grid code followed by one blank.
+void expectEditorLayout(const std::string& text, const MapFile& m) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos) << "line without CR LF";
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    ASSERT_EQ(lines.size(), size_t(8 + m.height));
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "stray line end in \"" << l << "\"";
+    EXPECT_EQ(lines[0], std::to_string(m.width) + " " + std::to_string(m.height));
+    char g[32];
+    std::snprintf(g, sizeof g, "%.4f", m.gravity);
+    EXPECT_EQ(lines[1], g);
+    for (int y = 0; y < m.height; ++y) {
+        std::string row;
+        for (int x = 0; x < m.width; ++x) row += std::to_string(m.at(x, y)) + " ";
+        EXPECT_EQ(lines[8 + y], row);
+    }
+}
+
+bool solid(int code) { return code == 1 || code == 2 || code == 3 || code == 5; }
+
+// A flight path exists when cells with a clear 3x3 neighbourhood (room for
+// the lander to manoeuvre) connect the entry to every key, the exit and each
+// platform's landing spot.
+void expectPlayable(const MapFile& m) {
+    auto roomy = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (solid(m.at(x + dx, y + dy))) return false;
+        return true;
+    };
+    std::set<std::pair<int, int>> seen;
+    std::vector<std::pair<int, int>> todo;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (m.at(x, y) == 4)
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (roomy(x + dx, y + dy) && seen.insert({x + dx, y + dy}).second)
+                            todo.push_back({x + dx, y + dy});
+    ASSERT_FALSE(todo.empty()) << "no room around the entry";
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        const int nx[4] = {x + 1, x - 1, x, x}, ny[4] = {y, y, y + 1, y - 1};
+        for (int k = 0; k < 4; ++k)
+            if (roomy(nx[k], ny[k]) && seen.insert({nx[k], ny[k]}).second) todo.push_back({nx[k], ny[k]});
+    }
+    auto reachable = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (seen.count({x + dx, y + dy})) return true;
+        return false;
+    };
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            const int c = m.at(x, y);
+            if (c == 9) {
+                EXPECT_TRUE(reachable(x, y)) << "key at " << x << "," << y;
+            } else if (c == 2) {
+                EXPECT_TRUE(reachable(x, y - 1) || reachable(x + 1, y - 1))
+                    << "platform at " << x << "," << y;
+            } else if (c == 5) {
+                EXPECT_TRUE(reachable(x - 1, y) || reachable(x + 1, y) || reachable(x, y - 1))
+                    << "exit at " << x << "," << y;
+            }
+        }
+}
+
+TEST(Assets, MapsAreWellFormedAndPlayable) {
+    const char* maps[] = {"data/maps/level_1.map", "data/maps/tuk_story/level_1.map",
+                          "data/maps/tuk_story/level_2.map", "data/maps/tuk_story/level_3.map"};
+    std::set<std::string> titles;
+    int dark = 0, withEnemies = 0;
+    for (const char* rel : maps) {
+        SCOPED_TRACE(rel);
+        const std::string text = readFile(rel);
+        ASSERT_FALSE(text.empty());
+        const MapFile m = parseMap(text);
+        ASSERT_GE(m.width, 10);
+        ASSERT_LE(m.width, 100);
+        ASSERT_GE(m.height, 10);
+        ASSERT_LE(m.height, 100);
+        ASSERT_EQ(m.cells.size(), size_t(m.width) * m.height);
+        expectEditorLayout(text, m);
+        EXPECT_GE(m.gravity, 0.005 - 1e-9);
+        EXPECT_LE(m.gravity, 0.012 + 1e-9);
+        EXPECT_TRUE(m.moveFlag == 0 || m.moveFlag == 1);
+        EXPECT_TRUE(m.timeLimit == 0 || m.timeLimit >= 120);
+        EXPECT_TRUE(m.darkness >= 0 && m.darkness <= 255);
+        EXPECT_TRUE(std::filesystem::exists(kDir + "/data/tiles/" + m.tiles + ".png"));
+        EXPECT_TRUE(std::filesystem::exists(kDir + "/data/backgrounds/" + m.backdrop + ".png"));
+        EXPECT_TRUE(std::filesystem::exists(kDir + "/data/sprites/enemies/" + m.enemy + ".png"));
+        titles.insert(m.title);
+
+        int entries = 0, keys = 0, exits = 0, platforms = 0, enemies = 0;
+        for (int y = 0; y < m.height; ++y)
+            for (int x = 0; x < m.width; ++x) {
+                const int c = m.at(x, y);
+                EXPECT_TRUE(c >= 0 && c <= 9) << x << "," << y;
+                entries += c == 4;
+                keys += c == 9;
+                exits += c == 5;
+                enemies += c == 6 || c == 7;
+                if (c == 2) {
+                    EXPECT_EQ(m.at(x + 1, y), 3) << "platform halves side by side at " << x << "," << y;
+                    ++platforms;
+                }
+                if (x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1) {
+                    EXPECT_EQ(c, 1) << "border open at " << x << "," << y;
+                }
+            }
+        EXPECT_EQ(entries, 1);
+        EXPECT_GE(keys, 1);
+        EXPECT_EQ(exits, 1);
+        EXPECT_GE(platforms, 1);
+        EXPECT_LE(enemies, 50);
+        dark += m.darkness > 0;
+        withEnemies += enemies > 0;
+        expectPlayable(m);
+    }
+    EXPECT_EQ(titles.size(), 4u) << "levels are distinct";
+    EXPECT_GE(dark, 1);
+    EXPECT_GE(withEnemies, 1);
+}
+
+TEST(Assets, SaveSlotsStartLevelOne) {
+    const MapFile m = parseMap(readFile("data/maps/tuk_story/level_1.map"));
+    int col = -1, row = -1, keys = 0;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            if (m.at(x, y) == 4) {
+                col = x;
+                row = y;
+            }
+            keys += m.at(x, y) == 9;
+        }
+    ASSERT_GE(col, 0);
+    const int scrollX = 32 * col < 305 ? 0 : 210 - 32 * col;
+    const int shipX = 32 * col < 305 ? 32 * col + 16 : 226;
+    const int scrollY = 32 * row < 172 ? 0 : 135 - 32 * row;
+    const int shipY = 32 * row < 172 ? 32 * row + 16 : 147;
+    char expected[512];
+    std::snprintf(expected, sizeof expected,
+                  "level_1 \n%d.000000 %d.000000 \n%d.000000 %d.000000 \n%d %d \n"
+                  "100.000000 2 \n0.000000 0.000000 \n5 %d \n",
+                  scrollX, scrollY, shipX, shipY, m.timeLimit, m.gravity < 0 ? 180 : 0, keys);
+    for (int slot = 1; slot <= 5; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(readFile("data/saves/slot_" + std::to_string(slot) + ".sav"), expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(kDir + "/data/saves/slot_6.sav"));
+    EXPECT_FALSE(std::filesystem::exists(kDir + "/ms0"));
+}
+
+}  // namespace
