@@ -14,9 +14,10 @@ constexpr int AUDIO_RATE = 44100;
 constexpr unsigned VOICE_BLOCK_FRAMES = 512;
 
 // Starts the output. Headless: no device; the main thread mixes through
-// audioHeadlessPump. Otherwise the SDL device mixes on its own thread (if it
-// cannot be opened, the output falls back to the headless pump). A non-empty
-// capturePath keeps every mixed frame and writes them as a WAV at shutdown.
+// audioHeadlessPump. Otherwise the SDL device mixes on its own thread; when
+// it cannot be opened, mixing is left to audioHeadlessPump as in a headless
+// run. A non-empty capturePath keeps every mixed frame and writes them as a
+// WAV at shutdown. Starting again shuts the previous output down first.
 void audioStart(bool headless, const std::string& capturePath);
 // Mixes `frames` stereo frames on the calling thread when no device is open
 // (the frame pacer calls it with 735 frames per displayed frame); does

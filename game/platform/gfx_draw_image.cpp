@@ -5,6 +5,7 @@
 // every run.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/gfx_blend.h"
@@ -109,8 +110,10 @@ void degreeTrig(int deg, double& c, double& s) {
 }
 
 // Rounded half away from zero, like llround, without the library call.
+// Absurd magnitudes are capped so the per-pixel sums cannot overflow.
 int64_t toFixed(double v) {
-    const double f = v * double(kOne);
+    constexpr double kCap = double(int64_t(1) << 50);
+    const double f = std::clamp(v * double(kOne), -kCap, kCap);
     return int64_t(f >= 0 ? f + 0.5 : f - 0.5);
 }
 
@@ -142,7 +145,7 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
                     src[0] & src[1] & src[2] & src[3] & src[4] & src[5] & src[6] & src[7];
                 const uint32_t any =
                     src[0] | src[1] | src[2] | src[3] | src[4] | src[5] | src[6] | src[7];
-                if ((all >> 24) == 255) std::copy(src, src + 8, dst);
+                if ((all >> 24) == 255) std::memcpy(dst, src, 8 * sizeof *src);
                 else if ((any >> 24) != 0)
                     for (int i = 0; i < 8; ++i) gfx::put<Mode>(dst[i], src[i], coef);
             }
@@ -241,6 +244,8 @@ void gfxDrawImage(Image* img) {
     const double kx = sw / dw, ky = sh / dh;
     const double pvx = img->pivotX * (dw / std::fabs(sw));
     const double pvy = img->pivotY * (dh / std::fabs(sh));
+    if (!std::isfinite(kx) || !std::isfinite(ky) || !std::isfinite(pvx) || !std::isfinite(pvy))
+        return;
 
     // Bounding box of the rotated rectangle, clipped.
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
@@ -252,6 +257,7 @@ void gfxDrawImage(Image* img) {
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
+    if (!(minX <= maxX && minY <= maxY)) return;
     const int64_t bx0 = int64_t(std::max(std::floor(minX), double(state.clipX0)));
     const int64_t bx1 = int64_t(std::min(std::ceil(maxX), double(state.clipX1)));
     const int64_t by0 = int64_t(std::max(std::floor(minY), double(state.clipY0)));

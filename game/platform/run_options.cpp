@@ -116,7 +116,9 @@ void platformParseArgs(int argc, char** argv) {
         } else if (a == "--map") {
             o.mapPath = absolute(value());
         } else if (a == "--difficulty") {
-            o.difficulty = int(parseNumber(a, value()));
+            const long long d = parseNumber(a, value());
+            if (d < 0 || d > 2) usageError("--difficulty must be 0 (hard), 1 (medium) or 2 (easy)");
+            o.difficulty = int(d);
         } else if (a == "--skip-intro") {
             o.skipIntro = true;
         } else {

@@ -2,6 +2,8 @@
 // saves screenshots of the whole X screen: the main window, the Properties
 // dialog and the Map Source view. Run under an X server (see
 // scripts/editor-screenshots.sh): editor_screenshots OUTDIR
+// With --grab-screen PNG it only saves what the X screen shows, so the script
+// can also photograph a separately started tuklander-editor.
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -63,8 +65,14 @@ void ShotOfNextDialog(const QString& name, bool* ok) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: editor_screenshots OUTDIR\n");
+    if (argc == 3 && QString::fromLatin1(argv[1]) == QStringLiteral("--grab-screen")) {
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        const bool ok = shot.save(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", argv[2], shot.width(), shot.height());
+        return ok ? 0 : 1;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: editor_screenshots OUTDIR | --grab-screen PNG\n");
         return 2;
     }
     outDir = QString::fromLocal8Bit(argv[1]);

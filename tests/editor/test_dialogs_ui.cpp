@@ -1,6 +1,8 @@
 // The Properties dialog and the Map Source view: controls, OK and Cancel,
 // browse buttons, the estimate.
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +233,71 @@ private slots:
         d.Command4->click();
         QCOMPARE(prompts->fileRequests.size(), 1);
         QCOMPARE(d.Text2->text(), QStringLiteral("t_moon"));
+    }
+
+    void realMessageBoxAsksWithQuestionIconAndYesNo() {
+        QtPrompts real;
+        for (auto [button, expected] : {std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {
+            QString shownText;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QMessageBox::StandardButtons buttons;
+            OnNextModal([&, button = button](QDialog* d) {
+                auto* box = qobject_cast<QMessageBox*>(d);
+                QVERIFY(box);
+                shownText = box->text();
+                icon = box->icon();
+                buttons = box->standardButtons();
+                box->button(button)->click();
+            });
+            const Answer got = real.askYesNo(nullptr, QStringLiteral("New"), QStringLiteral("first\r\nsecond"));
+            QCOMPARE(got, expected);
+            QCOMPARE(shownText, QStringLiteral("first\nsecond"));
+            QCOMPARE(icon, QMessageBox::Question);
+            QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+    }
+
+    void realFileDialogIsSetUpAsAsked() {
+        QtPrompts real;
+        QTemporaryDir dir;
+        FileDialogRequest save;
+        save.kind = 2;
+        save.title = QStringLiteral("Save");
+        save.filters = {{QStringLiteral("Map Data File (*.map)"), QStringLiteral("*.map")},
+                        {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+        save.initialFolder = dir.path();
+        save.defaultExtension = QStringLiteral("map");
+        QStringList shownFilters;
+        OnNextModal([&](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            QVERIFY(fd);
+            QCOMPARE(fd->windowTitle(), QStringLiteral("Save"));
+            QCOMPARE(fd->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(fd->defaultSuffix(), QStringLiteral("map"));
+            QCOMPARE(QDir(fd->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+            QVERIFY(fd->testOption(QFileDialog::HideNameFilterDetails));
+            shownFilters = fd->nameFilters();
+            fd->selectFile(QStringLiteral("cave"));
+            d->accept();  // QFileDialog::accept, through the public base
+        });
+        const QString chosen = real.chooseFile(save);
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("cave.map"));
+        QCOMPARE(shownFilters, QStringList({"Map Data File (*.map) (*.map)", "All Files (*.*) (*)"}));
+
+        FileDialogRequest open;
+        open.kind = 1;
+        open.title = QStringLiteral("Load");
+        open.filters = {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+        open.initialFolder = dir.path();
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        OnNextModal([&](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            QVERIFY(fd);
+            mode = fd->fileMode();
+            fd->reject();
+        });
+        QCOMPARE(real.chooseFile(open), QString());  // cancelled: empty
+        QCOMPARE(mode, QFileDialog::ExistingFile);
     }
 
     void sourceViewShowsTheFileAndTheEstimate() {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "editor_test_util.h"
 #include "map_document.h"
@@ -38,6 +39,9 @@ struct ReadCase {
     std::string file;
     std::function<void(const MapDocument&)> check;
 };
+// Names the case in test output instead of dumping its raw bytes.
+inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MapRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -268,6 +272,9 @@ struct NumberCase {
     bool ok;
     int value;
 };
+// Names the case in test output instead of dumping its raw bytes.
+inline void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
+
 
 class ParseNumber : public ::testing::TestWithParam<NumberCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <sys/stat.h>
 
 #include "editor_test_util.h"
@@ -47,6 +48,9 @@ struct LineCase {
     const char* saved;   // the line as Save writes it
     const char* source;  // the line as the source view shows it
 };
+// Names the case in test output instead of dumping its raw bytes.
+inline void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MapSaveLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -151,6 +155,9 @@ struct FailureCase {
     const char* relativePath;  // inside a temp folder
     const char* reason;
 };
+// Names the case in test output instead of dumping its raw bytes.
+inline void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MapSaveFailure : public ::testing::TestWithParam<FailureCase> {};
 

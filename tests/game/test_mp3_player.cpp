@@ -195,6 +195,8 @@ TEST_F(Mp3Test, LoopRestartsWithinOneBlock) {
         if (std::equal(l.begin() + skip, l.begin() + skip + len, l.begin() + r + skip))
             restart = r;
     ASSERT_NE(restart, 0u) << "the file did not start again";
+    std::printf("[ measured ] one pass %zu frames, restart at %zu: a gap of %zu frames\n", pass,
+                restart, restart - pass);
     EXPECT_GE(restart, pass);
     EXPECT_LE(restart - pass, AUDIO_BLOCK_FRAMES) << "gap longer than one block";
     EXPECT_EQ(restart % AUDIO_BLOCK_FRAMES, 0u) << "the file restarts with a block";

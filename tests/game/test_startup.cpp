@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/name_entry.h"
-#include "shell/trace_pass.h"
 #include "spine_fixture.h"
 #include "spine_game_folder.h"
 

@@ -94,6 +94,20 @@ TEST_F(TextFont, BackgroundAlphaZeroDrawsNone) {
     EXPECT_EQ(pixelAt(1, 3), kInk);
 }
 
+TEST_F(TextFont, ClippingCutsCellsOnEitherSide) {
+    // '-' covers columns 1..5 of row 3.
+    const struct {
+        int clipX0, clipX1, textX, pixels;
+    } cases[] = {{0, 3, 0, 3}, {3, 479, 0, 3}, {0, 479, -3, 3}, {0, 479, 476, 3}, {9, 479, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clipX0 << ".." << c.clipX1 << " at " << c.textX);
+        gfxClearScreen(kBackground);
+        gfxSetClipping(c.clipX0, 0, c.clipX1, SCREEN_HEIGHT - 1);
+        textPrintAt(c.textX, 0, "-");
+        EXPECT_EQ(countNot(kBackground), c.pixels);
+    }
+}
+
 TEST_F(TextFont, ConstantAlphaFadesText) {
     gfxClearScreen(0xFF000000u);
     gfxSetAlpha(GFX_ALPHA_CONST, 100);

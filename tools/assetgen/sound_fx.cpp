@@ -26,15 +26,16 @@ void fadeEdges(std::vector<double>& x, double inSec, double outSec) {
 std::vector<double> thrust() {
     std::vector<double> x = silence(0.32);
     Noise n;
-    OnePole r1, r2, b1, b2, h1, h2;
+    OnePole rumbleLp[2], bodyHp, bodyLp[4], hissHp, hissLp[2];
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = double(i) / kRate;
         const double w = n.next();
-        const double rumble = r2.lowpass(r1.lowpass(w, 220, kRate), 220, kRate) * 3.2;
-        const double body = b2.lowpass(b1.highpass(w, 250, kRate), 1100, kRate) * 0.9;
-        const double hiss = h2.lowpass(h1.highpass(w, 1800, kRate), 3500, kRate) * 0.25;
+        double rumble = w, body = bodyHp.highpass(w, 200, kRate), hiss = hissHp.highpass(w, 1500, kRate);
+        for (OnePole& f : rumbleLp) rumble = f.lowpass(rumble, 220, kRate);
+        for (OnePole& f : bodyLp) body = f.lowpass(body, 1000, kRate);  // steep: a roar, not a hiss
+        for (OnePole& f : hissLp) hiss = f.lowpass(hiss, 3000, kRate);
         const double flutter = 1.0 + 0.15 * std::sin(2 * M_PI * 23 * t);
-        x[i] = (rumble + body) * flutter + hiss + 0.10 * std::sin(2 * M_PI * 52 * t);
+        x[i] = (rumble * 3.2 + body * 2.0) * flutter + hiss * 0.12 + 0.10 * std::sin(2 * M_PI * 52 * t);
     }
     fadeEdges(x, 0.004, 0.02);
     return x;

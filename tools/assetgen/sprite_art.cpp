@@ -10,7 +10,6 @@ namespace assetgen {
 
 namespace {
 
-const uint8_t kCyan[3] = {0, 255, 255};
 const uint8_t kBlack[3] = {0, 0, 0};
 
 // Sprites fly over dark cave and space backdrops; their anti-aliased edges
