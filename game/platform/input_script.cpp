@@ -127,6 +127,8 @@ uint32_t inputNextSample() {
     return buttons;
 }
 
+bool inputCanAnswer() { return gInput.provider || gInput.scripted || windowOpen(); }
+
 void platformSetSampleProvider(std::function<uint32_t()> provider) {
     gInput.provider = std::move(provider);
 }

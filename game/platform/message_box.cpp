@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/platform_internal.h"
 #include "platform/trace.h"
 
 namespace {
@@ -109,6 +110,9 @@ int runBox(const std::string& text, const std::string& title, const std::vector<
     const auto lines = wrapLines(splitLines(text), size_t((SCREEN_WIDTH - 40) / 8));
 
     int answer = MB_NONE;
+    // A headless run without a script cannot answer: treat it as the system's
+    // quit request rather than waiting for ever.
+    if (!inputCanAnswer()) sysQuitRequested = 1;
     while (answer == MB_NONE) {
         padReadKeys();
         if (sysQuitRequested) break;
@@ -158,5 +162,5 @@ void sysFatal(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     traceEvent("fatal", JsonObject().add("text", text));
     const int answer = runBox(text, "Fatal error", {{PAD_CROSS, MB_QUIT}});
-    if (answer == MB_QUIT) sysExit(1);
+    if (answer == MB_QUIT || !inputCanAnswer()) sysExit(1);
 }

@@ -20,6 +20,8 @@ std::string inputFormatSample(uint32_t buttons);
 uint32_t inputNextSample();  // the next sample for padReadKeys
 void inputSetScript(std::vector<uint32_t> samples, bool scripted);
 void inputFlushRecording();
+// False in headless runs with no script: nobody can answer a message box.
+bool inputCanAnswer();
 
 // Frame pacing.
 void pacingReset();

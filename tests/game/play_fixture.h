@@ -94,16 +94,16 @@ protected:
     }
 
     // Sounds live for the whole test run: the mixer keeps every sound it has
-    // seen registered, so they are made once per role and never freed.
+    // seen registered, so they are made once per role.
     static Sound* makeSound(const std::string& role) {
-        static std::map<std::string, Sound*> made;
-        Sound*& s = made[role];
+        static std::map<std::string, std::unique_ptr<Sound>> made;
+        std::unique_ptr<Sound>& s = made[role];
         if (!s) {
-            s = new Sound();
+            s = std::make_unique<Sound>();
             s->pcm.assign(64, 0);
-            sndSetName(s, role);
+            sndSetName(s.get(), role);
         }
-        return s;
+        return s.get();
     }
 
     void SetUp() override {
