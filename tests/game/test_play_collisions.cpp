@@ -204,7 +204,7 @@ TEST_F(Collisions, FlameCycleSoundAndDarknessFlicker) {
     // Frame 1 only starts the thrust; the flame shows from frame 2.
     for (int f = 1; f <= 34; ++f) {
         const int x = int(lander.shipX), y = int(lander.shipY);
-        frame(f <= 32 ? PAD_CROSS : 0);
+        frame(f <= 32 ? uint32_t(PAD_CROSS) : 0u);
         Expect want{LANDER, 100};
         if (f >= 2 && f <= 33) {
             const int tick = (f - 2) % 15 + 1;

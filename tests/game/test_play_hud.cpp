@@ -83,9 +83,9 @@ TEST_F(Hud, VelocityBoxPixels) {
         progression.gameState = GS_FADE_IN;  // keep velY as set
         frame();
         const uint32_t p = pixel(260, 26);
-        if (c.colour == HUD_VEL_SAFE) EXPECT_GT(blue(p), red(p) + 60);
-        if (c.colour == HUD_VEL_CAUTION) EXPECT_GT(green(p), blue(p) + 60);
-        if (c.colour == HUD_VEL_DANGER) EXPECT_GT(red(p), green(p) + 60);
+        if (c.colour == HUD_VEL_SAFE) { EXPECT_GT(blue(p), red(p) + 60); }
+        if (c.colour == HUD_VEL_CAUTION) { EXPECT_GT(green(p), blue(p) + 60); }
+        if (c.colour == HUD_VEL_DANGER) { EXPECT_GT(red(p), green(p) + 60); }
         // The box spans x 230..289 and y 16..26 below and around the word.
         expectRegion(228, 14, 292, 29, [&] {
             bar();
@@ -100,7 +100,7 @@ TEST_F(Hud, FuelBarEndsAtTheTruncatedFuel) {
         lander.fuel = fuel;
         progression.gameState = GS_FADE_IN;
         frame();
-        if (fuel == 100.0f) EXPECT_NE(pixel(99, 11), pixel(100, 11)) << "a full tank ends at x 100";
+        if (fuel == 100.0f) { EXPECT_NE(pixel(99, 11), pixel(100, 11)) << "a full tank ends at x 100"; }
         expectRegion(0, 10, 120, 13, [&] {
             bar();
             gfxFillRect(1, 1, int(fuel), 12, HUD_FUEL);
@@ -125,7 +125,7 @@ TEST_F(Hud, LifeBoxesAtTheirSpans) {
             EXPECT_EQ(inside != before, on);
             EXPECT_EQ(last != after, on);
             EXPECT_EQ(inside != below, on);
-            if (on) EXPECT_GT(green(inside), red(inside) + 60);
+            if (on) { EXPECT_GT(green(inside), red(inside) + 60); }
         }
     }
 }
