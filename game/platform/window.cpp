@@ -196,10 +196,10 @@ void pacingWaitNextFrame() {
 }
 
 void gfxSyncFrame() {
-    if (runOptions().headless) {
-        audioHeadlessPump(735);
-        return;
-    }
+    // Mixes on this thread only when no audio device is running (headless
+    // runs, or a device that failed to open), so music and captures go on.
+    audioHeadlessPump(735);
+    if (runOptions().headless) return;
     pacingWaitNextFrame();
     windowPresent(gfxShownFrame());
     windowPumpEvents();
