@@ -45,6 +45,16 @@ bool blocked(int code, bool exitOpen) {
 
 bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < world.gridWidth && y < world.gridHeight; }
 
+// Cells too close to an enemy are treated as walls for this frame.
+bool nearEnemy(int x, int y) {
+    const float cx = x * 32 + 16.0f, cy = y * 32 + 16.0f;
+    for (int i = 0; i < world.enemyCount; ++i) {
+        const float dx = world.enemyTable[i].x - cx, dy = world.enemyTable[i].y - cy;
+        if (dx * dx + dy * dy < 80.0f * 80.0f) return true;
+    }
+    return false;
+}
+
 // Distance field from every goal cell, with a cost for hugging walls so the
 // path keeps to the middle of corridors.
 std::vector<double> distanceField(const std::vector<std::pair<int, int>>& goals, bool exitOpen) {
@@ -74,7 +84,7 @@ std::vector<double> distanceField(const std::vector<std::pair<int, int>>& goals,
         const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto& dd : dirs) {
             const int nx = x + dd[0], ny = y + dd[1];
-            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen)) continue;
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || nearEnemy(nx, ny)) continue;
             const double nd = d + 1 + 3.0 * nearWall(nx, ny);
             if (nd < dist[size_t(ny * W + nx)]) {
                 dist[size_t(ny * W + nx)] = nd;
@@ -129,16 +139,33 @@ uint32_t fly() {
     tx = wx * 32 + 16;
     ty = wy * 32 + 16;
 
+    // Close above a platform (at the start, or after a respawn): rise
+    // upright before turning, since touching it tilted is a crash.
+    bool overPlatform = false;
+    for (int x = int(std::floor((px - 13) / 32)); x <= int(std::floor((px + 15) / 32)); ++x) {
+        const int y = int(std::floor((py + 15 + 12) / 32));
+        if (inGrid(x, y) && (world.cell(x, y) == 2 || world.cell(x, y) == 3)) overPlatform = true;
+    }
+    bool tight = false;
+    for (int dy2 = -1; dy2 <= 1; ++dy2)
+        for (int dx2 = -1; dx2 <= 1; ++dx2)
+            if (!inGrid(cx + dx2, cy + dy2) || blocked(world.cell(cx + dx2, cy + dy2), exitOpen)) tight = true;
+
     const double dx = tx - px, dy = ty - py;
     const double d = std::sqrt(dx * dx + dy * dy);
-    const double vmax = 0.8;
+    const double vmax = tight ? 0.4 : 0.6;
     const double speed = std::min(vmax, 0.04 * d);
     const double vdx = d > 0.5 ? dx / d * speed : 0, vdy = d > 0.5 ? dy / d * speed : 0;
     double ax = (vdx - lander.velX) * 0.08;
     double ay = (vdy - lander.velY) * 0.08 - world.gravity;
-    const double mag = std::sqrt(ax * ax + ay * ay);
     double want = std::atan2(ax, -ay) * 180 / kPi;
     if (want < 0) want += 360;
+    if (overPlatform) {
+        want = world.gravity < 0 ? 180 : 0;
+        ax = 0;
+        ay = lander.velY > -0.3 ? -0.03 : 0;
+    }
+    const double mag = std::sqrt(ax * ax + ay * ay);
     const double err = wrap180(want - landerAngle());
 
     uint32_t b = 0;
