@@ -13,7 +13,9 @@ Lander lander;
 
 namespace {
 constexpr float FULL_TANK = 100.0f;
-constexpr float THRUST = 0.03f;
+// The thrust factor is a double constant: the product is worked in double
+// precision and stored back as a float, as the original arithmetic does.
+constexpr double THRUST = 0.03;
 constexpr double DAMPING = 0.001;        // applied in double precision
 constexpr double GRAVITY_STEP = 0.001;   // debug keys, in double precision
 constexpr int TURN_STEP = 2;
@@ -139,8 +141,8 @@ void readFlightControls() {
         // Takes effect on the next thrusting frame: a turn reaches the thrust
         // one frame late, as it always has.
         const float a = (float)landerAngle();
-        l.thrustX = mathSinDeg(a, 1.0f) * THRUST;
-        l.thrustY = mathCosDeg(a, 1.0f) * THRUST;
+        l.thrustX = float(double(mathSinDeg(a, 1.0f)) * THRUST);
+        l.thrustY = float(double(mathCosDeg(a, 1.0f)) * THRUST);
     } else {
         // Also how a landed lander returns to flight.
         play.playState = PS_FLYING;

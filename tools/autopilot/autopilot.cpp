@@ -46,11 +46,12 @@ bool blocked(int code, bool exitOpen) {
 bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < world.gridWidth && y < world.gridHeight; }
 
 // Cells too close to an enemy are treated as walls for this frame.
+float gEnemyRadius = 96.0f;
 bool nearEnemy(int x, int y) {
     const float cx = x * 32 + 16.0f, cy = y * 32 + 16.0f;
     for (int i = 0; i < world.enemyCount; ++i) {
         const float dx = world.enemyTable[i].x - cx, dy = world.enemyTable[i].y - cy;
-        if (dx * dx + dy * dy < 80.0f * 80.0f) return true;
+        if (dx * dx + dy * dy < gEnemyRadius * gEnemyRadius) return true;
     }
     return false;
 }
@@ -138,7 +139,6 @@ uint32_t fly() {
     }
     tx = wx * 32 + 16;
     ty = wy * 32 + 16;
-
     // Close above a platform (at the start, or after a respawn): rise
     // upright before turning, since touching it tilted is a crash.
     bool overPlatform = false;
@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
         else if (a == "--map") map = next();
         else if (a == "--campaign") campaign = true;
         else if (a == "--seed") seed = next();
+        else if (a == "--enemy-radius") gEnemyRadius = std::stof(next());
         else {
             std::fprintf(stderr, "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n");
             return 2;
