@@ -218,10 +218,11 @@ void gfxDrawImage(Image* img) {
     Texels t;
     t.pixels = img->pixels.data();
     t.stride = img->width;
-    t.x0 = int(std::max(0.0, std::floor(std::min(sx0, sx0 + sw))));
-    t.y0 = int(std::max(0.0, std::floor(std::min(sy0, sy0 + sh))));
-    t.x1 = int(std::min(double(img->width), std::ceil(std::max(sx0, sx0 + sw)))) - 1;
-    t.y1 = int(std::min(double(img->height), std::ceil(std::max(sy0, sy0 + sh)))) - 1;
+    const double w = img->width, h = img->height;
+    t.x0 = int(std::clamp(std::floor(std::min(sx0, sx0 + sw)), 0.0, w));
+    t.y0 = int(std::clamp(std::floor(std::min(sy0, sy0 + sh)), 0.0, h));
+    t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
+    t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
     if (t.x0 > t.x1 || t.y0 > t.y1) return;
 
     const int angle = ((img->angle % 360) + 360) % 360;
@@ -257,12 +258,14 @@ void gfxDrawImage(Image* img) {
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    if (!(minX <= maxX && minY <= maxY)) return;
+    // Compared as doubles first: a box far off the screen does not fit an integer.
+    if (!(minX <= state.clipX1 && maxX >= state.clipX0 && minY <= state.clipY1 &&
+          maxY >= state.clipY0))
+        return;
     const int64_t bx0 = int64_t(std::max(std::floor(minX), double(state.clipX0)));
     const int64_t bx1 = int64_t(std::min(std::ceil(maxX), double(state.clipX1)));
     const int64_t by0 = int64_t(std::max(std::floor(minY), double(state.clipY0)));
     const int64_t by1 = int64_t(std::min(std::ceil(maxY), double(state.clipY1)));
-    if (bx0 > bx1 || by0 > by1) return;
 
     const int64_t localW = int64_t(dw) * kOne, localH = int64_t(dh) * kOne;
     const double offX = 0.5 - img->posX;  // pixel centres

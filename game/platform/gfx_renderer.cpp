@@ -101,8 +101,8 @@ bool clipRect(int& x0, int& y0, int& x1, int& y1) {
     if (y1 < y0) std::swap(y0, y1);
     x0 = std::max(x0, state.clipX0);
     y0 = std::max(y0, state.clipY0);
-    x1 = std::min(x1 - 1, state.clipX1);
-    y1 = std::min(y1 - 1, state.clipY1);
+    x1 = int(std::min(int64_t(x1) - 1, int64_t(state.clipX1)));
+    y1 = int(std::min(int64_t(y1) - 1, int64_t(state.clipY1)));
     return x0 <= x1 && y0 <= y1;
 }
 
@@ -127,22 +127,22 @@ void gfxGradientRect(int x0, int y0, int x1, int y1, uint32_t c1, uint32_t c2, u
                      uint32_t c4) {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
-    const int w = x1 - x0, h = y1 - y0;
+    const int64_t w = int64_t(x1) - x0, h = int64_t(y1) - y0;
     int cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
     if (!clipRect(cx0, cy0, cx1, cy1)) return;
     // The corner pixels carry the corner colours exactly; weights come from
     // the whole rectangle so clipping does not shift the gradient.
-    auto weight = [](int i, int n) -> uint32_t {
-        return n > 1 ? uint32_t((int64_t(i) * 65536) / (n - 1)) : 0;
+    auto weight = [](int64_t i, int64_t n) -> uint32_t {
+        return n > 1 ? uint32_t((i * 65536) / (n - 1)) : 0;
     };
     gfx::withMode([&]<int Mode>() {
         uint32_t* fb = gfx::target();
         for (int y = cy0; y <= cy1; ++y) {
-            const uint32_t ty = weight(y - y0, h);
+            const uint32_t ty = weight(int64_t(y) - y0, h);
             const uint32_t left = lerpColor(c1, c3, ty), right = lerpColor(c2, c4, ty);
             uint32_t* row = fb + y * SCREEN_WIDTH;
             for (int x = cx0; x <= cx1; ++x)
-                gfx::put<Mode>(row[x], lerpColor(left, right, weight(x - x0, w)),
+                gfx::put<Mode>(row[x], lerpColor(left, right, weight(int64_t(x) - x0, w)),
                                state.alphaCoef);
         }
     });

@@ -23,6 +23,9 @@ const uint8_t kBlank[FONT_CELL] = {};
 template <int Mode>
 void drawCell(const uint8_t* glyph, int x, int y) {
     using gfx::state;
+    if (x > state.clipX1 || y > state.clipY1 || x < state.clipX0 - (FONT_CELL - 1) ||
+        y < state.clipY0 - (FONT_CELL - 1))
+        return;
     const int x0 = std::max(x, state.clipX0), x1 = std::min(x + FONT_CELL - 1, state.clipX1);
     const int y0 = std::max(y, state.clipY0), y1 = std::min(y + FONT_CELL - 1, state.clipY1);
     if (x0 > x1 || y0 > y1) return;

@@ -10,7 +10,7 @@
 
 namespace pngtest {
 
-struct PngSpec {
+struct PngShape {
     int width = 0, height = 0;
     int colourType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
@@ -42,25 +42,29 @@ inline void append(png_structp png, png_bytep data, png_size_t n) {
 inline void flush(png_structp) {}
 
 // Only trivially destructible locals: libpng may longjmp back here.
-inline bool write(const PngSpec* spec, const std::vector<png_bytep>* rows,
+inline bool write(const PngShape* shape, const std::vector<png_bytep>* rows,
                   std::vector<uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, out, append, flush);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, shape->width, shape->height, shape->bitDepth, shape->colourType,
+                 shape->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty())
-        png_set_PLTE(png, info, spec->palette.data(), int(spec->palette.size()));
-    if (!spec->paletteAlpha.empty())
-        png_set_tRNS(png, info, spec->paletteAlpha.data(), int(spec->paletteAlpha.size()),
+    if (!shape->palette.empty())
+        png_set_PLTE(png, info, shape->palette.data(), int(shape->palette.size()));
+    if (!shape->paletteAlpha.empty())
+        png_set_tRNS(png, info, shape->paletteAlpha.data(), int(shape->paletteAlpha.size()),
                      nullptr);
-    if (spec->greyOrRgbKey) png_set_tRNS(png, info, nullptr, 0, &spec->key);
+    if (shape->greyOrRgbKey) png_set_tRNS(png, info, nullptr, 0, &shape->key);
     png_write_info(png, info);
     png_write_image(png, const_cast<png_bytepp>(rows->data()));
     png_write_end(png, nullptr);
@@ -69,32 +73,32 @@ inline bool write(const PngSpec* spec, const std::vector<png_bytep>* rows,
 }
 }  // namespace detail
 
-// Encodes the picture; an empty vector when libpng refuses the spec.
-inline std::vector<uint8_t> encodePng(const PngSpec& spec) {
-    const int channels = channelsOf(spec.colourType);
-    const size_t rowBits = size_t(spec.width) * channels * spec.bitDepth;
+// Encodes the picture; an empty vector when libpng refuses the shape.
+inline std::vector<uint8_t> encodePng(const PngShape& shape) {
+    const int channels = channelsOf(shape.colourType);
+    const size_t rowBits = size_t(shape.width) * channels * shape.bitDepth;
     const size_t rowBytes = (rowBits + 7) / 8;
-    std::vector<uint8_t> data(rowBytes * spec.height, 0);
+    std::vector<uint8_t> data(rowBytes * shape.height, 0);
     size_t i = 0;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < shape.height; ++y) {
         uint8_t* row = data.data() + y * rowBytes;
-        for (size_t s = 0; s < size_t(spec.width) * channels; ++s, ++i) {
-            const unsigned v = i < spec.samples.size() ? spec.samples[i] : 0;
-            if (spec.bitDepth == 16) {
+        for (size_t s = 0; s < size_t(shape.width) * channels; ++s, ++i) {
+            const unsigned v = i < shape.samples.size() ? shape.samples[i] : 0;
+            if (shape.bitDepth == 16) {
                 row[2 * s] = uint8_t(v >> 8);
                 row[2 * s + 1] = uint8_t(v);
-            } else if (spec.bitDepth == 8) {
+            } else if (shape.bitDepth == 8) {
                 row[s] = uint8_t(v);
             } else {
-                const size_t bit = s * spec.bitDepth;
-                row[bit / 8] |= uint8_t(v << (8 - spec.bitDepth - bit % 8));
+                const size_t bit = s * shape.bitDepth;
+                row[bit / 8] |= uint8_t(v << (8 - shape.bitDepth - bit % 8));
             }
         }
     }
-    std::vector<png_bytep> rows(spec.height);
-    for (int y = 0; y < spec.height; ++y) rows[y] = data.data() + y * rowBytes;
+    std::vector<png_bytep> rows(shape.height);
+    for (int y = 0; y < shape.height; ++y) rows[y] = data.data() + y * rowBytes;
     std::vector<uint8_t> out;
-    if (!detail::write(&spec, &rows, &out)) out.clear();
+    if (!detail::write(&shape, &rows, &out)) out.clear();
     return out;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/kit.h"
 #include "png_test_encoder.h"
 
-using pngtest::PngSpec;
+using pngtest::PngShape;
 
 namespace {
 
@@ -20,8 +20,8 @@ ImagePtr load(const std::vector<uint8_t>& png, PixelFormat format = PF_8888) {
     return ImagePtr(gfxLoadImageFromMemory(png.data(), png.size(), format));
 }
 
-PngSpec spec(int w, int h, int type, int depth, std::vector<unsigned> samples) {
-    PngSpec s;
+PngShape shape(int w, int h, int type, int depth, std::vector<unsigned> samples) {
+    PngShape s;
     s.width = w;
     s.height = h;
     s.colourType = type;
@@ -40,50 +40,50 @@ protected:
 
 struct DecodeCase {
     const char* name;
-    PngSpec spec;
+    PngShape shape;
     std::vector<uint32_t> expected;
 };
 
 TEST_F(PngImages, DecodesEveryColourTypeAndDepthToRgba8) {
-    PngSpec palette8 = spec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
+    PngShape palette8 = shape(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
     palette8.palette = {{1, 2, 3}, {4, 5, 6}};
-    PngSpec palette1 = spec(4, 1, PNG_COLOR_TYPE_PALETTE, 1, {0, 1, 1, 0});
+    PngShape palette1 = shape(4, 1, PNG_COLOR_TYPE_PALETTE, 1, {0, 1, 1, 0});
     palette1.palette = {{9, 9, 9}, {200, 0, 0}};
-    PngSpec palette2 = spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {3, 2, 1, 0});
+    PngShape palette2 = shape(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {3, 2, 1, 0});
     palette2.palette = {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {0, 0, 30}};
-    PngSpec palette4 = spec(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {15, 0});
+    PngShape palette4 = shape(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {15, 0});
     palette4.palette.assign(16, png_color{0, 0, 0});
     palette4.palette[15] = {50, 60, 70};
-    PngSpec paletteAlpha = spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2});
+    PngShape paletteAlpha = shape(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2});
     paletteAlpha.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     paletteAlpha.paletteAlpha = {0, 128};  // index 2 has no entry: opaque
-    PngSpec greyKey = spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8});
+    PngShape greyKey = shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 8});
     greyKey.greyOrRgbKey = true;
     greyKey.key.gray = 7;
-    PngSpec rgbKey = spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4});
+    PngShape rgbKey = shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4});
     rgbKey.greyOrRgbKey = true;
     rgbKey.key.red = 1;
     rgbKey.key.green = 2;
     rgbKey.key.blue = 3;
 
     std::vector<DecodeCase> cases = {
-        {"rgb8", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
+        {"rgb8", shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
          {RGBA(10, 20, 30), RGBA(200, 100, 50)}},
-        {"rgba8", spec(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 250, 251, 252, 128}),
+        {"rgba8", shape(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 250, 251, 252, 128}),
          {RGBA(1, 2, 3, 4), RGBA(250, 251, 252, 128)}},
-        {"grey1", spec(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}),
+        {"grey1", shape(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}),
          {grey(0), grey(255), grey(255), grey(0)}},
-        {"grey2", spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}),
+        {"grey2", shape(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}),
          {grey(0), grey(85), grey(170), grey(255)}},
-        {"grey4", spec(3, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 5, 15}),
+        {"grey4", shape(3, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 5, 15}),
          {grey(0), grey(85), grey(255)}},
-        {"greyAlpha8", spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50}), {grey(100, 50)}},
-        {"grey16", spec(3, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFFFF, 0x8080, 0}),
+        {"greyAlpha8", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50}), {grey(100, 50)}},
+        {"grey16", shape(3, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFFFF, 0x8080, 0}),
          {grey(255), grey(128), grey(0)}},
-        {"greyAlpha16", spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x4040, 0xFFFF}),
+        {"greyAlpha16", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x4040, 0xFFFF}),
          {grey(64)}},
-        {"rgb16", spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0x8080, 0xFFFF}), {RGBA(0, 128, 255)}},
-        {"rgba16", spec(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFFFF, 0, 0, 0x8080}),
+        {"rgb16", shape(1, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0x8080, 0xFFFF}), {RGBA(0, 128, 255)}},
+        {"rgba16", shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFFFF, 0, 0, 0x8080}),
          {RGBA(255, 0, 0, 128)}},
         {"palette8", palette8, {RGBA(1, 2, 3), RGBA(4, 5, 6)}},
         {"palette1", palette1, {RGBA(9, 9, 9), RGBA(200, 0, 0), RGBA(200, 0, 0), RGBA(9, 9, 9)}},
@@ -95,7 +95,7 @@ TEST_F(PngImages, DecodesEveryColourTypeAndDepthToRgba8) {
         {"rgbTrns", rgbKey, {RGBA(1, 2, 3, 0), RGBA(1, 2, 4)}},
     };
     // Interlaced: a 9x7 picture whose pixels all differ.
-    PngSpec adam7 = spec(9, 7, PNG_COLOR_TYPE_RGB, 8, {});
+    PngShape adam7 = shape(9, 7, PNG_COLOR_TYPE_RGB, 8, {});
     adam7.interlaced = true;
     std::vector<uint32_t> adam7Expected;
     for (unsigned i = 0; i < 63; ++i) {
@@ -106,19 +106,19 @@ TEST_F(PngImages, DecodesEveryColourTypeAndDepthToRgba8) {
 
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> png = pngtest::encodePng(c.spec);
+        const std::vector<uint8_t> png = pngtest::encodePng(c.shape);
         ASSERT_FALSE(png.empty());
         ImagePtr img = load(png);
         ASSERT_NE(img, nullptr);
-        EXPECT_EQ(img->width, c.spec.width);
-        EXPECT_EQ(img->height, c.spec.height);
+        EXPECT_EQ(img->width, c.shape.width);
+        EXPECT_EQ(img->height, c.shape.height);
         EXPECT_EQ(img->pixels, c.expected);
     }
 }
 
 TEST_F(PngImages, FreshImageDrawsWholePictureAtOrigin) {
     const std::vector<uint8_t> png =
-        pngtest::encodePng(spec(5, 3, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned>(15, 9)));
+        pngtest::encodePng(shape(5, 3, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned>(15, 9)));
     ImagePtr img = load(png, PF_5551);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->format, PF_5551);
@@ -140,42 +140,42 @@ TEST_F(PngImages, FreshImageDrawsWholePictureAtOrigin) {
 // Which pictures the key colour applies to: only those without alpha.
 TEST_F(PngImages, KeyColourAppliesOnlyToPicturesWithoutAlpha) {
     const uint32_t cyan = 0xFFFFFF00u;
-    PngSpec paletteNoAlpha = spec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
+    PngShape paletteNoAlpha = shape(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
     paletteNoAlpha.palette = {{0, 255, 255}, {255, 0, 0}};
-    PngSpec paletteWithAlpha = paletteNoAlpha;
+    PngShape paletteWithAlpha = paletteNoAlpha;
     paletteWithAlpha.paletteAlpha = {255, 255};
 
     struct KeyCase {
         const char* name;
-        PngSpec spec;
+        PngShape shape;
         uint32_t key;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {"rgb", spec(3, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 255, 0, 0, 0, 255, 254}), cyan,
+        {"rgb", shape(3, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 255, 0, 0, 0, 255, 254}), cyan,
          {RGBA(0, 255, 255, 0), RGBA(255, 0, 0), RGBA(0, 255, 254)}},
-        {"rgbKeyAlphaIgnored", spec(1, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255}), 0x00FFFF00u,
+        {"rgbKeyAlphaIgnored", shape(1, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255}), 0x00FFFF00u,
          {RGBA(0, 255, 255, 0)}},
-        {"rgba", spec(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 255, 255, 255}), cyan,
+        {"rgba", shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 255, 255, 255}), cyan,
          {RGBA(0, 255, 255, 255)}},
         {"paletteWithoutTrns", paletteNoAlpha, cyan, {RGBA(0, 255, 255, 0), RGBA(255, 0, 0)}},
         {"paletteWithTrns", paletteWithAlpha, cyan, {RGBA(0, 255, 255), RGBA(255, 0, 0)}},
-        {"greyWhiteKey", spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {255, 254}), 0xFFFFFFFFu,
+        {"greyWhiteKey", shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {255, 254}), 0xFFFFFFFFu,
          {grey(255, 0), grey(254)}},
-        {"greyAlpha", spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 255}), 0xFFFFFFFFu,
+        {"greyAlpha", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 255}), 0xFFFFFFFFu,
          {grey(255)}},
-        {"blackKey16bit", spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0, 0, 0x0101, 0, 0}),
+        {"blackKey16bit", shape(2, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0, 0, 0x0101, 0, 0}),
          0xFF000000u, {RGBA(0, 0, 0, 0), RGBA(1, 0, 0)}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         gfxSetTransparentColor(c.key);
-        ImagePtr img = load(pngtest::encodePng(c.spec));
+        ImagePtr img = load(pngtest::encodePng(c.shape));
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->pixels, c.expected);
     }
 
     gfxDisableTransparentColor();
-    ImagePtr plain = load(pngtest::encodePng(cases[0].spec));
+    ImagePtr plain = load(pngtest::encodePng(cases[0].shape));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->pixels[0], RGBA(0, 255, 255));
 }
@@ -188,7 +188,7 @@ TEST_F(PngImages, Format5551KeepsFiveBitColourAndOneBitAlpha) {
         0x40, 0x41, 0x42, 255,
     };
     const std::vector<uint8_t> png =
-        pngtest::encodePng(spec(4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, samples));
+        pngtest::encodePng(shape(4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, samples));
     ImagePtr img = load(png, PF_5551);
     ASSERT_NE(img, nullptr);
     // A 5-bit value v is widened as (v << 3) | (v >> 2).
@@ -207,7 +207,7 @@ TEST_F(PngImages, Format5551KeepsFiveBitColourAndOneBitAlpha) {
     // though it reduces to the same 5-bit colour.
     gfxSetTransparentColor(0xFFFFFF00u);
     ImagePtr keyed = load(pngtest::encodePng(
-                              spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 0, 255, 252})),
+                              shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 0, 255, 252})),
                           PF_5551);
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(keyed->pixels[0] >> 24, 0u);
@@ -216,7 +216,7 @@ TEST_F(PngImages, Format5551KeepsFiveBitColourAndOneBitAlpha) {
 
 TEST_F(PngImages, UnreadablePicturesGiveNoImage) {
     const std::vector<uint8_t> good =
-        pngtest::encodePng(spec(16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned>(768, 77)));
+        pngtest::encodePng(shape(16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned>(768, 77)));
     ASSERT_NE(load(good), nullptr);
 
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
@@ -227,7 +227,7 @@ TEST_F(PngImages, UnreadablePicturesGiveNoImage) {
     std::vector<uint8_t> notPng(text.begin(), text.end());
     // A picture wider than an Image can hold.
     const std::vector<uint8_t> tooWide =
-        pngtest::encodePng(spec(65536, 1, PNG_COLOR_TYPE_GRAY, 1, {}));
+        pngtest::encodePng(shape(65536, 1, PNG_COLOR_TYPE_GRAY, 1, {}));
     ASSERT_FALSE(tooWide.empty());
 
     const struct {

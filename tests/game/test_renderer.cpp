@@ -367,6 +367,18 @@ TEST_F(Renderer, DegenerateImagesDrawNothing) {
     img.srcX0 = 50;  // entirely outside the picture
     img.srcX1 = 60;
     gfxDrawImage(&img);
+    img = numberedImage(3, 3);
+    img.srcX0 = 1e30f;
+    img.srcX1 = 2e30f;
+    gfxDrawImage(&img);
+    // A vanishing source height blows the scaled pivot up to ~1e33 pixels:
+    // the picture lies far off the screen and must be skipped, not walked.
+    img = numberedImage(3, 3);
+    img.srcY1 = 2e-30f;
+    img.drawHeight = 1000;
+    img.pivotY = -5;
+    img.angle = -30;
+    gfxDrawImage(&img);
     gfxDrawImage(nullptr);
     EXPECT_EQ(countNot(kBackground), 0);
 }
