@@ -1,0 +1,89 @@
+// Music chosen in the pause menu, through the real program: an MP3 put in the
+// memory stick's MUSIC folder is picked, plays when play resumes, and loops.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+// RMS of the left channel of a 16-bit stereo WAV between two times (seconds).
+double rmsBetween(const fs::path& wav, double from, double to) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 44) return -1;
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+    const size_t frames = (bytes.size() - 44) / 4;
+    const size_t a = size_t(from * 44100), b = std::min(frames, size_t(to * 44100));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(s[2 * i]) * s[2 * i];
+    return b > a ? std::sqrt(sum / double(b - a)) : -1;
+}
+}  // namespace
+
+TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
+    const fs::path dir = fs::temp_directory_path() / ("tuk_musicflow_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "ms0" / "MUSIC");
+    // A two-second tone encoded by a real MP3 encoder.
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + (dir / "tone.wav").string() +
+                           "' synth 2 sine 440 vol 0.5 && lame --quiet '" + (dir / "tone.wav").string() + "' '" +
+                           (dir / "ms0/MUSIC/song.mp3").string() + "'")
+                              .c_str()),
+              0);
+    const std::string script =
+        "- x5\nSTART\n- x2\n"   // pause
+        "DOWN\n-\nDOWN\n-\n"    // to Music
+        "CROSS\n- x3\n"         // the browser on ms0:/MUSIC
+        "DOWN\n-\nCROSS\n- x3\n" // past ".." to song.mp3
+        "CROSS\n- x5\n"         // the box showing the chosen path
+        "START\n- x400\n";      // resume: the MP3 plays
+    std::ofstream(dir / "input.txt") << script;
+    const std::string map = std::string(TUK_GAMEDIR) + "/data/maps/tuk_story/level_1.map";
+    const std::string cmd = "'" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
+                            std::string(TUK_GAMEDIR) + "' --ms-root '" + (dir / "ms0").string() + "' --map '" +
+                            map + "' --input '" + (dir / "input.txt").string() + "' --trace '" +
+                            (dir / "trace.jsonl").string() + "' --audio-out '" + (dir / "out.wav").string() +
+                            "' >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    ASSERT_EQ(WEXITSTATUS(raw), 0);
+
+    std::ifstream in(dir / "trace.jsonl");
+    std::string line;
+    bool boxShowsPath = false, loaded = false, played = false;
+    int lastMusicFlag = 0;
+    while (std::getline(in, line)) {
+        if (line.find("\"messageBox\"") != std::string::npos && line.find("ms0:/MUSIC/song.mp3") != std::string::npos)
+            boxShowsPath = true;
+        if (line.find("\"event\":\"mp3\"") != std::string::npos) {
+            if (line.find("\"op\":\"load\"") != std::string::npos && line.find("\"ok\":true") != std::string::npos)
+                loaded = true;
+            if (line.find("\"op\":\"play\"") != std::string::npos && loaded) played = true;
+        }
+        const auto at = line.find("\"musicFlag\":");
+        if (line.rfind("{\"pass\":", 0) == 0 && at != std::string::npos)
+            lastMusicFlag = std::atoi(line.c_str() + at + 12);
+    }
+    EXPECT_TRUE(boxShowsPath);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(lastMusicFlag, 1);
+    // The background music is nearly silent while the MP3 is the music, so
+    // the tone dominates; it is still there after the two-second file ended.
+    const double early = rmsBetween(dir / "out.wav", 0.0, 0.05);
+    const double playing = rmsBetween(dir / "out.wav", 1.0, 1.5);
+    const double looped = rmsBetween(dir / "out.wav", 3.5, 4.0);
+    EXPECT_GT(playing, 5000);
+    EXPECT_GT(looped, 5000);
+    EXPECT_GT(playing, early);
+    fs::remove_all(dir);
+}
