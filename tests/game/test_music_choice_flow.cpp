@@ -48,7 +48,7 @@ TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
         "START\n- x400\n";      // resume: the MP3 plays
     std::ofstream(dir / "input.txt") << script;
     const std::string map = std::string(TUK_GAMEDIR) + "/data/maps/tuk_story/level_1.map";
-    const std::string cmd = "'" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
+    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
                             std::string(TUK_GAMEDIR) + "' --ms-root '" + (dir / "ms0").string() + "' --map '" +
                             map + "' --input '" + (dir / "input.txt").string() + "' --trace '" +
                             (dir / "trace.jsonl").string() + "' --audio-out '" + (dir / "out.wav").string() +

@@ -21,7 +21,7 @@ std::string readAll(const fs::path& p) {
 
 int runGame(const fs::path& dir, const std::string& script) {
     std::ofstream(dir / "input.txt") << script;
-    const std::string cmd = "'" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
+    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
                             (dir / "game").string() + "' --ms-root '" + (dir / "ms0").string() +
                             "' --input '" + (dir / "input.txt").string() + "' --trace '" +
                             (dir / "trace.jsonl").string() + "' >/dev/null 2>&1";

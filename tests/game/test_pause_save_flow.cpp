@@ -59,7 +59,7 @@ TEST(PauseSaveFlow, SavedMidFlightGameLoadsFromTheMainMenuAndResumes) {
     fs::create_directories(dir / "ms0");
     fs::copy(TUK_GAMEDIR, dir / "game", fs::copy_options::recursive);
     std::ofstream(dir / "input.txt") << kScript;
-    const std::string cmd = "'" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 3 --game-dir '" +
+    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 3 --game-dir '" +
                             (dir / "game").string() + "' --ms-root '" + (dir / "ms0").string() +
                             "' --input '" + (dir / "input.txt").string() + "' --trace '" +
                             (dir / "trace.jsonl").string() + "' >/dev/null 2>&1";

@@ -38,7 +38,7 @@ Replay play(const std::string& script, const std::string& extra) {
     const fs::path dir = fs::temp_directory_path() / ("tuk_replay_" + std::to_string(::getpid()));
     fs::create_directories(dir / "ms0");
     const fs::path trace = dir / "trace.jsonl";
-    const std::string cmd = "'" + std::string(TUK_GAME_EXE) + "' --headless --seed 1 --game-dir '" +
+    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --seed 1 --game-dir '" +
                             std::string(TUK_GAMEDIR) + "' --ms-root '" + (dir / "ms0").string() +
                             "' --input '" + std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script +
                             "' --trace '" + trace.string() + "' " + extra + " >/dev/null 2>&1";

@@ -56,7 +56,7 @@ protected:
                        errPath = root / "stderr.txt";
         spine::putBytes(scriptPath, script);
         fs::remove(tracePath);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TUK_GAME_EXE) +
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 240 '" + std::string(TUK_GAME_EXE) +
                                 "' --headless --game-dir '" + gameDir.string() + "' --ms-root '" +
                                 msRoot.string() + "' --input '" + scriptPath.string() + "' --trace '" +
                                 tracePath.string() + "' --seed 7 " + args + " > /dev/null 2> '" +
