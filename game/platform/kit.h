@@ -186,7 +186,6 @@ int mathCosInt(int angle, int radius);
 int mathSinInt(int angle, int radius);
 
 // Mersenne twister (std::mt19937 semantics).
-struct MtContext;
 void sysMtInit(uint32_t seed);
 uint32_t sysMtUInt();
 // Seed source for the game's random numbers: the calendar time in seconds,

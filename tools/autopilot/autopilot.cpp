@@ -23,11 +23,9 @@
 namespace {
 struct Pilot {
     bool campaign = false;
-    long long passes = 0;
     long long maxSamples = 200000;
     long long samples = 0;
-    int levelsFinished = 0;
-    int lastLevelSeen = -1;
+    int lastLevelSeen = -1;  // the level of the last level-end fade seen
     bool prompted = false;
     bool done = false;
     int afterDone = 0;
@@ -197,12 +195,9 @@ uint32_t decide() {
         if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING)
             return fly();
         // Fades and the pictures shown between levels: press Cross on and off.
-        if (progression.pendingAction == 8 || progression.pendingAction == 9) {
-            if (progression.level != p.lastLevelSeen) {
-                p.lastLevelSeen = progression.level;
-            }
-        }
-        return (++p.toggle % 4 == 0) ? PAD_CROSS : 0;
+        if (progression.pendingAction == 8 || progression.pendingAction == 9)
+            p.lastLevelSeen = progression.level;
+        return (++p.toggle % 4 == 0) ? uint32_t(PAD_CROSS) : 0u;
     }
     // Menus.
     if (!p.campaign) {
@@ -215,7 +210,7 @@ uint32_t decide() {
         return 0;
     }
     if (progression.gameState != GS_STEADY) return 0;
-    return (++p.toggle % 4 == 0) ? PAD_CROSS : 0;
+    return (++p.toggle % 4 == 0) ? uint32_t(PAD_CROSS) : 0u;
 }
 }  // namespace
 
