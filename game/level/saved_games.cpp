@@ -143,6 +143,7 @@ bool loadGameFrom(const std::string& path) {
     }
 
     if (progression.lives > 5) progression.lives = 5;
+    if (progression.lives < 0) progression.lives = 0;  // lives never go below 0
     textPrint("done.");
     traceSaveEvent("load", path, true);
     return true;

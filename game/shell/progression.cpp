@@ -37,13 +37,15 @@ void backToMainMenu() {
 
 void lifeLost() {
     Progression& p = progression;
-    if (p.lives == 0) {
+    // Any count of no lives left ends the game; a count below 0 would play on
+    // for ever.
+    if (p.lives <= 0) {
         menu.menuScreen = 4;
         shell.inPlay = 0;
+        p.lives = 0;
     }
     resetPlayer(menu.difficulty);
-    // Deliberately also after a game over: lives reads -1 until the next game.
-    p.lives -= 1;
+    if (p.lives > 0) p.lives -= 1;
 }
 
 void levelComplete() {

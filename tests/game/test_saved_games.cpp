@@ -147,6 +147,7 @@ struct ReaderCase {
 TEST_F(SavedGamesTest, ReaderCases) {
     const ReaderCase cases[] = {
         {"lives above 5 load as 5", "7 3 \n", 5, 3, {}},
+        {"lives below 0 load as 0", "-2 3 \n", 0, 3, {}},
         {"two pairs of two missing", "2 1 \n7 4 9 9 ", 2, 1, {{7, 4}, {9, 9}}},
         {"missing pairs are ignored", "1 0 \n2 1 ", 1, 0, {{2, 1}}},
         {"a broken pair ends the list", "1 1 \n9 9 x 4 ", 1, 1, {{9, 9}}},
