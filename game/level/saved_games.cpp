@@ -149,6 +149,6 @@ bool loadGameFrom(const std::string& path) {
     return true;
 }
 
-void LoadGame() {
-    loadGameFrom(fileBrowser("./data/saves"));
+bool LoadGame() {
+    return loadGameFrom(fileBrowser("./data/saves"));
 }

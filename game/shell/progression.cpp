@@ -86,8 +86,9 @@ void performAction(int action) {
     case 9: backToMainMenu(); break;
     case 10: nameEntry(); break;
     case 11:
-        LoadGame();
-        shell.inPlay = 1;
+        // Only a restored game is played: after a backed-out or unreadable
+        // pick the lander was never placed, so the main menu stays.
+        if (LoadGame()) shell.inPlay = 1;
         break;
     default: break;  // 0, 1 and anything above 11 only fade
     }

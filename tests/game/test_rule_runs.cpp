@@ -115,4 +115,35 @@ TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
     EXPECT_EQ(intOf(r.passes.back(), "lives"), 5 - int(respawns.size()));
 }
 
+// Load Game on the main menu, left with Circle in the browser: the box says
+// so and the main menu stays, with nothing started.
+TEST_F(RuleRunTest, BackingOutOfLoadGameKeepsTheMainMenu) {
+    std::string script = "- x30\nDOWN\n-\nCROSS\n";
+    for (int i = 0; i < 20; ++i) script += "CIRCLE\n-\n";  // the menu ignores Circle
+    script += "CROSS\n- x80\n";                             // answers the box
+    const RunResult r = run(script, "--skip-intro");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const auto boxes = eventsOf(r.events, "messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(jsonField(boxes[0], "text"), "Could not load config");
+    EXPECT_EQ(jsonField(boxes[0], "answer"), "Ok");
+    const auto loads = eventsOf(r.events, "load");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(jsonField(loads[0], "ok"), "false");
+
+    const int boxPass = intOf(boxes[0], "pass");
+    const int livesBefore = intOf(r.passes.front(), "lives");
+    int after = 0;
+    for (const std::string& p : r.passes) {
+        EXPECT_EQ(intOf(p, "inPlay"), 0) << "play started, pass " << intOf(p, "pass");
+        if (intOf(p, "pass") < boxPass) continue;
+        ++after;
+        EXPECT_EQ(intOf(p, "menuScreen"), 4);
+        EXPECT_EQ(intOf(p, "lives"), livesBefore);
+    }
+    EXPECT_GT(after, 60);
+    EXPECT_EQ(intOf(r.passes.back(), "gameState"), 102) << "faded back into the main menu";
+}
+
 }  // namespace
