@@ -96,8 +96,8 @@ void loadMap(const std::string& path) {
     if (!sysReadFile(path, bytes)) {
         source = kFallbackMap;
         if (!sysReadFile(source, bytes)) {
-            fatalBox("main", __LINE__, "level");
-            return;  // only when the quit request closed the box
+            fatalBox("main", __LINE__, "level");  // ends the run
+            return;
         }
     }
     TokenReader in(std::move(bytes));

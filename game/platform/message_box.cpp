@@ -164,6 +164,8 @@ int sysMessageBox(const std::string& text, const std::string& title,
 void sysFatal(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     traceEvent("fatal", JsonObject().add("text", text));
-    const int answer = runBox(text, "Fatal error", {{PAD_CROSS, MB_QUIT}});
-    if (answer == MB_QUIT || !inputCanAnswer()) sysExit(1);
+    // However the box closes (Quit, or a quit request such as a script that
+    // ran out), the run ends as a failure.
+    runBox(text, "Fatal error", {{PAD_CROSS, MB_QUIT}});
+    sysExit(1);
 }

@@ -146,4 +146,19 @@ TEST_F(RuleRunTest, BackingOutOfLoadGameKeepsTheMainMenu) {
     EXPECT_EQ(intOf(r.passes.back(), "gameState"), 102) << "faded back into the main menu";
 }
 
+// A map naming an image that cannot be loaded: the fatal box ends the run with
+// status 1, also when the script runs out while the box is up.
+TEST_F(RuleRunTest, AFatalBoxEndsTheRunWithStatus1) {
+    const fs::path map = writeMap("no_such_tiles", 0);
+    for (const char* script : {"- x5\n", "- x2\nCROSS\n"}) {
+        SCOPED_TRACE(script);
+        const RunResult r = run(script, "--skip-intro --map '" + map.string() + "'");
+        EXPECT_EQ(r.status, 1) << r.err;
+        const auto fatal = eventsOf(r.events, "fatal");
+        ASSERT_EQ(fatal.size(), 1u);
+        EXPECT_NE(jsonField(fatal[0], "text").find("Error: tileSet"), std::string::npos);
+        EXPECT_TRUE(r.passes.empty()) << "no pass runs after a fatal box";
+    }
+}
+
 }  // namespace
