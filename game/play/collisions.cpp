@@ -65,9 +65,17 @@ void applyCell(int x, int y, int code, bool destroyed) {
 
 void drawLanderAndFlame() {
     if (play.playState == PS_THRUSTING) {
-        if (lander.thrustTick <= 0) sndPlay(res.fire, 1);
-        lander.thrustTick += 1;
-        const int t = lander.thrustTick;
+        // The flame advances only while the flight step runs (it wraps the
+        // counter). Paused or fading, the lander keeps the flame frame it had
+        // when play stopped, rather than climbing past the last frame and
+        // vanishing.
+        const bool flying = progression.gameState == GS_STEADY && play.paused == 0;
+        if (flying) {
+            if (lander.thrustTick <= 0) sndPlay(res.fire, 1);
+            lander.thrustTick += 1;
+        }
+        int t = lander.thrustTick;
+        if (!flying) t = t < 1 ? 1 : t > 15 ? 15 : t;
         // The flame lights a dark level for 10 of every 15 frames: a flicker.
         if (t >= 1 && t <= 4) {
             if (world.mapDarkness > 0) world.darkness = 10;
@@ -79,7 +87,6 @@ void drawLanderAndFlame() {
             if (world.mapDarkness > 0) world.darkness = 1;
             drawLander(res.lander3);
         }
-        // Tick 16 or more (the flight step did not wrap it): nothing drawn.
     } else {
         world.darkness = world.mapDarkness;
         sndStop(res.fire);
