@@ -96,8 +96,8 @@ void loadMap(const std::string& path) {
     if (!sysReadFile(path, bytes)) {
         source = kFallbackMap;
         if (!sysReadFile(source, bytes)) {
-            fatalBox("main", __LINE__, "level");
-            return;  // only when the quit request closed the box
+            fatalBox("main", __LINE__, "level");  // ends the run
+            return;
         }
     }
     TokenReader in(std::move(bytes));
@@ -150,8 +150,6 @@ void loadMap(const std::string& path) {
         world.tileSet->frameHeight = 32;
     }
 
-    int enemies = 0;
-    bool enemiesClipped = false;
     bool gridEnded = false;
     // A file of width 0 holds no cells, however many rows it claims.
     for (int y = 0; y < fileHeight && fileWidth > 0 && !gridEnded; ++y) {
@@ -159,14 +157,23 @@ void loadMap(const std::string& path) {
             const bool inside = x < world.gridWidth && y < world.gridHeight;
             int scratch = 0;
             int& cell = inside ? world.cell(x, y) : scratch;
-            // A token that does not convert leaves the cell as it was, and the
-            // cell then acts with that value, as a short file's cells do.
+            // A token that does not convert leaves the cell as it was.
             if (in.readInt(cell) == TokenReader::End) {
                 gridEnded = true;
                 break;
             }
-            if (!inside) continue;
-            switch (cell) {
+        }
+    }
+
+    // Every cell of the new size acts, read or not: a cell a short file did
+    // not reach still holds the previous level's code, and a key there that
+    // went uncounted would drive keysLeft below zero when taken.
+    int enemies = 0;
+    bool enemiesClipped = false;
+    for (int y = 0; y < world.gridHeight; ++y) {
+        for (int x = 0; x < world.gridWidth; ++x) {
+            const int code = world.cell(x, y);
+            switch (code) {
             case 4:
                 placeEntry(x, y);
                 break;
@@ -178,7 +185,7 @@ void loadMap(const std::string& path) {
                 }
                 world.enemyTable[enemies].startX = (float)(32 * x + 16);
                 world.enemyTable[enemies].startY = (float)(32 * y + 16);
-                world.enemyTable[enemies].motion = cell == 6 ? 3 : 2;
+                world.enemyTable[enemies].motion = code == 6 ? 3 : 2;
                 ++enemies;
                 break;
             case 9:

@@ -47,6 +47,25 @@ bool readLevelLine(TokenReader& in, int& level) {
     return TokenReader::parseInt(token, level);
 }
 
+// Saving only ever replaces a saved game: a ".sav" file directly in
+// data/saves/. The browser can reach any file (a map, the configuration), and
+// writing a game over one of those would destroy it.
+bool isSaveSlot(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") return false;
+        if (!part.empty() && part != ".") parts.push_back(part);
+        start = end + 1;
+    }
+    const std::string ext = ".sav";
+    return parts.size() == 3 && parts[0] == "data" && parts[1] == "saves" &&
+           parts[2].size() > ext.size() && parts[2].ends_with(ext);
+}
+
 }  // namespace
 
 std::string saveGameText() {
@@ -91,6 +110,13 @@ void SaveGame() {
     const std::string chosen = fileBrowser("data/saves/");
     if (chosen == "blah") {
         textPrint("Aborting saving...");
+        return;
+    }
+    if (!isSaveSlot(chosen)) {
+        traceSaveEvent("save", chosen, false);
+        sysMessageBox("Games are saved only over the .sav files in data/saves/.\nNothing was written to\n" +
+                          chosen,
+                      "Save refused", {{PAD_CROSS, MB_OK}});
         return;
     }
     saveGameTo(chosen);
@@ -143,11 +169,12 @@ bool loadGameFrom(const std::string& path) {
     }
 
     if (progression.lives > 5) progression.lives = 5;
+    if (progression.lives < 0) progression.lives = 0;  // lives never go below 0
     textPrint("done.");
     traceSaveEvent("load", path, true);
     return true;
 }
 
-void LoadGame() {
-    loadGameFrom(fileBrowser("./data/saves"));
+bool LoadGame() {
+    return loadGameFrom(fileBrowser("./data/saves"));
 }

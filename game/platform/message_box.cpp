@@ -107,6 +107,7 @@ void drawBox(const std::string& title, const std::vector<std::string>& lines,
 int runBox(const std::string& text, const std::string& title, const std::vector<MbButton>& buttons) {
     std::vector<uint32_t> saved(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
     const int savedX = textCursorX, savedY = textCursorY;
+    const uint32_t savedColor = textColor(), savedBackground = textBackground();
     const auto lines = wrapLines(splitLines(text), size_t((SCREEN_WIDTH - 40) / 8));
 
     int answer = MB_NONE;
@@ -132,6 +133,8 @@ int runBox(const std::string& text, const std::string& title, const std::vector<
     std::copy(saved.begin(), saved.end(), gfxFramebuffer());
     textCursorX = savedX;
     textCursorY = savedY;
+    textSetColor(savedColor);
+    textSetBackground(savedBackground);
 
     JsonObject ev;
     ev.add("title", title).add("text", text);
@@ -161,6 +164,8 @@ int sysMessageBox(const std::string& text, const std::string& title,
 void sysFatal(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     traceEvent("fatal", JsonObject().add("text", text));
-    const int answer = runBox(text, "Fatal error", {{PAD_CROSS, MB_QUIT}});
-    if (answer == MB_QUIT || !inputCanAnswer()) sysExit(1);
+    // However the box closes (Quit, or a quit request such as a script that
+    // ran out), the run ends as a failure.
+    runBox(text, "Fatal error", {{PAD_CROSS, MB_QUIT}});
+    sysExit(1);
 }

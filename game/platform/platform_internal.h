@@ -23,6 +23,10 @@ void inputFlushRecording();
 // False in headless runs with no script: nobody can answer a message box.
 bool inputCanAnswer();
 
+// Text colours in force, so a modal screen can put them back.
+uint32_t textColor();
+uint32_t textBackground();
+
 // Frame pacing.
 void pacingReset();
 void pacingWaitNextFrame();

@@ -6,6 +6,7 @@
 #include "platform/font_glyphs.h"
 #include "platform/gfx_blend.h"
 #include "platform/kit.h"
+#include "platform/platform_internal.h"
 
 int textCursorX = 0, textCursorY = 0;
 
@@ -62,6 +63,8 @@ void textInit() {
 
 void textSetColor(uint32_t color) { colours.color = color; }
 void textSetBackground(uint32_t color) { colours.background = color; }
+uint32_t textColor() { return colours.color; }
+uint32_t textBackground() { return colours.background; }
 
 // Characters without a glyph take a blank cell, so every byte advances the
 // cursor by one cell and a line's width is always 8 pixels a character.

@@ -24,14 +24,19 @@ void drawLander(Image* img) {
     gfxDrawImage(img);
 }
 
-void applyCell(int x, int y, int code) {
+// `destroyed`: the lander was already exploding when this walk began.
+void applyCell(int x, int y, int code, bool destroyed) {
     switch (code) {
         case 1:
             crash();
             break;
         case 2:
         case 3:
-            landingTest();
+            // A lander already exploding stays destroyed: an enemy or the timer
+            // that hit it while it rested on a platform must not be undone by
+            // landing it again. Within one walk a later platform still cancels
+            // an earlier wall, as reading order always has.
+            if (!destroyed) landingTest();
             break;
         case 5:
             if (world.keysLeft != 0) {
@@ -60,9 +65,17 @@ void applyCell(int x, int y, int code) {
 
 void drawLanderAndFlame() {
     if (play.playState == PS_THRUSTING) {
-        if (lander.thrustTick <= 0) sndPlay(res.fire, 1);
-        lander.thrustTick += 1;
-        const int t = lander.thrustTick;
+        // The flame advances only while the flight step runs (it wraps the
+        // counter). Paused or fading, the lander keeps the flame frame it had
+        // when play stopped, rather than climbing past the last frame and
+        // vanishing.
+        const bool flying = progression.gameState == GS_STEADY && play.paused == 0;
+        if (flying) {
+            if (lander.thrustTick <= 0) sndPlay(res.fire, 1);
+            lander.thrustTick += 1;
+        }
+        int t = lander.thrustTick;
+        if (!flying) t = t < 1 ? 1 : t > 15 ? 15 : t;
         // The flame lights a dark level for 10 of every 15 frames: a flicker.
         if (t >= 1 && t <= 4) {
             if (world.mapDarkness > 0) world.darkness = 10;
@@ -74,7 +87,6 @@ void drawLanderAndFlame() {
             if (world.mapDarkness > 0) world.darkness = 1;
             drawLander(res.lander3);
         }
-        // Tick 16 or more (the flight step did not wrap it): nothing drawn.
     } else {
         world.darkness = world.mapDarkness;
         sndStop(res.fire);
@@ -141,6 +153,7 @@ void landingTest() {
 void updateWorld() {
     // Reading order: a later cell's effect overwrites an earlier one's in the
     // same frame (a landing read after a wall cancels the crash).
+    const bool destroyed = play.playState == PS_EXPLODING;
     for (int y = 0; y < world.gridHeight; ++y) {
         for (int x = 0; x < world.gridWidth; ++x) {
             const float sx = (float)(TILE * x) + lander.scrollX;
@@ -149,7 +162,7 @@ void updateWorld() {
             // The window reaches past the screen's right and bottom edges.
             if (sx > -32 && sx < 512 && sy > -32 && sy < 304)
                 drawImageFrame(world.tileSet, tileFrame(code), (int)sx, (int)sy);
-            if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code);
+            if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code, destroyed);
             bounceEnemies(x, y);
         }
     }

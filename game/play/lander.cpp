@@ -44,7 +44,9 @@ void resetPlayer(int difficulty) {
     lander.scrollY = (float)world.checkpointScrollY;
     lander.shipX = (float)world.checkpointShipX;
     lander.shipY = (float)world.checkpointShipY;
-    world.timeLeft = world.checkpointTime;
+    // A checkpoint stored as the time ran out holds 0; respawning with it
+    // would destroy the lander at once, life after life.
+    world.timeLeft = world.checkpointTime == 0 ? world.timeLimit : world.checkpointTime;
     lander.velX = 0;
     lander.velY = 0;
     switch (difficulty) {

@@ -37,13 +37,15 @@ void backToMainMenu() {
 
 void lifeLost() {
     Progression& p = progression;
-    if (p.lives == 0) {
+    // Any count of no lives left ends the game; a count below 0 would play on
+    // for ever.
+    if (p.lives <= 0) {
         menu.menuScreen = 4;
         shell.inPlay = 0;
+        p.lives = 0;
     }
     resetPlayer(menu.difficulty);
-    // Deliberately also after a game over: lives reads -1 until the next game.
-    p.lives -= 1;
+    if (p.lives > 0) p.lives -= 1;
 }
 
 void levelComplete() {
@@ -84,8 +86,9 @@ void performAction(int action) {
     case 9: backToMainMenu(); break;
     case 10: nameEntry(); break;
     case 11:
-        LoadGame();
-        shell.inPlay = 1;
+        // Only a restored game is played: after a backed-out or unreadable
+        // pick the lander was never placed, so the main menu stays.
+        if (LoadGame()) shell.inPlay = 1;
         break;
     default: break;  // 0, 1 and anything above 11 only fade
     }

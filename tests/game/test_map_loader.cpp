@@ -241,8 +241,8 @@ TEST_F(MapLoaderTest, LongNamesAreClipped) {
     EXPECT_EQ(world.tileSetName, "t_x") << "the rest of the long name is not a new field";
 }
 
-TEST_F(MapLoaderTest, AShortGridKeepsTheEarlierCells) {
-    writeMap("m.map", 4, 3, {{0, 0, 1}, {3, 2, 5}, {2, 2, 9}});
+TEST_F(MapLoaderTest, AShortGridKeepsTheEarlierCellsAndActsOnThem) {
+    writeMap("m.map", 4, 3, {{0, 0, 1}, {3, 2, 5}, {2, 2, 9}, {3, 1, 7}, {1, 2, 4}});
     loadMap("m.map");
     // Second map: the same size, only the first row and one cell of the next.
     writeFile("m.map", header(4, 3) + "2 3 2 3\n4");
@@ -251,8 +251,24 @@ TEST_F(MapLoaderTest, AShortGridKeepsTheEarlierCells) {
     EXPECT_EQ(world.cell(0, 1), 4);
     EXPECT_EQ(world.cell(3, 2), 5) << "unread cell keeps the earlier map's code";
     EXPECT_EQ(world.cell(2, 2), 9);
-    EXPECT_EQ(world.keysTotal, 0) << "only cells read are counted";
-    EXPECT_EQ(world.checkpointShipY, 48);
+    // The kept cells count like read ones: the key, the enemy and the entry.
+    EXPECT_EQ(world.keysTotal, 1);
+    EXPECT_EQ(world.keysLeft, 1);
+    ASSERT_EQ(world.enemyCount, 1);
+    EXPECT_FLOAT_EQ(world.enemyTable[0].startX, 3 * 32 + 16);
+    EXPECT_FLOAT_EQ(world.enemyTable[0].startY, 1 * 32 + 16);
+    EXPECT_EQ(world.enemyTable[0].motion, 2);
+    EXPECT_EQ(world.checkpointShipX, 48) << "the kept entry is read after the new one";
+    EXPECT_EQ(world.checkpointShipY, 80);
+}
+
+TEST_F(MapLoaderTest, ASmallerMapIgnoresCellsOutsideItsSize) {
+    writeMap("m.map", 6, 4, {{5, 0, 9}, {0, 3, 9}, {4, 1, 6}});
+    loadMap("m.map");
+    writeMap("m.map", 4, 3, {{1, 1, 4}});
+    loadMap("m.map");
+    EXPECT_EQ(world.keysTotal, 0) << "keys of the old map lie outside the new size";
+    EXPECT_EQ(world.enemyCount, 0);
 }
 
 TEST_F(MapLoaderTest, ATokenThatDoesNotConvertLeavesItsCell) {

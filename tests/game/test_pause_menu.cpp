@@ -131,6 +131,29 @@ TEST_F(PauseMenuTest, SaveIsRefusedOnCustomMaps) {
     EXPECT_EQ(pauseMenu.cursor, 1);
 }
 
+TEST_F(PauseMenuTest, ABoxLeavesTheTextColoursAsItFoundThem) {
+    constexpr uint32_t INK = 0xFF00FF00u, PAPER = 0xFFFF0000u;
+    textSetColor(INK);
+    textSetBackground(PAPER);
+    menu.gameMode = 2;
+    script({PAD_CROSS});  // answers the "Can't save" box
+    pauseMenu.cursor = 1;
+    frame(PAD_CROSS);
+    ASSERT_EQ(messageBoxesWith(traceLines(), "Can't save on Custom maps!"), 1);
+    // What is printed next comes out in the colours set before the box.
+    gfxClearScreen(0xFF000000u);
+    textPrintAt(0, 0, "M");
+    int ink = 0, paper = 0, other = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t c = pixel(x, y);
+            (c == INK ? ink : c == PAPER ? paper : other) += 1;
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(paper, 0);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(PauseMenuTest, SaveOnAPackOpensTheSaveBrowser) {
     menu.gameMode = 1;
     script({PAD_CIRCLE});

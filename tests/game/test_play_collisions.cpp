@@ -229,18 +229,36 @@ TEST_F(Collisions, FlameCycleSoundAndDarknessFlicker) {
     EXPECT_EQ(stops[1].pass, 34);
 }
 
-TEST_F(Collisions, UnwrappedFlameTickHidesTheLanderDuringFades) {
+TEST_F(Collisions, TheFlameHoldsItsFrameWhilePausedOrFading) {
+    struct Case {
+        const char* name;
+        int gameState, paused, tick;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"fading in", GS_FADE_IN, 0, 14, FLAME3},
+        {"fading out", GS_FADE_OUT, 0, 3, FLAME1},
+        {"paused", GS_STEADY, 1, 7, FLAME2},
+        {"paused as the cycle wrapped", GS_STEADY, 1, 0, FLAME1},
+    };
     world.gravity = 0;
     setGrid(std::vector<std::string>(10, std::string(20, '.')));
-    placeLander(240, 200);
-    play.playState = PS_THRUSTING;
-    lander.thrustTick = 14;
-    progression.gameState = GS_FADE_IN;  // no flight step to wrap the counter
-    frame();
-    EXPECT_EQ(pixel(240, 200), FLAME3);  // tick 15
-    frame();
-    EXPECT_EQ(lander.thrustTick, 16);
-    EXPECT_EQ(pixel(240, 200), BACKDROP);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeLander(240, 200);
+        play.playState = PS_THRUSTING;
+        play.paused = c.paused;
+        lander.thrustTick = c.tick;
+        progression.gameState = c.gameState;  // no flight step to wrap the counter
+        takeSoundEvents();
+        for (int f = 0; f < 20; ++f) {
+            gfxClearScreen(BLACK);
+            updateWorld();  // as the play frame runs it, paused or fading
+            ASSERT_EQ(pixel(240, 200), c.colour) << "frame " << f;
+            ASSERT_EQ(lander.thrustTick, c.tick);
+        }
+        EXPECT_TRUE(takeSoundEvents("fire").empty()) << "the flame does not restart its sound";
+    }
 }
 
 TEST_F(Collisions, TakingOffRisesOneThrustVectorPerFrameUntilClear) {

@@ -287,6 +287,24 @@ TEST_F(Flight, ResetPlayerPutsTheLanderAtTheCheckpoint) {
     EXPECT_EQ(lander.thrustTick, 7);
 }
 
+TEST_F(Flight, ARespawnNeverStartsWithAnExpiredTimer) {
+    struct Case {
+        int timeLimit, checkpointTime, wantTimeLeft;
+    };
+    const Case cases[] = {
+        {30, 12, 12},  // the time the checkpoint was stored with
+        {30, 0, 30},   // run out: the full limit again
+        {0, 0, 0},     // a level without a timer stays without one
+    };
+    for (const Case& c : cases) {
+        world.timeLimit = c.timeLimit;
+        world.checkpointTime = c.checkpointTime;
+        world.timeLeft = 0;
+        resetPlayer(2);
+        EXPECT_EQ(world.timeLeft, c.wantTimeLeft) << c.timeLimit << " " << c.checkpointTime;
+    }
+}
+
 TEST_F(Flight, FlightFreezesOutsideSteadyPlayAndWhilePaused) {
     world.gravity = 0.01f;
     lander.velX = -1;

@@ -120,4 +120,49 @@ TEST_F(Frame, DarknessVeilAndCaveImage) {
     }
 }
 
+// A lander resting on a platform and destroyed by an enemy or by the timer
+// explodes like a flying one: it is not landed again, the explosion runs to
+// its end and the fade-out carries out the lost life.
+TEST_F(Frame, ALandedLanderHitByAnEnemyOrTheTimerExplodes) {
+    enum Cause { ENEMY, TIMER };
+    for (Cause cause : {ENEMY, TIMER}) {
+        SCOPED_TRACE(cause == ENEMY ? "enemy" : "timer");
+        progression = Progression{};
+        progression.gameState = GS_STEADY;
+        progression.lives = 3;
+        play = PlayState{};
+        world.gravity = 0.01f;
+        world.enemiesMoveOffScreen = 1;
+        setGrid({"..........", "..........", "..........", "..........", "..........",
+                 "....22....", ".........."});
+        world.timeLimit = world.timeLeft = world.checkpointTime = cause == TIMER ? 1 : 0;
+        hud.timeTick = 0;
+        if (cause == ENEMY) {
+            // A vertical enemy dropping onto the lander from above.
+            world.enemyCount = 1;
+            world.enemyTable[0] = {160, 40, 160, 40, 2};
+        }
+        setLanderAngle(0);
+        placeLander(160, 146);  // resting on the platform
+        frame();
+        ASSERT_EQ(world.checkpointShipY, 146) << "landed";
+
+        int hit = 0;
+        for (int f = 0; f < 300 && hit == 0; ++f) {
+            frame();
+            if (play.playState == PS_EXPLODING) hit = pass();
+        }
+        ASSERT_NE(hit, 0) << "the lander was never destroyed";
+        EXPECT_EQ(progression.pendingAction, 7);
+        while (progression.gameState == GS_STEADY && pass() < hit + 100) {
+            frame();
+            ASSERT_EQ(play.playState, PS_EXPLODING) << "pass " << pass();
+        }
+        EXPECT_EQ(progression.gameState, GS_FADE_OUT);
+        EXPECT_EQ(play.explosionFrame, 15);
+        EXPECT_EQ(pass(), hit + 75);
+        EXPECT_EQ(progression.pendingAction, 7);
+    }
+}
+
 }  // namespace

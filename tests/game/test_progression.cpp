@@ -158,7 +158,10 @@ TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
 
     struct Case {
         int livesBefore, livesAfter, inPlay, screen;
-    } cases[] = {{3, 2, 1, 7}, {1, 0, 1, 7}, {0, -1, 0, 4}};
+    } cases[] = {{3, 2, 1, 7}, {1, 0, 1, 7},
+                 // No life left: the game ends and lives stay at 0, also when a
+                 // loaded game brought them below 0.
+                 {0, 0, 0, 4}, {-1, 0, 0, 4}};
     for (const Case& c : cases) {
         shell.inPlay = 1;
         menu.menuScreen = 7;

@@ -147,6 +147,7 @@ struct ReaderCase {
 TEST_F(SavedGamesTest, ReaderCases) {
     const ReaderCase cases[] = {
         {"lives above 5 load as 5", "7 3 \n", 5, 3, {}},
+        {"lives below 0 load as 0", "-2 3 \n", 0, 3, {}},
         {"two pairs of two missing", "2 1 \n7 4 9 9 ", 2, 1, {{7, 4}, {9, 9}}},
         {"missing pairs are ignored", "1 0 \n2 1 ", 1, 0, {{2, 1}}},
         {"a broken pair ends the list", "1 1 \n9 9 x 4 ", 1, 1, {{9, 9}}},
@@ -208,6 +209,58 @@ TEST_F(SavedGamesTest, AnUnwritableSaveTellsThePlayerAndKeepsTheGame) {
     const auto saves = eventsOf(lines, "save");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(jsonField(saves[0], "ok"), "false");
+}
+
+TEST_F(SavedGamesTest, SavingWritesOnlyOverSavFilesInTheSavesFolder) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keys;  // browser keys, then the answer to a box
+        const char* path;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a slot", {PAD_DOWN, 0, PAD_DOWN, 0, PAD_CROSS}, "data/saves/slot_1.sav", true},
+        {"another file of the saves folder", {PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS}, "data/saves/notes.txt",
+         false},
+        // Up twice to data/, into maps/, the fallback map.
+        {"a map two folders up",
+         {PAD_CROSS, 0, PAD_CROSS, 0, PAD_DOWN, 0, PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS, 0, PAD_CROSS},
+         "data/maps/level_1.map", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("data/saves/slot_1.sav", "old");
+        writeFile("data/saves/notes.txt", "old");
+        writeFile("data/maps/level_1.map", "old");
+        traceClose();
+        traceOpen(tracePath.string());
+        script(c.keys);
+        SaveGame();
+        if (c.written)
+            EXPECT_EQ(readFile(c.path), saveGameText());
+        else
+            EXPECT_EQ(readFile(c.path), "old");
+        EXPECT_EQ(readFile("data/saves/slot_1.sav") == "old", !c.written);
+        EXPECT_EQ(readFile("data/saves/notes.txt"), "old");
+        EXPECT_EQ(readFile("data/maps/level_1.map"), "old");
+
+        const auto lines = traceLines();
+        const auto saves = eventsOf(lines, "save");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(jsonField(saves[0], "ok"), c.written ? "true" : "false");
+        const std::string file = std::string(c.path).substr(std::string(c.path).rfind('/'));
+        EXPECT_TRUE(jsonField(saves[0], "path").ends_with(file)) << jsonField(saves[0], "path");
+        const auto boxes = eventsOf(lines, "messageBox");
+        if (c.written) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(jsonField(boxes[0], "title"), "Save refused");
+            EXPECT_NE(jsonField(boxes[0], "text").find("only over the .sav files in data/saves/"),
+                      std::string::npos);
+            EXPECT_EQ(jsonField(boxes[0], "answer"), "Ok");
+        }
+    }
 }
 
 TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {

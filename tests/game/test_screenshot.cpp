@@ -66,4 +66,25 @@ TEST_F(ScreenshotTest, AFailedAttemptStillAdvancesTheNumber) {
     EXPECT_TRUE(std::filesystem::exists(shot(1)));
 }
 
+TEST_F(ScreenshotTest, NumberingGoesOnAfterTheHighestPictureAlreadyThere) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"Snapshot_3.png", "Snapshot_12.png", "Snapshot_x.png", "Snapshot_99.txt",
+                             "Snapshot_-40.png", "Snapshot_.png", "snapshot_70.png"})
+        std::ofstream(msRoot / "PICTURE" / name) << "earlier";
+    fs::create_directories(msRoot / "PICTURE" / "Snapshot_50.png");  // a folder, not a picture
+
+    gfxStartDrawing();
+    gfxClearScreen(RGBA(10, 20, 30));
+    gfxEndDrawing();
+    testing::internal::CaptureStdout();
+    saveScreenshot();
+    saveScreenshot();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(shot(13)));
+    EXPECT_TRUE(fs::exists(shot(14)));
+    EXPECT_EQ(screenshots.counter, 15);
+    for (int n : {3, 12}) EXPECT_EQ(spine::readWholeFile(shot(n)), "earlier") << n;
+    EXPECT_FALSE(fs::exists(shot(0)));
+}
+
 }  // namespace

@@ -1,0 +1,164 @@
+// The real program, headless with scripted input, read through its trace:
+// a timer running out under a landed lander, backing out of Load Game on
+// the main menu, and the exit status after a fatal box.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "spine_fixture.h"
+#include "spine_game_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using spine::eventsOf;
+using spine::jsonField;
+using spine::readWholeFile;
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> events, passes;
+    std::string err;
+};
+
+int intOf(const std::string& line, const std::string& key) { return std::stoi(jsonField(line, key)); }
+
+class RuleRunTest : public ::testing::Test {
+protected:
+    fs::path root, gameDir, msRoot;
+
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tuk_rulerun_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        gameDir = root / "game";
+        msRoot = root / "ms0";
+        if (fs::exists(fs::path(TUK_GAMEDIR) / "gam.cfg"))
+            fs::copy(TUK_GAMEDIR, gameDir, fs::copy_options::recursive);
+        else
+            spine::writeMinimalGameFolder(gameDir);
+        fs::create_directories(msRoot / "PICTURE");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // A closed 16 x 12 cave: entry at (2, 2) right above a fuel platform.
+    fs::path writeMap(const std::string& tiles, int timeLimit) {
+        std::string s = "16 12\r\n0.0100\r\nRules\r\n" + tiles + "\r\nb_cave\r\ne_rock\r\n1 6\r\n" +
+                        std::to_string(timeLimit) + " 0\r\n";
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                int code = (x == 0 || y == 0 || x == 15 || y == 11) ? 1 : 0;
+                if (x == 2 && y == 2) code = 4;
+                if (x == 2 && y == 3) code = 2;
+                s += std::to_string(code) + " ";
+            }
+            s += "\r\n";
+        }
+        const fs::path p = root / "rules.map";
+        spine::putBytes(p, s);
+        return p;
+    }
+
+    RunResult run(const std::string& script, const std::string& args) {
+        const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl",
+                       errPath = root / "stderr.txt";
+        spine::putBytes(scriptPath, script);
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 240 '" +
+                                std::string(TUK_GAME_EXE) + "' --headless --game-dir '" + gameDir.string() +
+                                "' --ms-root '" + msRoot.string() + "' --input '" + scriptPath.string() +
+                                "' --trace '" + tracePath.string() + "' --seed 3 " + args + " > /dev/null 2> '" +
+                                errPath.string() + "'";
+        const int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = readWholeFile(errPath);
+        std::istringstream in(readWholeFile(tracePath));
+        for (std::string l; std::getline(in, l);)
+            (l.starts_with("{\"pass\":") ? r.passes : r.events).push_back(l);
+        return r;
+    }
+};
+
+// With one timer unit and no input the lander lands and stays; every time the
+// unit runs out it explodes, and every respawn gets a running timer again.
+TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
+    const fs::path map = writeMap("t_cave", 1);
+    const RunResult r = run("- x700\n", "--skip-intro --map '" + map.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.passes.size(), 700u);
+    ASSERT_EQ(intOf(r.passes.front(), "lives"), 5);
+
+    std::vector<int> crashes, respawns;
+    for (size_t i = 1; i < r.passes.size(); ++i) {
+        const std::string &a = r.passes[i - 1], &b = r.passes[i];
+        if (intOf(a, "playState") != 3 && intOf(b, "playState") == 3) crashes.push_back(intOf(b, "pass"));
+        if (intOf(b, "lives") < intOf(a, "lives")) {
+            respawns.push_back(intOf(b, "pass"));
+            EXPECT_EQ(intOf(b, "timeLeft"), 1) << "respawned with an expired timer, pass " << intOf(b, "pass");
+        }
+        if (intOf(a, "playState") == 3 && intOf(b, "playState") != 3)
+            EXPECT_LT(intOf(b, "lives"), intOf(a, "lives"))
+                << "the explosion ended without a life lost, pass " << intOf(b, "pass");
+    }
+    ASSERT_GE(crashes.size(), 3u) << "the landed lander must explode when the time runs out";
+    EXPECT_EQ(respawns.size(), crashes.size() - (crashes.size() > respawns.size() ? 1 : 0));
+    // Each respawn comes after a whole explosion and fade-out, each later
+    // crash after a whole unit of time.
+    for (size_t i = 0; i < respawns.size(); ++i) EXPECT_GE(respawns[i] - crashes[i], 75 + 26);
+    for (size_t i = 1; i < crashes.size(); ++i) EXPECT_GE(crashes[i] - respawns[i - 1], 61);
+    EXPECT_EQ(intOf(r.passes.back(), "lives"), 5 - int(respawns.size()));
+}
+
+// Load Game on the main menu, left with Circle in the browser: the box says
+// so and the main menu stays, with nothing started.
+TEST_F(RuleRunTest, BackingOutOfLoadGameKeepsTheMainMenu) {
+    std::string script = "- x30\nDOWN\n-\nCROSS\n";
+    for (int i = 0; i < 20; ++i) script += "CIRCLE\n-\n";  // the menu ignores Circle
+    script += "CROSS\n- x80\n";                             // answers the box
+    const RunResult r = run(script, "--skip-intro");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const auto boxes = eventsOf(r.events, "messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(jsonField(boxes[0], "text"), "Could not load config");
+    EXPECT_EQ(jsonField(boxes[0], "answer"), "Ok");
+    const auto loads = eventsOf(r.events, "load");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(jsonField(loads[0], "ok"), "false");
+
+    const int boxPass = intOf(boxes[0], "pass");
+    const int livesBefore = intOf(r.passes.front(), "lives");
+    int after = 0;
+    for (const std::string& p : r.passes) {
+        EXPECT_EQ(intOf(p, "inPlay"), 0) << "play started, pass " << intOf(p, "pass");
+        if (intOf(p, "pass") < boxPass) continue;
+        ++after;
+        EXPECT_EQ(intOf(p, "menuScreen"), 4);
+        EXPECT_EQ(intOf(p, "lives"), livesBefore);
+    }
+    EXPECT_GT(after, 60);
+    EXPECT_EQ(intOf(r.passes.back(), "gameState"), 102) << "faded back into the main menu";
+}
+
+// A map naming an image that cannot be loaded: the fatal box ends the run with
+// status 1, also when the script runs out while the box is up.
+TEST_F(RuleRunTest, AFatalBoxEndsTheRunWithStatus1) {
+    const fs::path map = writeMap("no_such_tiles", 0);
+    for (const char* script : {"- x5\n", "- x2\nCROSS\n"}) {
+        SCOPED_TRACE(script);
+        const RunResult r = run(script, "--skip-intro --map '" + map.string() + "'");
+        EXPECT_EQ(r.status, 1) << r.err;
+        const auto fatal = eventsOf(r.events, "fatal");
+        ASSERT_EQ(fatal.size(), 1u);
+        EXPECT_NE(jsonField(fatal[0], "text").find("Error: tileSet"), std::string::npos);
+        EXPECT_TRUE(r.passes.empty()) << "no pass runs after a fatal box";
+    }
+}
+
+}  // namespace
