@@ -108,10 +108,11 @@ TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
     }
     ASSERT_GE(crashes.size(), 3u) << "the landed lander must explode when the time runs out";
     EXPECT_EQ(respawns.size(), crashes.size() - (crashes.size() > respawns.size() ? 1 : 0));
-    // Each respawn comes after a whole explosion and fade-out, each later
-    // crash after a whole unit of time.
-    for (size_t i = 0; i < respawns.size(); ++i) EXPECT_GE(respawns[i] - crashes[i], 75 + 26);
-    for (size_t i = 1; i < crashes.size(); ++i) EXPECT_GE(crashes[i] - respawns[i - 1], 61);
+    // Each respawn comes after the whole explosion (75 steps, the last of
+    // which starts the fade-out) and the fade-out; each later crash after a
+    // whole unit of 61 frames.
+    for (size_t i = 0; i < respawns.size(); ++i) EXPECT_EQ(respawns[i] - crashes[i], 75 + 25);
+    for (size_t i = 1; i < crashes.size(); ++i) EXPECT_EQ(crashes[i] - respawns[i - 1], 61);
     EXPECT_EQ(intOf(r.passes.back(), "lives"), 5 - int(respawns.size()));
 }
 
