@@ -61,6 +61,7 @@ struct VoiceRun {
     BgmDecoderState dec;
     int32_t block[VOICE_BLOCK_FRAMES * 2] = {};  // volume applied
     unsigned blockLen = 0, blockPos = 0;
+    bool silent = true;  // the block is all zeros and is neither written nor summed
 };
 VoiceRun gRun[SND_VOICES];
 
@@ -168,11 +169,12 @@ void produceVoiceBlock(int voice) {
     VoiceRun& r = gRun[voice];
     r.blockLen = VOICE_BLOCK_FRAMES;
     r.blockPos = 0;
-    std::memset(r.block, 0, sizeof r.block);
+    r.silent = true;
 
     const uint64_t w = gVoiceWord[voice].load(std::memory_order_acquire);
     if (!r.valid || wordGen(w) != r.seenGen) restartRun(r, w);
     if (!(w & kPlaying) || (w & kPaused) || !r.sound) return;
+    r.silent = false;  // every sample of the block is written below
 
     Sound* s = r.sound;
     int16_t pcm[VOICE_BLOCK_FRAMES * 2] = {};
@@ -200,8 +202,10 @@ void mixVoice(int voice, int32_t* acc, unsigned frames) {
     while (done < frames) {
         if (r.blockPos >= r.blockLen) produceVoiceBlock(voice);
         const unsigned n = std::min(frames - done, r.blockLen - r.blockPos);
-        const int32_t* src = r.block + 2 * r.blockPos;
-        for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+        if (!r.silent) {
+            const int32_t* src = r.block + 2 * r.blockPos;
+            for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+        }
         r.blockPos += n;
         done += n;
     }
