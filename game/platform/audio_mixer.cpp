@@ -196,8 +196,10 @@ void produceVoiceBlock(int voice) {
     }
 }
 
-void mixVoice(int voice, int32_t* acc, unsigned frames) {
+// Adds the voice's next frames into acc; false when it had only silence.
+bool mixVoice(int voice, int32_t* acc, unsigned frames) {
     VoiceRun& r = gRun[voice];
+    bool summed = false;
     unsigned done = 0;
     while (done < frames) {
         if (r.blockPos >= r.blockLen) produceVoiceBlock(voice);
@@ -205,20 +207,23 @@ void mixVoice(int voice, int32_t* acc, unsigned frames) {
         if (!r.silent) {
             const int32_t* src = r.block + 2 * r.blockPos;
             for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+            summed = true;
         }
         r.blockPos += n;
         done += n;
     }
+    return summed;
 }
 
-void mixChannel(int ch, int32_t* acc, unsigned frames) {
+// Adds the channel's next frames into acc; false when nothing is bound.
+bool mixChannel(int ch, int32_t* acc, unsigned frames) {
     ChannelRun& c = gChanRun[ch];
     const Binding* b = gChannel[ch].load(std::memory_order_acquire);
     if (b != c.binding) {
         c.binding = b;
         c.pos = AUDIO_BLOCK_FRAMES;  // drop what the old callback made
     }
-    if (!b) return;
+    if (!b) return false;
     unsigned done = 0;
     while (done < frames) {
         if (c.pos >= AUDIO_BLOCK_FRAMES) {
@@ -234,6 +239,7 @@ void mixChannel(int ch, int32_t* acc, unsigned frames) {
         c.pos += n;
         done += n;
     }
+    return true;
 }
 
 // Runs fn on every voice holding sound slot `slot`, with a CAS loop.
@@ -345,10 +351,15 @@ void audioMix(int16_t* out, unsigned frames) {
     while (done < frames) {
         const unsigned n = std::min(kChunk, frames - done);
         std::memset(acc, 0, sizeof(int32_t) * 2 * n);
-        for (int v = 0; v < SND_VOICES; ++v) mixVoice(v, acc, n);
-        for (int c = 0; c < AUDIO_CHANNELS; ++c) mixChannel(c, acc, n);
-        for (unsigned i = 0; i < 2 * n; ++i)
-            out[2 * done + i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
+        bool summed = false;
+        for (int v = 0; v < SND_VOICES; ++v) summed |= mixVoice(v, acc, n);
+        for (int c = 0; c < AUDIO_CHANNELS; ++c) summed |= mixChannel(c, acc, n);
+        if (summed) {
+            for (unsigned i = 0; i < 2 * n; ++i)
+                out[2 * done + i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
+        } else {
+            std::memset(out + 2 * done, 0, sizeof(int16_t) * 2 * n);  // only silent voices
+        }
         done += n;
     }
     if (outer) tInMixer = false;
