@@ -190,35 +190,68 @@ struct Line {
     int64_t at(int64_t x) const { return base + x * step; }
 };
 
+// Samples the source at column x; Clamp keeps the texels read inside the
+// source rectangle, which only columns near the span's ends need.
+template <int Mode, bool Filter, bool Clamp>
+inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v, uint32_t coef) {
+    auto fit = [](int64_t i, int64_t lo, int64_t hi) {
+        if constexpr (Clamp) return std::clamp<int64_t>(i, lo, hi);
+        else return i;
+    };
+    const int64_t su = u.at(x), sv = v.at(x);
+    if constexpr (Filter) {
+        const int64_t fu = su - kOne / 2, fv = sv - kOne / 2;
+        const int64_t ix = fu >> kFracBits, iy = fv >> kFracBits;
+        const uint32_t fx = uint32_t(fu >> (kFracBits - 8)) & 0xFF;
+        const uint32_t fy = uint32_t(fv >> (kFracBits - 8)) & 0xFF;
+        const int64_t xa = fit(ix, t.x0, t.x1);
+        const int64_t xb = fit(ix + 1, t.x0, t.x1);
+        const uint32_t* ra = t.pixels + fit(iy, t.y0, t.y1) * t.stride;
+        const uint32_t* rb = t.pixels + fit(iy + 1, t.y0, t.y1) * t.stride;
+        const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
+        if constexpr (Mode != GFX_ALPHA_NONE)
+            if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) return;  // nothing shows
+        if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
+            gfx::put<Mode>(row[x],
+                           lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
+                           coef);
+        else
+            putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
+    } else {
+        const int64_t ix = fit(su >> kFracBits, t.x0, t.x1);
+        const int64_t iy = fit(sv >> kFracBits, t.y0, t.y1);
+        gfx::put<Mode>(row[x], t.pixels[iy * t.stride + ix], coef);
+    }
+}
+
+// True when column x reads only texels inside the source rectangle, so the
+// clamps would change nothing there.
+template <bool Filter>
+inline bool inside(const Texels& t, int64_t x, Line u, Line v) {
+    int64_t su = u.at(x), sv = v.at(x);
+    if constexpr (Filter) {
+        su = (su - kOne / 2) >> kFracBits;
+        sv = (sv - kOne / 2) >> kFracBits;
+        return su >= t.x0 && su + 1 <= t.x1 && sv >= t.y0 && sv + 1 <= t.y1;
+    }
+    su >>= kFracBits;
+    sv >>= kFracBits;
+    return su >= t.x0 && su <= t.x1 && sv >= t.y0 && sv <= t.y1;
+}
+
 template <int Mode, bool Filter>
 void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Line v) {
     const uint32_t coef = state.alphaCoef;
-    for (int64_t x = xs; x <= xe; ++x) {
-        const int64_t su = u.at(x), sv = v.at(x);
-        if constexpr (Filter) {
-            const int64_t fu = su - kOne / 2, fv = sv - kOne / 2;
-            const int64_t ix = fu >> kFracBits, iy = fv >> kFracBits;
-            const uint32_t fx = uint32_t(fu >> (kFracBits - 8)) & 0xFF;
-            const uint32_t fy = uint32_t(fv >> (kFracBits - 8)) & 0xFF;
-            const int64_t xa = std::clamp<int64_t>(ix, t.x0, t.x1);
-            const int64_t xb = std::clamp<int64_t>(ix + 1, t.x0, t.x1);
-            const uint32_t* ra = t.pixels + std::clamp<int64_t>(iy, t.y0, t.y1) * t.stride;
-            const uint32_t* rb = t.pixels + std::clamp<int64_t>(iy + 1, t.y0, t.y1) * t.stride;
-            const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
-            if constexpr (Mode != GFX_ALPHA_NONE)
-                if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) continue;  // nothing shows
-            if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
-                gfx::put<Mode>(row[x],
-                               lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
-                               coef);
-            else
-                putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
-        } else {
-            const int64_t ix = std::clamp<int64_t>(su >> kFracBits, t.x0, t.x1);
-            const int64_t iy = std::clamp<int64_t>(sv >> kFracBits, t.y0, t.y1);
-            gfx::put<Mode>(row[x], t.pixels[iy * t.stride + ix], coef);
-        }
-    }
+    // The source position is linear along the row, so the columns that read
+    // inside the rectangle form one run: found by walking in from both ends
+    // (a texel or so at each edge), and drawn without clamps.
+    int64_t a = xs, b = xe;
+    while (a <= b && !inside<Filter>(t, a, u, v)) ++a;
+    while (b >= a && !inside<Filter>(t, b, u, v)) --b;
+    for (int64_t x = xs; x < a; ++x) drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
+    for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
+    for (int64_t x = std::max(a, b + 1); x <= xe; ++x)
+        drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
 }
 
 }  // namespace
