@@ -61,6 +61,7 @@ struct VoiceRun {
     BgmDecoderState dec;
     int32_t block[VOICE_BLOCK_FRAMES * 2] = {};  // volume applied
     unsigned blockLen = 0, blockPos = 0;
+    bool silent = true;  // the block is all zeros and is neither written nor summed
 };
 VoiceRun gRun[SND_VOICES];
 
@@ -168,11 +169,12 @@ void produceVoiceBlock(int voice) {
     VoiceRun& r = gRun[voice];
     r.blockLen = VOICE_BLOCK_FRAMES;
     r.blockPos = 0;
-    std::memset(r.block, 0, sizeof r.block);
+    r.silent = true;
 
     const uint64_t w = gVoiceWord[voice].load(std::memory_order_acquire);
     if (!r.valid || wordGen(w) != r.seenGen) restartRun(r, w);
     if (!(w & kPlaying) || (w & kPaused) || !r.sound) return;
+    r.silent = false;  // every sample of the block is written below
 
     Sound* s = r.sound;
     int16_t pcm[VOICE_BLOCK_FRAMES * 2] = {};
@@ -194,27 +196,34 @@ void produceVoiceBlock(int voice) {
     }
 }
 
-void mixVoice(int voice, int32_t* acc, unsigned frames) {
+// Adds the voice's next frames into acc; false when it had only silence.
+bool mixVoice(int voice, int32_t* acc, unsigned frames) {
     VoiceRun& r = gRun[voice];
+    bool summed = false;
     unsigned done = 0;
     while (done < frames) {
         if (r.blockPos >= r.blockLen) produceVoiceBlock(voice);
         const unsigned n = std::min(frames - done, r.blockLen - r.blockPos);
-        const int32_t* src = r.block + 2 * r.blockPos;
-        for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+        if (!r.silent) {
+            const int32_t* src = r.block + 2 * r.blockPos;
+            for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+            summed = true;
+        }
         r.blockPos += n;
         done += n;
     }
+    return summed;
 }
 
-void mixChannel(int ch, int32_t* acc, unsigned frames) {
+// Adds the channel's next frames into acc; false when nothing is bound.
+bool mixChannel(int ch, int32_t* acc, unsigned frames) {
     ChannelRun& c = gChanRun[ch];
     const Binding* b = gChannel[ch].load(std::memory_order_acquire);
     if (b != c.binding) {
         c.binding = b;
         c.pos = AUDIO_BLOCK_FRAMES;  // drop what the old callback made
     }
-    if (!b) return;
+    if (!b) return false;
     unsigned done = 0;
     while (done < frames) {
         if (c.pos >= AUDIO_BLOCK_FRAMES) {
@@ -230,6 +239,7 @@ void mixChannel(int ch, int32_t* acc, unsigned frames) {
         c.pos += n;
         done += n;
     }
+    return true;
 }
 
 // Runs fn on every voice holding sound slot `slot`, with a CAS loop.
@@ -341,10 +351,15 @@ void audioMix(int16_t* out, unsigned frames) {
     while (done < frames) {
         const unsigned n = std::min(kChunk, frames - done);
         std::memset(acc, 0, sizeof(int32_t) * 2 * n);
-        for (int v = 0; v < SND_VOICES; ++v) mixVoice(v, acc, n);
-        for (int c = 0; c < AUDIO_CHANNELS; ++c) mixChannel(c, acc, n);
-        for (unsigned i = 0; i < 2 * n; ++i)
-            out[2 * done + i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
+        bool summed = false;
+        for (int v = 0; v < SND_VOICES; ++v) summed |= mixVoice(v, acc, n);
+        for (int c = 0; c < AUDIO_CHANNELS; ++c) summed |= mixChannel(c, acc, n);
+        if (summed) {
+            for (unsigned i = 0; i < 2 * n; ++i)
+                out[2 * done + i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
+        } else {
+            std::memset(out + 2 * done, 0, sizeof(int16_t) * 2 * n);  // only silent voices
+        }
         done += n;
     }
     if (outer) tInMixer = false;

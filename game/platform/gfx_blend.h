@@ -17,8 +17,14 @@ struct RenderState {
 };
 extern RenderState state;
 
-// The buffer every drawing operation writes into (SCREEN_WIDTH words a row).
+// The buffer every drawing operation writes into (SCREEN_WIDTH words a row),
+// with any pending clear carried out.
 uint32_t* target();
+// A clear asked for and not yet carried out; dropping it is only right when
+// the caller is about to overwrite every pixel with values that do not
+// depend on what was there.
+bool clearIsPending();
+void dropPendingClear();
 
 // Rounded x / 255 for x in 0..65535: exact integer division, no floats.
 constexpr uint32_t div255(uint32_t x) {
@@ -65,5 +71,21 @@ inline void withMode(F&& f) {
 
 // Fills the span [x0, x1] of row y (already clipped) with one colour.
 void fillSpan(int x0, int x1, int y, uint32_t color);
+
+// Whole spans of pixels at once. The plain versions use SSE2 where the
+// compiler targets it (every x86-64 does); the Scalar versions are the pixel
+// by pixel reference, and both give the same words for every input.
+//
+// Every dst[i] becomes blend(dst[i], colour, a), for any a in 0..255.
+void blendColourSpan(uint32_t* dst, int n, uint32_t colour, uint32_t a);
+void blendColourSpanScalar(uint32_t* dst, int n, uint32_t colour, uint32_t a);
+// put<Mode>(dst[i], src[i], coef) for every i; Mode is GFX_ALPHA_DEFAULT or
+// GFX_ALPHA_CONST.
+template <int Mode>
+void blendImageSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t coef);
+template <int Mode>
+void blendImageSpanScalar(uint32_t* dst, const uint32_t* src, int n, uint32_t coef) {
+    for (int i = 0; i < n; ++i) put<Mode>(dst[i], src[i], coef);
+}
 
 }  // namespace gfx

@@ -121,7 +121,28 @@ struct Texels {
     const uint32_t* pixels;
     int stride;
     int x0, y0, x1, y1;  // inclusive span of texels the source rectangle touches
+    const Image::Opacity* opacity;  // nullptr: not known
 };
+
+// What the texels [x0, x1] of row y hold, from the image's classification:
+// transparent or opaque when every column of frames they touch is.
+uint8_t rowClass(const Texels& t, int64_t y, int64_t x0, int64_t x1) {
+    if (!t.opacity) return Image::Opacity::ROW_MIXED;
+    const int64_t cw = t.opacity->columnWidth;
+    const int64_t columns = (int64_t(t.stride) + cw - 1) / cw;
+    const uint8_t* row = t.opacity->rows.data() + y * columns;
+    const uint8_t first = row[x0 / cw];
+    for (int64_t c = x0 / cw + 1; c <= x1 / cw; ++c)
+        if (row[c] != first) return Image::Opacity::ROW_MIXED;
+    return first;
+}
+
+// True when every texel row the draw reads is of the given class.
+bool allRows(const Texels& t, uint8_t cls) {
+    for (int64_t y = t.y0; y <= t.y1; ++y)
+        if (rowClass(t, y, t.x0, t.x1) != cls) return false;
+    return true;
+}
 
 // Unrotated, unscaled, whole-pixel source: a straight copy through the blend.
 template <int Mode>
@@ -131,26 +152,35 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     const int64_t x1 = std::min<int64_t>(left + w - 1, state.clipX1);
     const int64_t y1 = std::min<int64_t>(top + h - 1, state.clipY1);
     if (x0 > x1 || y0 > y1) return;
-    uint32_t* fb = gfx::target();
     const uint32_t coef = state.alphaCoef;
+    // An opaque texel replaces the destination outright unless a constant
+    // alpha below 255 scales it.
+    const bool opaqueCopies = Mode != GFX_ALPHA_CONST || coef == 255;
+    const int64_t sx0 = t.x0 + (x0 - left), sx1 = sx0 + (x1 - x0);
+    // An opaque picture over the whole screen hides whatever a clear left.
+    if (gfx::clearIsPending() && opaqueCopies && x0 == 0 && y0 == 0 &&
+        x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1) {
+        bool opaque = true;
+        for (int64_t y = y0; y <= y1 && opaque; ++y)
+            opaque = rowClass(t, t.y0 + (y - top), sx0, sx1) == Image::Opacity::ROW_OPAQUE;
+        if (opaque) gfx::dropPendingClear();
+    }
+    uint32_t* fb = gfx::target();
     for (int64_t y = y0; y <= y1; ++y) {
-        const uint32_t* src = t.pixels + (t.y0 + (y - top)) * t.stride + t.x0 + (x0 - left);
+        const int64_t sy = t.y0 + (y - top);
+        const uint32_t* src = t.pixels + sy * t.stride + sx0;
         uint32_t* dst = fb + y * SCREEN_WIDTH + x0;
-        int64_t n = x1 - x0 + 1;
-        if constexpr (Mode == GFX_ALPHA_DEFAULT) {
-            // Pictures are mostly runs of opaque or fully transparent pixels:
-            // whole runs of eight are copied or skipped without blending.
-            for (; n >= 8; n -= 8, src += 8, dst += 8) {
-                const uint32_t all =
-                    src[0] & src[1] & src[2] & src[3] & src[4] & src[5] & src[6] & src[7];
-                const uint32_t any =
-                    src[0] | src[1] | src[2] | src[3] | src[4] | src[5] | src[6] | src[7];
-                if ((all >> 24) == 255) std::memcpy(dst, src, 8 * sizeof *src);
-                else if ((any >> 24) != 0)
-                    for (int i = 0; i < 8; ++i) gfx::put<Mode>(dst[i], src[i], coef);
-            }
+        const int n = int(x1 - x0 + 1);
+        if constexpr (Mode == GFX_ALPHA_NONE) {
+            std::memcpy(dst, src, size_t(n) * sizeof *src);
+        } else {
+            const uint8_t cls = rowClass(t, sy, sx0, sx1);
+            if (cls == Image::Opacity::ROW_TRANSPARENT) continue;
+            if (cls == Image::Opacity::ROW_OPAQUE && opaqueCopies)
+                std::memcpy(dst, src, size_t(n) * sizeof *src);
+            else
+                gfx::blendImageSpan<Mode>(dst, src, n, coef);
         }
-        for (; n > 0; --n) gfx::put<Mode>(*dst++, *src++, coef);
     }
 }
 
@@ -160,41 +190,78 @@ struct Line {
     int64_t at(int64_t x) const { return base + x * step; }
 };
 
+// Samples the source at column x; Clamp keeps the texels read inside the
+// source rectangle, which only columns near the span's ends need.
+template <int Mode, bool Filter, bool Clamp>
+inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v, uint32_t coef) {
+    auto fit = [](int64_t i, int64_t lo, int64_t hi) {
+        if constexpr (Clamp) return std::clamp<int64_t>(i, lo, hi);
+        else return i;
+    };
+    const int64_t su = u.at(x), sv = v.at(x);
+    if constexpr (Filter) {
+        const int64_t fu = su - kOne / 2, fv = sv - kOne / 2;
+        const int64_t ix = fu >> kFracBits, iy = fv >> kFracBits;
+        const uint32_t fx = uint32_t(fu >> (kFracBits - 8)) & 0xFF;
+        const uint32_t fy = uint32_t(fv >> (kFracBits - 8)) & 0xFF;
+        const int64_t xa = fit(ix, t.x0, t.x1);
+        const int64_t xb = fit(ix + 1, t.x0, t.x1);
+        const uint32_t* ra = t.pixels + fit(iy, t.y0, t.y1) * t.stride;
+        const uint32_t* rb = t.pixels + fit(iy + 1, t.y0, t.y1) * t.stride;
+        const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
+        if constexpr (Mode != GFX_ALPHA_NONE)
+            if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) return;  // nothing shows
+        if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
+            gfx::put<Mode>(row[x],
+                           lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
+                           coef);
+        else
+            putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
+    } else {
+        const int64_t ix = fit(su >> kFracBits, t.x0, t.x1);
+        const int64_t iy = fit(sv >> kFracBits, t.y0, t.y1);
+        gfx::put<Mode>(row[x], t.pixels[iy * t.stride + ix], coef);
+    }
+}
+
+// True when column x reads only texels inside the source rectangle, so the
+// clamps would change nothing there.
+template <bool Filter>
+inline bool inside(const Texels& t, int64_t x, Line u, Line v) {
+    int64_t su = u.at(x), sv = v.at(x);
+    if constexpr (Filter) {
+        su = (su - kOne / 2) >> kFracBits;
+        sv = (sv - kOne / 2) >> kFracBits;
+        return su >= t.x0 && su + 1 <= t.x1 && sv >= t.y0 && sv + 1 <= t.y1;
+    }
+    su >>= kFracBits;
+    sv >>= kFracBits;
+    return su >= t.x0 && su <= t.x1 && sv >= t.y0 && sv <= t.y1;
+}
+
 template <int Mode, bool Filter>
 void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Line v) {
     const uint32_t coef = state.alphaCoef;
-    for (int64_t x = xs; x <= xe; ++x) {
-        const int64_t su = u.at(x), sv = v.at(x);
-        if constexpr (Filter) {
-            const int64_t fu = su - kOne / 2, fv = sv - kOne / 2;
-            const int64_t ix = fu >> kFracBits, iy = fv >> kFracBits;
-            const uint32_t fx = uint32_t(fu >> (kFracBits - 8)) & 0xFF;
-            const uint32_t fy = uint32_t(fv >> (kFracBits - 8)) & 0xFF;
-            const int64_t xa = std::clamp<int64_t>(ix, t.x0, t.x1);
-            const int64_t xb = std::clamp<int64_t>(ix + 1, t.x0, t.x1);
-            const uint32_t* ra = t.pixels + std::clamp<int64_t>(iy, t.y0, t.y1) * t.stride;
-            const uint32_t* rb = t.pixels + std::clamp<int64_t>(iy + 1, t.y0, t.y1) * t.stride;
-            const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
-            if constexpr (Mode != GFX_ALPHA_NONE)
-                if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) continue;  // nothing shows
-            if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
-                gfx::put<Mode>(row[x],
-                               lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
-                               coef);
-            else
-                putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
-        } else {
-            const int64_t ix = std::clamp<int64_t>(su >> kFracBits, t.x0, t.x1);
-            const int64_t iy = std::clamp<int64_t>(sv >> kFracBits, t.y0, t.y1);
-            gfx::put<Mode>(row[x], t.pixels[iy * t.stride + ix], coef);
-        }
-    }
+    // The source position is linear along the row, so the columns that read
+    // inside the rectangle form one run: found by walking in from both ends
+    // (a texel or so at each edge), and drawn without clamps.
+    int64_t a = xs, b = xe;
+    while (a <= b && !inside<Filter>(t, a, u, v)) ++a;
+    while (b >= a && !inside<Filter>(t, b, u, v)) --b;
+    for (int64_t x = xs; x < a; ++x) drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
+    for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
+    for (int64_t x = std::max(a, b + 1); x <= xe; ++x)
+        drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
 }
 
 }  // namespace
 
 void gfxSetImageFrame(Image* img, int n) {
     if (!img || img->frameWidth <= 0 || img->frameHeight <= 0) return;
+    // Frames are usually set up after loading: classify by the new width.
+    if (!img->opacity.rows.empty() && img->opacity.columnWidth != img->frameWidth &&
+        img->frameWidth < img->width)
+        gfxClassifyImage(img);
     const int columns = std::max(1, img->width / img->frameWidth);
     img->srcX0 = float(img->frameWidth * (n % columns));
     img->srcY0 = float(img->frameHeight * (n / columns));
@@ -224,6 +291,15 @@ void gfxDrawImage(Image* img) {
     t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
     t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
     if (t.x0 > t.x1 || t.y0 > t.y1) return;
+    const Image::Opacity& op = img->opacity;
+    t.opacity = op.columnWidth > 0 &&
+                        op.rows.size() == size_t(img->height) *
+                                              ((img->width + op.columnWidth - 1) / op.columnWidth)
+                    ? &op
+                    : nullptr;
+    // A frame with nothing but transparent texels shows nothing, rotated,
+    // scaled or not, unless blending is off.
+    if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT)) return;
 
     const int angle = ((img->angle % 360) + 360) % 360;
     const bool aligned = angle == 0 && sw == dw && sh == dh && sx0 == std::floor(sx0) &&

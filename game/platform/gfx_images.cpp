@@ -2,6 +2,7 @@
 // to 8-bit RGBA, then the transparent key colour and the pixel format applied.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,34 @@ Image* gfxLoadImageFromMemory(const uint8_t* data, size_t size, PixelFormat form
         }
         img->pixels[i] = r | (g << 8) | (b << 16) | (a << 24);
     }
+    gfxClassifyImage(img.get());
     return img.release();
+}
+
+void gfxClassifyImage(Image* img) {
+    if (!img) return;
+    Image::Opacity& op = img->opacity;
+    op.rows.clear();
+    op.columnWidth = 0;
+    const int w = img->width, h = img->height;
+    if (w == 0 || h == 0 || img->pixels.size() < size_t(w) * h) return;
+    const int cw = img->frameWidth > 0 && img->frameWidth < w ? img->frameWidth : w;
+    const int columns = (w + cw - 1) / cw;
+    op.columnWidth = cw;
+    op.rows.resize(size_t(columns) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = img->pixels.data() + size_t(y) * w;
+        for (int c = 0; c < columns; ++c) {
+            uint32_t all = 0xFFFFFFFFu, any = 0;
+            for (int x = c * cw; x < std::min(w, (c + 1) * cw); ++x) {
+                all &= row[x];
+                any |= row[x];
+            }
+            op.rows[size_t(y) * columns + c] = (all >> 24) == 255 ? Image::Opacity::ROW_OPAQUE
+                                               : (any >> 24) == 0 ? Image::Opacity::ROW_TRANSPARENT
+                                                                  : Image::Opacity::ROW_MIXED;
+        }
+    }
 }
 
 Image* gfxLoadImage(const std::string& path, PixelFormat format) {

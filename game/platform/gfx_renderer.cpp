@@ -12,15 +12,33 @@ RenderState state;
 
 namespace {
 constexpr int kPixels = SCREEN_WIDTH * SCREEN_HEIGHT;
-// Static storage: the buffers are valid before gfxInit and never move.
-uint32_t drawBuffer[kPixels];
-uint32_t shownBuffer[kPixels];
+// Static storage: the buffers are valid before gfxInit and never move. The
+// two trade places at the end of every frame, as a double-buffered display
+// does, so a finished frame is never copied.
+uint32_t bufferA[kPixels];
+uint32_t bufferB[kPixels];
+uint32_t* drawBuffer = bufferA;
+uint32_t* shownBuffer = bufferB;
+
+// A clear is carried out only when something first touches the buffer, so
+// that a picture covering the whole screen can make it unnecessary.
+bool clearPending = false;
+uint32_t clearColour = 0;
 }  // namespace
 
-uint32_t* target() { return drawBuffer; }
+uint32_t* target() {
+    if (clearPending) {
+        clearPending = false;
+        std::fill(drawBuffer, drawBuffer + kPixels, clearColour);
+    }
+    return drawBuffer;
+}
+
+bool clearIsPending() { return clearPending; }
+void dropPendingClear() { clearPending = false; }
 
 void fillSpan(int x0, int x1, int y, uint32_t color) {
-    uint32_t* row = drawBuffer + y * SCREEN_WIDTH;
+    uint32_t* row = target() + y * SCREEN_WIDTH;
     if (state.alphaMode == GFX_ALPHA_NONE) {
         std::fill(row + x0, row + x1 + 1, color);
         return;
@@ -32,14 +50,14 @@ void fillSpan(int x0, int x1, int y, uint32_t color) {
         std::fill(row + x0, row + x1 + 1, color | 0xFF000000u);
         return;
     }
-    for (int x = x0; x <= x1; ++x) row[x] = blend(row[x], color, a);
+    blendColourSpan(row + x0, x1 - x0 + 1, color, a);
 }
 
 }  // namespace gfx
 
 using gfx::state;
 
-uint32_t* gfxFramebuffer() { return gfx::drawBuffer; }
+uint32_t* gfxFramebuffer() { return gfx::target(); }
 const uint32_t* gfxShownFrame() { return gfx::shownBuffer; }
 
 void gfxResetState() {
@@ -49,8 +67,9 @@ void gfxResetState() {
 
 void gfxInit() {
     gfxResetState();
-    std::fill(std::begin(gfx::drawBuffer), std::end(gfx::drawBuffer), 0xFF000000u);
-    std::fill(std::begin(gfx::shownBuffer), std::end(gfx::shownBuffer), 0xFF000000u);
+    gfx::clearPending = false;
+    std::fill(std::begin(gfx::bufferA), std::end(gfx::bufferA), 0xFF000000u);
+    std::fill(std::begin(gfx::bufferB), std::end(gfx::bufferB), 0xFF000000u);
 }
 
 void gfxShutdown() {}
@@ -61,7 +80,8 @@ void gfxStartDrawing() {
 }
 
 void gfxEndDrawing() {
-    std::memcpy(gfx::shownBuffer, gfx::drawBuffer, sizeof gfx::drawBuffer);
+    gfx::target();  // a clear nothing drew over still shows
+    std::swap(gfx::drawBuffer, gfx::shownBuffer);
 }
 
 // There is a single screen buffer, so pointing drawing at it only has to make
@@ -89,7 +109,8 @@ void gfxSetClipping(int x0, int y0, int x1, int y1) {
 }
 
 void gfxClearScreen(uint32_t color) {
-    std::fill(std::begin(gfx::drawBuffer), std::end(gfx::drawBuffer), color);
+    gfx::clearPending = true;
+    gfx::clearColour = color;
 }
 
 namespace {

@@ -40,6 +40,15 @@ struct Image {
     std::vector<uint32_t> pixels;  // width * height words 0xAABBGGRR, row-major.
                                    // PF_5551 images hold colours already reduced to
                                    // 5 bits per channel and alpha 0 or 255.
+
+    // What each row of each column of frames holds, filled by
+    // gfxClassifyImage: drawing skips rows and frames that show nothing and
+    // copies opaque rows whole. Empty: not known, every pixel is blended.
+    struct Opacity {
+        enum : uint8_t { ROW_MIXED = 0, ROW_TRANSPARENT = 1, ROW_OPAQUE = 2 };
+        int columnWidth = 0;        // pixels; the frame width, or the picture's
+        std::vector<uint8_t> rows;  // [y * columns + column]
+    } opacity;
 };
 
 // Loads a PNG (any colour type and depth). Returns nullptr when the file is
@@ -49,6 +58,11 @@ Image* gfxLoadImage(const std::string& path, PixelFormat format);
 // Decodes a PNG already in memory (same rules as gfxLoadImage).
 Image* gfxLoadImageFromMemory(const uint8_t* data, size_t size, PixelFormat format);
 void gfxDeleteImage(Image* img);
+// Records which rows of the picture (per column of frames) are fully
+// transparent, fully opaque or mixed. The loaders call it, and selecting a
+// frame of another width redoes it; an Image filled by hand may call it
+// once its pixels are final (and must call it again after changing them).
+void gfxClassifyImage(Image* img);
 void gfxSetTransparentColor(uint32_t color);
 void gfxDisableTransparentColor();
 

@@ -158,7 +158,8 @@ TEST_F(NameEntryTest, BackgroundsBlinkNineFramesThenTen) {
         // n samples, then the frame that finds the script empty.
         script(std::vector<uint32_t>(size_t(c.frames - 1), 0));
         nameEntry();
-        EXPECT_EQ(pixel(0, 0), c.first ? 0xFF0000FFu : 0xFF00FF00u) << c.frames << " frames";
+        // The last frame was finished: it is the one shown.
+        EXPECT_EQ(gfxShownFrame()[0], c.first ? 0xFF0000FFu : 0xFF00FF00u) << c.frames << " frames";
     }
 }
 

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the bench preset, runs every benchmark with repetitions and prints a
+# table of medians and of ratios to BM_FrameCopy (one frame copied: the
+# memory floor of a pass, measured in the same run), with the CPU model.
+# Then plays the three starter replays headless and prints passes per second.
+#
+#   scripts/bench.sh              # build build/bench and measure it
+#   scripts/bench.sh BUILD_DIR    # measure an existing build, no building
+#
+# Environment: BENCH_REPS (repetitions, default 10), BENCH_FILTER (a
+# --benchmark_filter regex, default everything), REPLAY_RUNS (timed runs of
+# each replay, default 3; the median is shown).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+REPS=${BENCH_REPS:-10}
+FILTER=${BENCH_FILTER:-.}
+RUNS=${REPLAY_RUNS:-3}
+if [ $# -ge 1 ]; then
+  BUILD=$(realpath "$1")
+else
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench
+  BUILD=$PWD/build/bench
+fi
+BENCH=$BUILD/bench/tuk_bench
+EXE=$BUILD/tuklander
+[ -x "$BENCH" ] || { echo "no benchmarks at $BENCH" >&2; exit 2; }
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# A 20-second stereo MP3 for BM_Mp3Decode, when sox and lame are there.
+if command -v sox >/dev/null && command -v lame >/dev/null; then
+  sox -n -r 44100 -c 2 "$WORK/tone.wav" synth 20 sine 220-880 sine 330 2>/dev/null &&
+    lame --quiet -b 128 "$WORK/tone.wav" "$WORK/tone.mp3" && export TUK_BENCH_MP3=$WORK/tone.mp3
+fi
+
+cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
+echo "CPU: $cpu ($(nproc) cores)"
+"$BENCH" --benchmark_filter="$FILTER" --benchmark_repetitions="$REPS" \
+  --benchmark_report_aggregates_only=true --benchmark_out="$WORK/bench.json" \
+  --benchmark_out_format=json >"$WORK/console.txt" 2>&1 || { cat "$WORK/console.txt"; exit 1; }
+
+python3 - "$WORK/bench.json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+med, cv, label = {}, {}, {}
+for b in runs:
+    if b.get("error_occurred"):
+        print(f"{b['run_name']}: skipped ({b.get('error_message', '')})")
+        continue
+    name = b["run_name"]
+    if b.get("aggregate_name") == "median":
+        med[name] = b["real_time"] * scale[b["time_unit"]]
+        label[name] = b.get("label", "")
+    elif b.get("aggregate_name") == "cv":
+        cv[name] = b["real_time"] * 100
+base = med.get("BM_FrameCopy")
+print(f"{'Benchmark':<44} {'median µs':>10} {'× FrameCopy':>12} {'cv %':>6}")
+order = sorted(med, key=lambda n: n != "BM_FrameCopy")
+for name in order:
+    t = med[name]
+    ratio = f"{t / base:12.2f}" if base else f"{'-':>12}"
+    shown = name + (f" ({label[name]})" if label[name] else "")
+    print(f"{shown:<44} {t:10.2f} {ratio} {cv.get(name, 0):6.1f}")
+PY
+
+# The three starter replays, headless and unpaced: passes per second.
+[ -x "$EXE" ] || { echo "no game at $EXE" >&2; exit 2; }
+printf '\n%-24s %8s %10s %12s\n' "Replay (headless)" passes "median s" "passes/s"
+for n in 1 2 3; do
+  script=tests/replays/story_level_$n.txt
+  [ -f "$script" ] || continue
+  passes=$(grep -v '^#' "$script" | awk '{n=1; if ($2 ~ /^x[0-9]+$/) n=substr($2,2); t+=n} END {print t}')
+  times=()
+  for ((r = 0; r < RUNS; ++r)); do
+    ms=$(mktemp -d -p "$WORK"); mkdir -p "$ms/MUSIC" "$ms/PICTURE"
+    start=$(date +%s.%N)
+    "$EXE" --headless --seed 1 --skip-intro --game-dir "$BUILD/gamedir" --ms-root "$ms" \
+      --input "$script" --map "$BUILD/gamedir/data/maps/tuk_story/level_$n.map" >/dev/null 2>&1 || true
+    end=$(date +%s.%N)
+    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN {print e - s}')")
+  done
+  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  printf '%-24s %8d %10.3f %12.0f\n' "story_level_$n" "$passes" "$median" "$(awk -v p="$passes" -v t="$median" 'BEGIN {print p / t}')"
+done
