@@ -19,6 +19,7 @@ std::atomic<int> sysQuitRequested{0};
 namespace {
 bool gSdlStarted = false;
 bool gShutDown = false;
+void (*gExitHook)(int) = nullptr;
 
 extern "C" void onSignal(int) { sysQuitRequested = 1; }
 
@@ -119,7 +120,10 @@ void platformShutdown() {
     gSdlStarted = false;
 }
 
+void platformSetExitHook(void (*hook)(int status)) { gExitHook = hook; }
+
 void sysExit(int status) {
+    if (gExitHook) gExitHook(status);
     platformShutdown();
     std::fflush(stdout);
     std::exit(status);
