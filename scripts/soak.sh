@@ -61,7 +61,8 @@ while [ "$used" -lt "$SAMPLES" ]; do
   rm -f "$WORK/rec.txt"
   set +e
   "$EXE" --headless --skip-intro --seed "$SEED" --game-dir "$GAME" --ms-root "$MS0" \
-    --input "$WORK/rest.txt" --record "$WORK/rec.txt" >/dev/null 2>"$WORK/stderr.txt" &
+    --input "$WORK/rest.txt" --record "$WORK/rec.txt" --trace "$WORK/trace_$runs.jsonl" \
+    >/dev/null 2>"$WORK/stderr.txt" &
   pid=$!
   samples_rss=()
   while kill -0 "$pid" 2>/dev/null; do
@@ -80,6 +81,8 @@ while [ "$used" -lt "$SAMPLES" ]; do
   if [ "$status" -ne 0 ]; then
     echo "soak.sh: run $runs ended with status $status" >&2
     tail -20 "$WORK/stderr.txt" >&2
+    echo "soak.sh: the files written so far:" >&2
+    cat "$WORK"/trace_*.jsonl | grep -E '"event":"(save|file)".*"op":"write"|"event":"save"' >&2 || true
     exit 1
   fi
   got=$(awk '!/^#/ {n = 1; if ($NF ~ /^x[0-9]+$/) n = substr($NF, 2); t += n} END {print t + 0}' "$WORK/rec.txt")
@@ -100,7 +103,17 @@ done
 
 fingerprint > "$WORK/after"
 if ! diff -u "$WORK/before" "$WORK/after" >&2; then
+  cat "$WORK"/trace_*.jsonl | grep -E '"event":"save"' >&2 || true
   echo "soak.sh: files outside data/saves/ and name.cfg changed" >&2
+  exit 1
+fi
+# The walk has to have been everywhere it is meant to exercise.
+count() { cat "$WORK"/trace_*.jsonl | grep -c "$1" || true; }
+play=$(count '"inPlay":1') paused=$(count '"paused":1')
+browser=$(count '"kind":"browser"') naming=$(count '"kind":"nameEntry"')
+echo "soak.sh: passes in play $play, paused $paused; browser opened $browser, name entry $naming times"
+if [ "$play" -eq 0 ] || [ "$paused" -eq 0 ] || [ "$browser" -eq 0 ] || [ "$naming" -eq 0 ]; then
+  echo "soak.sh: the random walk missed a screen; choose another --seed or more --samples" >&2
   exit 1
 fi
 echo "soak.sh: $SAMPLES samples in $runs runs, no sanitizer report, assets unchanged"
