@@ -15,6 +15,9 @@ LevelWorld world;
 namespace {
 
 const char* const kFallbackMap = "data/maps/level_1.map";
+// A gravity beyond this would carry the lander out of any representable
+// position within a few frames; real maps use a few thousandths.
+constexpr float kMaxGravity = 1.0f;
 constexpr uint32_t kLevelImageKey = 0xFFFFFF00;  // opaque cyan
 
 void warn(const std::string& path, const std::string& what) {
@@ -105,6 +108,12 @@ void loadMap(const std::string& path) {
     in.readInt(world.gridWidth);
     in.readInt(world.gridHeight);
     in.readFloat(world.gravity);
+    if (world.gravity > kMaxGravity || world.gravity < -kMaxGravity) {
+        const float clamped = world.gravity > 0 ? kMaxGravity : -kMaxGravity;
+        warn(source, "gravity " + std::to_string(world.gravity) + " clamped to " +
+                         std::to_string(clamped));
+        world.gravity = clamped;
+    }
     readName(in, world.levelTitle, "title", source);
     readName(in, world.tileSetName, "tile set name", source);
     readName(in, world.backgroundName, "background name", source);

@@ -18,6 +18,23 @@
 
 namespace {
 
+// Positions and velocities beyond this many pixels are no game a level can
+// hold; clamping them as they are read keeps the flight arithmetic and the
+// drawing far from the limits of their types.
+constexpr float kMaxSavedPixels = 1e6f;
+
+// Clamps v to +-kMaxSavedPixels; when it had to, adds name to `clamped`.
+void clampSaved(float& v, const char* name, std::string& clamped) {
+    if (v > kMaxSavedPixels)
+        v = kMaxSavedPixels;
+    else if (v < -kMaxSavedPixels)
+        v = -kMaxSavedPixels;
+    else
+        return;
+    if (!clamped.empty()) clamped += ", ";
+    clamped += name;
+}
+
 std::string format(const char* fmt, double a, double b) {
     char buf[128];
     std::snprintf(buf, sizeof buf, fmt, a, b);
@@ -154,6 +171,17 @@ bool loadGameFrom(const std::string& path) {
     in.readFloat(lander.velY);
     in.readInt(progression.lives);
     in.readInt(world.keysLeft);
+
+    std::string clamped;
+    clampSaved(lander.scrollX, "scrollX", clamped);
+    clampSaved(lander.scrollY, "scrollY", clamped);
+    clampSaved(lander.shipX, "shipX", clamped);
+    clampSaved(lander.shipY, "shipY", clamped);
+    clampSaved(lander.velX, "velX", clamped);
+    clampSaved(lander.velY, "velY", clamped);
+    if (!clamped.empty())
+        std::fprintf(stderr, "loadGame: %s: %s beyond +-1000000 pixels, clamped\n", path.c_str(),
+                     clamped.c_str());
 
     if (shell.debugMode == 1)
         debugBox("LoadGame", __LINE__, "main", "map_keys = " + std::to_string(world.keysLeft));

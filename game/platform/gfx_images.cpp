@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -183,9 +184,16 @@ void gfxClassifyImage(Image* img) {
 }
 
 Image* gfxLoadImage(const std::string& path, PixelFormat format) {
+    // Whoever asked only knows a role for the picture; the path is what the
+    // player needs to find the broken file.
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) return nullptr;
-    return gfxLoadImageFromMemory(bytes.data(), bytes.size(), format);
+    if (!sysReadFile(path, bytes)) {
+        std::fprintf(stderr, "gfxLoadImage: %s: the file cannot be read\n", path.c_str());
+        return nullptr;
+    }
+    Image* img = gfxLoadImageFromMemory(bytes.data(), bytes.size(), format);
+    if (!img) std::fprintf(stderr, "gfxLoadImage: %s: not a PNG picture this game can show\n", path.c_str());
+    return img;
 }
 
 void gfxDeleteImage(Image* img) { delete img; }

@@ -116,15 +116,23 @@ void gfxClearScreen(uint32_t color) {
 namespace {
 // Normalises a half-open rectangle and clips it to the inclusive clipping
 // rectangle; false when nothing is left. Reversed corners cover the same
-// pixels as the corners in order.
+// pixels as the corners in order. The arithmetic is 64-bit and the result is
+// narrowed only once it lies inside the clipping rectangle, which lies inside
+// the screen: whatever the corners, a span never leaves the buffer.
 bool clipRect(int& x0, int& y0, int& x1, int& y1) {
-    if (x1 < x0) std::swap(x0, x1);
-    if (y1 < y0) std::swap(y0, y1);
-    x0 = std::max(x0, state.clipX0);
-    y0 = std::max(y0, state.clipY0);
-    x1 = int(std::min(int64_t(x1) - 1, int64_t(state.clipX1)));
-    y1 = int(std::min(int64_t(y1) - 1, int64_t(state.clipY1)));
-    return x0 <= x1 && y0 <= y1;
+    int64_t l = x0, t = y0, r = x1, b = y1;
+    if (r < l) std::swap(l, r);
+    if (b < t) std::swap(t, b);
+    l = std::max<int64_t>(l, state.clipX0);
+    t = std::max<int64_t>(t, state.clipY0);
+    r = std::min<int64_t>(r - 1, state.clipX1);
+    b = std::min<int64_t>(b - 1, state.clipY1);
+    if (l > r || t > b) return false;
+    x0 = int(l);
+    y0 = int(t);
+    x1 = int(r);
+    y1 = int(b);
+    return true;
 }
 
 // a + (b - a) * t / 65536 per channel, rounded, t in 0..65536.

@@ -195,6 +195,17 @@ void audioMix(int16_t* out, unsigned frames);
 // ---------------------------------------------------------------------------
 // Maths
 float mathCosDeg(float angle, float radius);
+// A world or screen position as a whole pixel: (int)v, truncated towards
+// zero, for every v within +-2^30; beyond that the nearest end of the range,
+// and 0 for NaN. The plain conversion is undefined out of the int range, and
+// the margin leaves room for the sizes added to a position.
+constexpr int MAX_PIXEL_COORD = 1 << 30;
+constexpr int mathPixel(float v) {
+    if (!(v == v)) return 0;
+    if (v >= float(MAX_PIXEL_COORD)) return MAX_PIXEL_COORD;
+    if (v <= -float(MAX_PIXEL_COORD)) return -MAX_PIXEL_COORD;
+    return int(v);
+}
 float mathSinDeg(float angle, float radius);
 int mathCosInt(int angle, int radius);
 int mathSinInt(int angle, int radius);
@@ -233,9 +244,14 @@ void sysSleepMs(int ms);    // no wait headless
 std::string sysResolvePath(const std::string& path);
 FILE* sysOpen(const std::string& path, const char* mode);  // traces a file event
 bool sysReadFile(const std::string& path, std::vector<uint8_t>& out);
-// Writes via a temporary file and rename. On failure err holds the reason.
+// Writes via a hidden temporary file in the same folder and a rename. On
+// failure err holds the system's reason.
 bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size,
                         std::string* err);
+// True for the name of such a temporary; listings never show one.
+bool sysIsTemporaryName(const std::string& name);
+// Removes the temporaries that writes killed part-way left in a folder.
+void sysRemoveStaleTemporaries(const std::string& folder);
 struct DirEntry {
     std::string name;
     bool isDir = false;
@@ -244,6 +260,7 @@ struct DirEntry {
 bool sysListDir(const std::string& path, std::vector<DirEntry>& out);
 
 // PNG writer: rows `stride` pixels apart; alpha 0 writes RGB, 1 RGBA.
-// Atomic (temporary file then rename). Returns false on any failure.
+// Atomic (hidden temporary file then rename). Returns false on any failure,
+// with the reason in err when given.
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
-              int stride, int alpha);
+              int stride, int alpha, std::string* err = nullptr);

@@ -15,7 +15,12 @@ uint32_t windowLiveButtons();  // buttons held on keyboard and controllers
 void windowSetTitleNotice(const std::string& text);
 
 // Controller samples: scripted, live, recorded.
+// A whole script text expanded into samples (small texts: tests).
 bool inputParseScript(const std::string& text, std::vector<uint32_t>& out, std::string* err);
+// The script file at path as the sample source, read a line at a time as the
+// game asks; nothing is expanded in memory. Every line is checked first:
+// false, with err naming the first bad line, when one is malformed.
+bool inputStreamScript(const std::string& path, std::string* err);
 std::string inputFormatSample(uint32_t buttons);
 uint32_t inputNextSample();  // the next sample for padReadKeys
 void inputSetScript(std::vector<uint32_t> samples, bool scripted);
@@ -26,6 +31,11 @@ bool inputCanAnswer();
 // Text colours in force, so a modal screen can put them back.
 uint32_t textColor();
 uint32_t textBackground();
+
+// Writes a file (a path as the system takes it) through a hidden temporary in
+// the same folder: the data is synced before the rename and the folder after
+// it. On failure err holds the system's reason and no temporary is left.
+bool writeFileAtomic(const std::string& target, const void* data, size_t size, std::string* err);
 
 // Frame pacing.
 void pacingReset();

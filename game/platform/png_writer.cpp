@@ -1,21 +1,30 @@
 // Writing 32-bit pixel words (0xAABBGGRR) as an 8-bit RGB or RGBA PNG. The
-// picture goes to "<path>.tmp" first and is renamed into place only when
-// complete, so a failure never leaves a half-written file under the real name.
+// picture is encoded in memory, then written through a hidden temporary and
+// renamed into place only when complete, so a failure or a kill never leaves
+// a half-written file under the real name.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/kit.h"
+#include "platform/platform_internal.h"
 
 namespace {
 
 void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onPngWarning(png_structp, png_const_charp) {}
 
+void appendBytes(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void flushNothing(png_structp) {}
+
 struct PngJob {
-    FILE* file;
+    std::vector<uint8_t>* out;
     const uint32_t* pixels;
     int width, height, stride;
     bool alpha;
@@ -39,7 +48,7 @@ bool encode(PngJob* job) {
         job->row = nullptr;
         return false;
     }
-    png_init_io(png, job->file);
+    png_set_write_fn(png, job->out, appendBytes, flushNothing);
     png_set_IHDR(png, info, png_uint_32(job->width), png_uint_32(job->height), 8,
                  job->alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -70,16 +79,16 @@ bool encode(PngJob* job) {
 }  // namespace
 
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
-              int stride, int alpha) {
-    if (path.empty() || !pixels || width <= 0 || height <= 0 || stride < width) return false;
-    const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
-    PngJob job{file, pixels, width, height, stride, alpha != 0, nullptr};
-    bool ok = encode(&job);
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    std::remove(temp.c_str());
-    return false;
+              int stride, int alpha, std::string* err) {
+    if (path.empty() || !pixels || width <= 0 || height <= 0 || stride < width) {
+        if (err) *err = "no picture to write";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    PngJob job{&bytes, pixels, width, height, stride, alpha != 0, nullptr};
+    if (!encode(&job)) {
+        if (err) *err = "the picture could not be encoded";
+        return false;
+    }
+    return writeFileAtomic(path, bytes.data(), bytes.size(), err);
 }

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/kit.h"
+#include "platform/platform_internal.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
@@ -61,31 +64,90 @@ bool sysReadFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* err) {
-    const std::string target = sysResolvePath(path);
-    const std::string tmp = target + ".tmp" + std::to_string(::getpid());
-    auto fail = [&](const std::string& why) {
-        if (err) *err = why;
+namespace {
+// Temporaries are ".NAME.tmpPID" beside the file they become: hidden from
+// listings, renamed within one file system, and the PID tells a stale one
+// (its writer is gone) from one being written right now.
+std::string temporaryFor(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, base) + "." + target.substr(base) + ".tmp" + std::to_string(::getpid());
+}
+
+// The PID of a temporary's writer, or 0 when the name is not a temporary's.
+long temporaryWriter(const std::string& name) {
+    if (name.size() < 6 || name[0] != '.') return 0;
+    const size_t tmp = name.rfind(".tmp");
+    if (tmp == std::string::npos || tmp < 2 || tmp + 4 == name.size()) return 0;
+    long pid = 0;
+    for (size_t i = tmp + 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// After a rename the folder holds the new name only once its own entry is on
+// disk too.
+bool syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
+bool writeFileAtomic(const std::string& target, const void* data, size_t size, std::string* err) {
+    const std::string tmp = temporaryFor(target);
+    auto fail = [&](int code) {
+        if (err) *err = std::strerror(code);
         std::remove(tmp.c_str());
-        traceFile("write", path, false);
         return false;
     };
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail(std::strerror(errno));
+    if (!f) return fail(errno);
     if (size > 0 && std::fwrite(data, 1, size, f) != size) {
-        const std::string why = std::strerror(errno);
+        const int code = errno;
         std::fclose(f);
-        return fail(why);
+        return fail(code);
     }
     if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
-        const std::string why = std::strerror(errno);
+        const int code = errno;
         std::fclose(f);
-        return fail(why);
+        return fail(code);
     }
-    if (std::fclose(f) != 0) return fail(std::strerror(errno));
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(std::strerror(errno));
-    traceFile("write", path, true);
+    if (std::fclose(f) != 0) return fail(errno);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    // The file is complete under its name; a folder that cannot be synced
+    // only risks the rename on a power cut, so it does not fail the write.
+    syncFolderOf(target);
     return true;
+}
+
+bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* err) {
+    const bool ok = writeFileAtomic(sysResolvePath(path), data, size, err);
+    traceFile("write", path, ok);
+    return ok;
+}
+
+bool sysIsTemporaryName(const std::string& name) { return temporaryWriter(name) != 0; }
+
+void sysRemoveStaleTemporaries(const std::string& folder) {
+    const std::string dir = sysResolvePath(folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long pid = temporaryWriter(name);
+        if (pid == 0) continue;
+        // A writer still running owns its temporary.
+        if (pid != long(::getpid()) && ::kill(pid_t(pid), 0) == 0) continue;
+        std::error_code rm;
+        fs::remove(it->path(), rm);
+    }
 }
 
 bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
@@ -97,7 +159,8 @@ bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
         if (ec) break;
         DirEntry d;
         d.name = it->path().filename().string();
-        if (d.name == "." || d.name == "..") continue;
+        // Another write's temporary is no entry of the folder yet.
+        if (d.name == "." || d.name == ".." || sysIsTemporaryName(d.name)) continue;
         std::error_code ec2;
         d.isDir = it->is_directory(ec2);
         out.push_back(std::move(d));

@@ -19,6 +19,7 @@ std::atomic<int> sysQuitRequested{0};
 namespace {
 bool gSdlStarted = false;
 bool gShutDown = false;
+void (*gExitHook)(int) = nullptr;
 
 extern "C" void onSignal(int) { sysQuitRequested = 1; }
 
@@ -37,20 +38,15 @@ std::string defaultMsRoot() {
 }
 
 void loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(path, std::ios::binary)) {
         std::fprintf(stderr, "tuklander: cannot read the input script %s\n", path.c_str());
         std::exit(2);
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::vector<uint32_t> samples;
     std::string err;
-    if (!inputParseScript(ss.str(), samples, &err)) {
+    if (!inputStreamScript(path, &err)) {
         std::fprintf(stderr, "tuklander: %s: %s\n", path.c_str(), err.c_str());
         std::exit(2);
     }
-    inputSetScript(std::move(samples), true);
 }
 }  // namespace
 
@@ -102,8 +98,10 @@ void platformConfigureForTests(const std::string& gameDir, const std::string& ms
 void platformEndPass(int pass) {
     const RunOptions& o = runOptions();
     for (const auto& [n, path] : o.pngAt) {
-        if (n == pass && !writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0))
-            std::fprintf(stderr, "tuklander: cannot write %s\n", path.c_str());
+        std::string why;
+        if (n == pass &&
+            !writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0, &why))
+            std::fprintf(stderr, "tuklander: cannot write %s: %s\n", path.c_str(), why.c_str());
     }
     if (o.frames >= 0 && pass >= o.frames) sysQuitRequested = 1;
 }
@@ -119,7 +117,10 @@ void platformShutdown() {
     gSdlStarted = false;
 }
 
+void platformSetExitHook(void (*hook)(int status)) { gExitHook = hook; }
+
 void sysExit(int status) {
+    if (gExitHook) gExitHook(status);
     platformShutdown();
     std::fflush(stdout);
     std::exit(status);

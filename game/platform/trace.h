@@ -75,6 +75,9 @@ void platformConfigureForTests(const std::string& gameDir, const std::string& ms
 // Tools: controller samples computed by a function instead of read from the
 // devices or a script (recorded like live samples).
 void platformSetSampleProvider(std::function<uint32_t()> provider);
+// Tools: called by sysExit instead of ending the process when set (fuzz
+// harnesses throw from it so one input's exit does not end the campaign).
+void platformSetExitHook(void (*hook)(int status));
 // Brief feedback for the player outside the framebuffer (window title and
 // standard output).
 void sysShowNotice(const std::string& text);

@@ -19,8 +19,8 @@ constexpr double SAFE_LANDING_SPEED = 0.7;  // compared in double precision
 
 void drawLander(Image* img) {
     if (!img) return;
-    img->posX = (int)lander.shipX;
-    img->posY = (int)lander.shipY;
+    img->posX = mathPixel(lander.shipX);
+    img->posY = mathPixel(lander.shipY);
     gfxDrawImage(img);
 }
 
@@ -143,10 +143,10 @@ void landingTest() {
         return;
     }
     play.playState = PS_LANDED;
-    world.checkpointShipX = (int)lander.shipX;
-    world.checkpointShipY = (int)lander.shipY;
-    world.checkpointScrollX = (int)lander.scrollX;
-    world.checkpointScrollY = (int)lander.scrollY;
+    world.checkpointShipX = mathPixel(lander.shipX);
+    world.checkpointShipY = mathPixel(lander.shipY);
+    world.checkpointScrollX = mathPixel(lander.scrollX);
+    world.checkpointScrollY = mathPixel(lander.scrollY);
     world.checkpointTime = world.timeLeft;
 }
 
@@ -161,7 +161,7 @@ void updateWorld() {
             const int code = world.cell(x, y);
             // The window reaches past the screen's right and bottom edges.
             if (sx > -32 && sx < 512 && sy > -32 && sy < 304)
-                drawImageFrame(world.tileSet, tileFrame(code), (int)sx, (int)sy);
+                drawImageFrame(world.tileSet, tileFrame(code), mathPixel(sx), mathPixel(sy));
             if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code, destroyed);
             bounceEnemies(x, y);
         }

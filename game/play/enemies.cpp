@@ -34,8 +34,8 @@ void updateEnemy() {
         if (!(dx > -480 && dx < 480 && dy > -272 && dy < 272)) return;
     }
     if (world.spikeimg) {
-        world.spikeimg->posX = (int)(e.x + lander.scrollX);
-        world.spikeimg->posY = (int)(e.y + lander.scrollY);
+        world.spikeimg->posX = mathPixel(e.x + lander.scrollX);
+        world.spikeimg->posY = mathPixel(e.y + lander.scrollY);
         gfxDrawImage(world.spikeimg);
     }
     if (enemyTouches(ENEMY_BOX, ENEMY_BOX, lander.shipX - 13 - lander.scrollX,

@@ -67,7 +67,7 @@ void drawHud() {
     gfxFillRect(230, 16, 290, 27, vcol);
     textPrintAt(230, 17, "Velocity");
 
-    gfxFillRect(1, 1, (int)lander.fuel, 12, HUD_FUEL);
+    gfxFillRect(1, 1, mathPixel(lander.fuel), 12, HUD_FUEL);
     textPrintAt(2, 2, "Fuel");
 
     printNumber(2, 15, "Keys: %d", world.keysLeft);

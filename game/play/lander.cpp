@@ -87,7 +87,10 @@ void updateFlight() {
     else
         l.shipY = l.shipY + l.velY;
 
-    if (world.spikeimg) world.spikeimg->angle += world.enemySpin;
+    // Kept within one turn so no spin, however large or long-running, can
+    // overflow; the picture is drawn by the angle modulo 360 either way.
+    if (world.spikeimg)
+        world.spikeimg->angle = int((int64_t(world.spikeimg->angle) + world.enemySpin) % 360);
 
     if (l.thrustTick >= 15) l.thrustTick = 0;
 

@@ -58,7 +58,7 @@ void updateParticles() {
         if (p.active != 1) continue;
         p.life -= 1;
         p.colour = p.life >= 21 ? PARTICLE_RED : p.life >= 11 ? PARTICLE_ORANGE : PARTICLE_YELLOW;
-        gfxFillRect((int)p.x, (int)p.y, (int)(p.x + 1), (int)(p.y + 1), p.colour);
+        gfxFillRect(mathPixel(p.x), mathPixel(p.y), mathPixel(p.x + 1), mathPixel(p.y + 1), p.colour);
         if (p.life <= 0) p.active = 0;
 
         // Carried with the level when the view is about to scroll. The right

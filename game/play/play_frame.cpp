@@ -43,8 +43,8 @@ void explosionStep() {
     if (play.explosionFrame >= EXPLOSION_LAST_FRAME) progression.gameState = GS_FADE_OUT;
 
     gfxSetAlpha(GFX_ALPHA_CONST, play.explosionAlpha);
-    drawImageFrame(res.explosion, play.explosionFrame, (int)(lander.shipX - EXPLOSION_HALF),
-                   (int)(lander.shipY - EXPLOSION_HALF));
+    drawImageFrame(res.explosion, play.explosionFrame, mathPixel(lander.shipX - EXPLOSION_HALF),
+                   mathPixel(lander.shipY - EXPLOSION_HALF));
     gfxSetAlpha(GFX_ALPHA_DEFAULT);
 }
 

@@ -50,7 +50,9 @@ void saveScreenshot() {
     const std::string name = std::string(kFolder) + "/Snapshot_" + std::to_string(screenshots.counter) + ".png";
     // Taken from the frame shown last, never the half-drawn one.
     const std::string path = sysResolvePath(name);
-    const bool ok = writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0);
+    std::string reason;
+    const bool ok =
+        writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0, &reason);
     // The number advances even when writing failed, so the next press tries
     // the next name.
     ++screenshots.counter;
@@ -58,5 +60,5 @@ void saveScreenshot() {
     if (ok)
         sysShowNotice("Screenshot saved: " + path);
     else
-        std::fprintf(stderr, "Screenshot not saved: %s\n", path.c_str());
+        std::fprintf(stderr, "Screenshot not saved: %s: %s\n", path.c_str(), reason.c_str());
 }

@@ -109,6 +109,10 @@ void startup() {
 
     for (Particle& p : particles.particlePool) p = Particle{};
 
+    // A save or screenshot killed part-way leaves its hidden temporary behind.
+    sysRemoveStaleTemporaries("data/saves");
+    sysRemoveStaleTemporaries("ms0:/PICTURE");
+
     loadDefaultLevelImage(world.tileSet, "data/tiles/t_cave.png", 654, "tileSet");
     loadDefaultLevelImage(world.backDrop, "data/backgrounds/b_cave.png", 657, "backDrop");
     loadDefaultLevelImage(world.spikeimg, "data/sprites/enemies/e_rock.png", 660, "spikeimg");

@@ -284,4 +284,33 @@ TEST_F(MapLoaderTest, ATokenThatDoesNotConvertLeavesItsCell) {
     EXPECT_EQ(world.keysTotal, 1);
 }
 
+// A gravity the flight cannot carry is clamped to +-1 with one warning;
+// every gravity the editor writes keeps its exact bits and warns nothing.
+TEST_F(MapLoaderTest, ExtremeGravityIsClampedOnceWithAWarning) {
+    const struct {
+        const char* text;
+        float want;
+        bool warns;
+    } cases[] = {
+        {"0.0200", 0.02f, false}, {"-0.0200", -0.02f, false}, {"0.0010", 0.001f, false},
+        {"1", 1.0f, false},       {"-1.0", -1.0f, false},     {"1000000000", 1.0f, true},
+        {"-1e30", -1.0f, true},   {"1.0000001", 1.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile("m.map", mapText(header(4, 4, "Cave", c.text), grid(4, 4, {{1, 1, 4}})));
+        ::testing::internal::CaptureStderr();
+        loadMap("m.map");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(world.gravity, std::strtof(c.warns ? (c.want > 0 ? "1" : "-1") : c.text, nullptr));
+        EXPECT_EQ(world.gravity, c.want);
+        if (c.warns) {
+            EXPECT_NE(err.find("m.map: gravity"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The kit's trigonometry tables and the Mersenne twister.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "platform/kit.h"
@@ -46,6 +47,25 @@ TEST(MathTrig, TwisterMatchesStandardMt19937) {
     }
     sysMtInit(5489u);
     EXPECT_EQ(sysMtUInt(), 3499211612u);  // the engine's well-known first output
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MathPixel, TruncatesInRangeAndSaturatesBeyond) {
+    const struct {
+        float v;
+        int want;
+    } cases[] = {
+        {0.0f, 0},       {0.99f, 0},          {-0.99f, 0},         {-1.5f, -1},
+        {479.9f, 479},   {1e9f, 1000000000},  {-1e9f, -1000000000}, {1073741824.0f, 1 << 30},
+        {1e12f, 1 << 30}, {-1e12f, -(1 << 30)}, {3.4e38f, 1 << 30},  {-3.4e38f, -(1 << 30)},
+        {std::numeric_limits<float>::infinity(), 1 << 30},
+        {-std::numeric_limits<float>::infinity(), -(1 << 30)},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mathPixel(c.v), c.want) << c.v;
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The controller record: newly pressed, released and the auto-repeat rule.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,74 @@ TEST(InputScript, RejectsUnknownButtonsAndBadRepeats) {
         EXPECT_FALSE(inputParseScript(bad, out, &err)) << bad;
         EXPECT_FALSE(err.empty());
     }
+}
+
+// A script file is read as the game asks: a repeat far beyond memory streams
+// its samples; a bad line is found before play and named with its number.
+TEST(InputScript, FilesStreamAndBadLinesAreNamed) {
+    const std::string path = ::testing::TempDir() + "stream_script.txt";
+    auto write = [&](const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+    write("# long\nCROSS x9223372036854775807\n");
+    std::string err;
+    ASSERT_TRUE(inputStreamScript(path, &err)) << err;
+    padKeys = PadKeys{};
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(inputNextSample(), uint32_t(PAD_CROSS));
+    EXPECT_EQ(sysQuitRequested.load(), 0);
+
+    write("UP x2\n- \nLEFT x1\n");
+    ASSERT_TRUE(inputStreamScript(path, &err)) << err;
+    const std::vector<uint32_t> want = {PAD_UP, PAD_UP, 0, PAD_LEFT};
+    for (uint32_t w : want) EXPECT_EQ(inputNextSample(), w);
+    EXPECT_EQ(sysQuitRequested.load(), 0);
+    inputNextSample();
+    EXPECT_EQ(sysQuitRequested.load(), 1);
+    sysQuitRequested = 0;
+
+    const struct {
+        std::string text, message;
+    } bad[] = {
+        {"- x3\nCROSS x9223372036854775808\n",
+         "line 2: repeat 'x9223372036854775808' is more than 9223372036854775807 samples"},
+        {"CROSS\n\nUP x99999999999999999999 # far\n",
+         "line 3: repeat 'x99999999999999999999' is more than 9223372036854775807 samples"},
+        {"CROSS x-1\n", "line 1: bad repeat 'x-1'"},
+        {"CROSS x1e3\n", "line 1: bad repeat 'x1e3'"},
+        {"CROSS\nJUMP\n", "line 2: unknown button 'JUMP'"},
+        {"CROSS\n" + std::string(5000, 'A') + "\n", "line 2: longer than 4096 characters"},
+    };
+    for (const auto& c : bad) {
+        write(c.text);
+        err.clear();
+        EXPECT_FALSE(inputStreamScript(path, &err));
+        EXPECT_EQ(err, c.message);
+    }
+    // A long comment is no long line.
+    write("CROSS # " + std::string(10000, '#') + "\n");
+    EXPECT_TRUE(inputStreamScript(path, &err)) << err;
+    platformConfigureForTests("/nonexistent", "/nonexistent", {});
+}
+
+// The scripts of the fault report: the game stops before play with status 2
+// and a message naming the line, or streams a huge repeat without running
+// out of memory.
+TEST(InputScript, TheGameStopsWithStatusTwoNamingTheLine) {
+    const std::string dir = std::string(TUK_SOURCE_DIR) + "/fuzz/regression/input_script/";
+    const std::string out = ::testing::TempDir() + "script_status.txt";
+    auto run = [&](const std::string& script, const std::string& extra) {
+        const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) +
+                                "' --headless --skip-intro --game-dir '" + TUK_GAMEDIR +
+                                "' --ms-root '" + ::testing::TempDir() + "ms0_script' --input '" +
+                                script + "' " + extra + " >/dev/null 2>'" + out + "'";
+        const int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(run(dir + "repeat_overflow.txt", ""), 2);
+    std::ifstream in(out);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("repeat_overflow.txt: line 3: repeat 'x99999999999999999999' is more than"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(run(dir + "repeat_1e11.txt", "--frames 50"), 0);
 }
 
 TEST(InputScript, FormatReadsBack) {

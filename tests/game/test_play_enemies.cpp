@@ -1,6 +1,7 @@
 // Enemies: bounces off wall-like cells, shuttling in a one-cell gap, the
 // off-screen window around the lander, contact crashes, drawing and spin.
 #include <algorithm>
+#include <limits>
 
 #include "play_fixture.h"
 
@@ -198,6 +199,31 @@ TEST_F(Enemies, MoveAndSpinEveryPlayingFrameAlsoWhileExploding) {
     frame();
     EXPECT_EQ(e.x, 101.5f);
     EXPECT_EQ(world.spikeimg->angle, 12) << "spin belongs to the flight step";
+}
+
+}  // namespace
+
+namespace {
+
+// Any spin a map can hold keeps the angle within one turn, frame after frame,
+// pointing the way the full sum would.
+TEST_F(Enemies, AnySpinKeepsTheAngleWithinOneTurn) {
+    setGrid(std::vector<std::string>(10, std::string(20, '.')));
+    placeLander(400, 200);
+    putEnemy(0, 100, 100, 4);
+    for (int spin : {6, -7, 1000000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(spin);
+        world.enemySpin = spin;
+        world.spikeimg->angle = 0;
+        int64_t sum = 0;
+        for (int i = 0; i < 50; ++i) {
+            frame();
+            sum += spin;
+            EXPECT_GT(world.spikeimg->angle, -360);
+            EXPECT_LT(world.spikeimg->angle, 360);
+            EXPECT_EQ(((world.spikeimg->angle % 360) + 360) % 360, ((sum % 360) + 360) % 360);
+        }
+    }
 }
 
 }  // namespace

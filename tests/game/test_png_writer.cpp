@@ -1,5 +1,9 @@
 // writePng: RGB and RGBA output, strides, and failures that leave no file.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -86,10 +90,14 @@ TEST_F(PngWriter, FailuresReturnFalseAndKeepTheOldFile) {
     const std::vector<uint8_t> before = readBytes(out);
 
     // The temporary file cannot be created: a folder stands in its place.
-    fs::create_directory(out.string() + ".tmp");
-    EXPECT_FALSE(writePng(out.string(), px, 2, 2, 2, 0));
+    // The reason is the system's.
+    const fs::path temporary = dir / (".kept.png.tmp" + std::to_string(::getpid()));
+    fs::create_directory(temporary);
+    std::string why;
+    EXPECT_FALSE(writePng(out.string(), px, 2, 2, 2, 0, &why));
+    EXPECT_EQ(why, std::strerror(EISDIR));
     EXPECT_EQ(readBytes(out), before);
-    fs::remove(out.string() + ".tmp");
+    fs::remove(temporary);
 
     EXPECT_FALSE(writePng((dir / "no_such_folder" / "x.png").string(), px, 1, 1, 1, 0));
     EXPECT_FALSE(fs::exists(dir / "no_such_folder"));

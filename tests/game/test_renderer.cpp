@@ -3,7 +3,9 @@
 // clipping; the frame buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/kit.h"
@@ -394,3 +396,29 @@ TEST_F(Renderer, EndDrawingPublishesTheFrame) {
 }
 
 }  // namespace
+
+// Rectangles whose corners lie anywhere in the int range fill exactly their
+// part of the clipping rectangle and never write outside the buffer.
+TEST(RendererExtremes, RectanglesWithAnyCornersStayInsideTheBuffer) {
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const int values[] = {lo, lo + 1, -1, 0, 1, 100, SCREEN_WIDTH, hi - 1, hi};
+    gfxInit();
+    gfxSetClipping(10, 20, 300, 200);
+    // The expected pixel count from the clipped half-open rectangle, in 64-bit.
+    auto expected = [](int64_t a, int64_t b, int64_t lo, int64_t hi) {
+        if (b < a) std::swap(a, b);
+        return std::max<int64_t>(0, std::min(b - 1, hi) - std::max(a, lo) + 1);
+    };
+    for (int x0 : values)
+        for (int x1 : values)
+            for (int y : {lo, 15, 50, hi}) {
+                gfxClearScreen(kBackground);
+                gfxFillRect(x0, y, x1, y == hi ? lo : y + 3, 0xFFFFFFFFu);
+                gfxGradientRect(x1, y, x0, y == hi ? lo : y + 3, 0xFF0000FFu, 0xFF0000FFu,
+                                0xFF0000FFu, 0xFF0000FFu);
+                const int64_t want = expected(x0, x1, 10, 300) *
+                                     expected(y, y == hi ? int64_t(lo) : int64_t(y) + 3, 20, 200);
+                EXPECT_EQ(countNot(kBackground), want) << x0 << " " << x1 << " " << y;
+            }
+    gfxResetState();
+}

@@ -285,4 +285,55 @@ TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {
     EXPECT_TRUE(jsonField(boxes[5], "title").starts_with("Debug (LoadGame:"));
 }
 
+// Positions and velocities beyond a million pixels are clamped as the save
+// is read, with one warning naming the file and the fields; ordinary values
+// keep their exact bits.
+TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
+    writeFile("data/saves/slot_1.sav",
+              "level_2 \n-1e7 999999.9 \n1000000000000 112.125 \n5 0 \n50 1 \n0.3 -3e38 \n3 3 \n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lander.scrollX, -1e6f);
+    EXPECT_EQ(lander.scrollY, 999999.9f);
+    EXPECT_EQ(lander.shipX, 1e6f);
+    EXPECT_EQ(lander.shipY, 112.125f);
+    EXPECT_EQ(lander.velX, 0.3f);
+    EXPECT_EQ(lander.velY, -1e6f);
+    EXPECT_EQ(err, "loadGame: data/saves/slot_1.sav: scrollX, shipX, velY beyond +-1000000 pixels, "
+                   "clamped\n");
+
+    writeFile("data/saves/slot_1.sav",
+              "level_2 \n-1000000 1000000 \n-0.5 272 \n5 0 \n50 1 \n-1e-7 0.7 \n3 3 \n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(lander.scrollX, -1e6f);
+    EXPECT_EQ(lander.scrollY, 1e6f);
+    EXPECT_EQ(lander.shipX, -0.5f);
+    EXPECT_EQ(lander.velX, -1e-7f);
+    EXPECT_EQ(lander.velY, 0.7f);
+}
+
+// The crafted save of the fault report: the first thrusting frames after the
+// load draw the lander, its flame and the particles far off the screen.
+TEST_F(SavedGamesTest, AFarAwayShipFliesAndDrawsSafely) {
+    writeFile("data/saves/slot_1.sav",
+              "level_2 \n0.000000 0.000000 \n1000000000000.000000 112.000000 \n0 0 \n"
+              "100.000000 2 \n0.000000 0.000000 \n5 2 \n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ::testing::internal::GetCapturedStderr();
+    shell.inPlay = 1;
+    progression.gameState = GS_STEADY;
+    menu.particlesOn = 1;
+    script(std::vector<uint32_t>(30, PAD_CROSS));
+    for (int i = 0; i < 30; ++i) mainLoopPass();
+    EXPECT_GT(lander.shipX, 999000.0f);
+    EXPECT_LT(lander.shipX, 1001000.0f);
+    bool farParticle = false;
+    for (const Particle& p : particles.particlePool) farParticle |= p.active == 1 && p.x > 999000.0f;
+    EXPECT_TRUE(farParticle) << "the thrust's particles are drawn beside the ship";
+}
+
 }  // namespace

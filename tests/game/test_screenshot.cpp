@@ -54,7 +54,8 @@ TEST_F(ScreenshotTest, AFailedAttemptStillAdvancesTheNumber) {
     std::filesystem::remove_all(msRoot / "PICTURE");
     testing::internal::CaptureStderr();
     saveScreenshot();
-    testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(shot(0).string() + ": No such file or directory"), std::string::npos) << err;
     EXPECT_EQ(screenshots.counter, 1);
     EXPECT_FALSE(std::filesystem::exists(shot(0)));
 

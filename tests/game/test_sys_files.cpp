@@ -1,7 +1,11 @@
 // Paths, listings and atomic writes of the platform layer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,10 +81,36 @@ TEST(SysFiles, AtomicWriteReplacesWholeFileOrLeavesItAlone) {
 
     // A folder that does not exist: failure with a reason, no stray file.
     EXPECT_FALSE(sysWriteFileAtomic("nofolder/save.sav", data.data(), data.size(), &err));
-    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(err, std::strerror(ENOENT));
     EXPECT_FALSE(fs::exists(t.path / "nofolder"));
     for (auto& e : fs::directory_iterator(t.path))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+// Temporaries are hidden from listings; at start-up those whose writer is
+// gone are removed, while one being written by a live process and every
+// other file stay.
+TEST(SysFiles, TemporariesAreHiddenAndStaleOnesRemoved) {
+    TempDir t;
+    // The parent process stands for another running game that is saving.
+    const std::string live = ".slot_2.sav.tmp" + std::to_string(::getppid());
+    const char* stale = ".slot_1.sav.tmp99999998";
+    for (const std::string& n : {std::string(stale), live, std::string("slot_1.sav"),
+                                 std::string(".hidden"), std::string("x.tmp123"),
+                                 std::string(".y.tmp")})
+        std::ofstream(t.path / n) << "x";
+    platformConfigureForTests(t.path.string(), t.path.string(), {});
+    std::vector<DirEntry> list;
+    ASSERT_TRUE(sysListDir(".", list));
+    std::vector<std::string> names;
+    for (const DirEntry& e : list) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", ".y.tmp", "slot_1.sav", "x.tmp123"}));
+
+    sysRemoveStaleTemporaries(".");
+    EXPECT_FALSE(fs::exists(t.path / stale));
+    for (const std::string& n : {live, std::string("slot_1.sav"), std::string(".hidden"),
+                                 std::string("x.tmp123"), std::string(".y.tmp")})
+        EXPECT_TRUE(fs::exists(t.path / n)) << n;
 }
 
 TEST(TraceJson, FloatsReadBackAndTextIsEscaped) {

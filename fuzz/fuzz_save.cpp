@@ -1,0 +1,14 @@
+// The saved-game reader: any bytes as a save, restored over the first level.
+#include "fuzz_support.h"
+#include "level/saved_games.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::initGame();
+    fuzz::resetGame();
+    const std::string path = fuzz::writeScratch("fuzz.sav", data, size);
+    try {
+        loadGameFrom(path);
+    } catch (const fuzz::GameExited&) {
+    }
+    return 0;
+}

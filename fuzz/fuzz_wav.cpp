@@ -1,0 +1,19 @@
+// The WAV reader, then the sound mixed for a while.
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/audio_internal.h"
+#include "platform/kit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::initPlatform();
+    Sound* s = sndParseWav(std::vector<uint8_t>(data, data + size), "fuzz");
+    if (!s) return 0;
+    sndPlay(s, 1);
+    std::vector<int16_t> out(2 * 4096);
+    audioMix(out.data(), 4096);
+    sndStop(s);
+    audioMix(out.data(), 16);
+    delete s;
+    return 0;
+}
