@@ -55,6 +55,9 @@ struct RunOptions {
     std::string mapPath;    // --map
     int difficulty = 2;     // --difficulty
     bool skipIntro = false; // --skip-intro
+    std::string configDir;  // --config-dir: where settings.ini lives
+    std::string userDir;    // --user-dir: saves, name.cfg and ms0
+    bool printBindings = false;
 };
 const RunOptions& runOptions();
 
@@ -75,6 +78,9 @@ void platformConfigureForTests(const std::string& gameDir, const std::string& ms
 // Tools: controller samples computed by a function instead of read from the
 // devices or a script (recorded like live samples).
 void platformSetSampleProvider(std::function<uint32_t()> provider);
-// Brief feedback for the player outside the framebuffer (window title and
-// standard output).
+// Brief feedback for the player drawn over the picture in the window only
+// (never into the framebuffer); nothing in headless runs.
 void sysShowNotice(const std::string& text);
+// The handler of the screenshot key, which is not a pad button: it works in
+// any loop and never answers a message box.
+void sysSetScreenshotHandler(void (*handler)());
