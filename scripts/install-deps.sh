@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev fonts-dejavu-core
   lame sox mpg123 xvfb xauth
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
