@@ -116,6 +116,8 @@ int musicLoopHandler(Sound* s, int voice) {
 
 void startup() {
     const RunOptions& options = runOptions();
+    // F12 works from the very first box on.
+    sysSetScreenshotHandler(saveScreenshot);
 
     gfxInit();
     textInit();
@@ -176,7 +178,6 @@ void startup() {
     }
 
     applyStoredOptions();
-    sysSetScreenshotHandler(saveScreenshot);
 
     if (!options.skipIntro) showLogo(4, 100, "logo/zenthra.png");
 
