@@ -28,7 +28,7 @@ printf -- '- x20\n' > "$PREFIX/script.txt"
 HOME=$PREFIX/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
   timeout 120 "$PREFIX/usr/bin/tuklander" --headless --seed 1 --skip-intro \
   --input "$PREFIX/script.txt" --ms-root "$PREFIX/ms0" --trace "$PREFIX/trace.jsonl" >/dev/null
-passes=$(grep -c '"pass"' "$PREFIX/trace.jsonl" || true)
+passes=$(grep -c '"gameState"' "$PREFIX/trace.jsonl" || true)
 [ "$passes" -ge 20 ] || { echo "install-check: the installed game ran $passes passes" >&2; exit 1; }
 if grep -q '"fatal"' "$PREFIX/trace.jsonl"; then
   echo "install-check: the installed game hit a fatal error" >&2; exit 1
