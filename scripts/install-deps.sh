@@ -11,6 +11,7 @@ PACKAGES=(
   libcairo2-dev fonts-dejavu-core
   lame sox mpg123 xvfb xauth
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

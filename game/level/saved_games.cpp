@@ -120,6 +120,7 @@ bool saveGameTo(const std::string& path) {
         return false;
     }
     textPrint("Done.");
+    sysShowNotice("Game saved");  // "Done." is drawn for a single frame
     return true;
 }
 

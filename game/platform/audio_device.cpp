@@ -91,6 +91,10 @@ void audioStart(bool headless, const std::string& capturePath) {
 
 bool audioDeviceOpen() { return gDevice != 0; }
 
+void audioDevicePause(bool paused) {
+    if (gDevice != 0) SDL_PauseAudioDevice(gDevice, paused ? 1 : 0);
+}
+
 void sndInit() {
     const RunOptions& o = runOptions();
     audioStart(o.headless, o.audioOut);

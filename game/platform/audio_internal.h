@@ -49,3 +49,11 @@ int audioRegisterSound(Sound* s);
 // (temporary file, then rename). False with a reason in err on failure.
 bool audioWriteWav(const std::string& path, const std::vector<int16_t>& frames,
                    std::string* err);
+
+// The soft limiter on the summed mix: samples within about -2.5 dBFS pass
+// unchanged, louder ones are bent smoothly below full scale.
+int16_t audioSoftLimit(int32_t x);
+// Output sample `outPos` (at 44100 Hz) of one channel of a WAV recorded at
+// 44100 / factor Hz (factor 1, 2 or 4), through an interpolating filter.
+int16_t audioUpsample(const int16_t* pcm, size_t frames, int channels, int channel, int factor,
+                      size_t outPos);

@@ -1,6 +1,6 @@
 // The mixer: eight voices playing WAV and .bgm sounds plus four output
-// channels fed by fill callbacks, summed with saturation into 44100 Hz
-// stereo.
+// channels fed by fill callbacks, summed and softly limited into 44100 Hz
+// stereo. Lower-rate effects are brought up through an interpolating filter.
 //
 // Threads: the main thread (and end handlers on the audio thread) change a
 // voice only through one atomic word per voice holding the sound's slot, the
@@ -143,9 +143,9 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
         const size_t srcFrames = s->pcm.size() / size_t(ch);
         const size_t total = srcFrames * size_t(s->repeat);
         while (k < VOICE_BLOCK_FRAMES && r.pos < total) {
-            const size_t src = r.pos / size_t(s->repeat);
-            const int16_t l = s->pcm[src * ch];
-            const int16_t rr = ch == 2 ? s->pcm[src * ch + 1] : l;
+            const int16_t l = audioUpsample(s->pcm.data(), srcFrames, ch, 0, s->repeat, r.pos);
+            const int16_t rr =
+                ch == 2 ? audioUpsample(s->pcm.data(), srcFrames, ch, 1, s->repeat, r.pos) : l;
             stereo[2 * k] = l;
             stereo[2 * k + 1] = rr;
             ++k;
@@ -355,8 +355,7 @@ void audioMix(int16_t* out, unsigned frames) {
         for (int v = 0; v < SND_VOICES; ++v) summed |= mixVoice(v, acc, n);
         for (int c = 0; c < AUDIO_CHANNELS; ++c) summed |= mixChannel(c, acc, n);
         if (summed) {
-            for (unsigned i = 0; i < 2 * n; ++i)
-                out[2 * done + i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
+            for (unsigned i = 0; i < 2 * n; ++i) out[2 * done + i] = audioSoftLimit(acc[i]);
         } else {
             std::memset(out + 2 * done, 0, sizeof(int16_t) * 2 * n);  // only silent voices
         }

@@ -240,8 +240,11 @@ void sysWaitVblank();       // wait for the next display refresh (no wait headle
 void sysSleepMs(int ms);    // no wait headless
 
 // Files. A path beginning "ms0:/" (any case) maps into the memory-stick
-// folder; every other path is relative to the game folder.
-std::string sysResolvePath(const std::string& path);
+// folder; every other relative path names a file of the game folder, which the
+// user's data folder (when the run has one) overlays: reads find the user's
+// copy first, writes always go to the user's folder.
+std::string sysResolvePath(const std::string& path);       // where a read looks
+std::string sysResolveWritePath(const std::string& path);  // where a write goes (folders made)
 FILE* sysOpen(const std::string& path, const char* mode);  // traces a file event
 bool sysReadFile(const std::string& path, std::vector<uint8_t>& out);
 // Writes via a hidden temporary file in the same folder and a rename. On
@@ -256,7 +259,9 @@ struct DirEntry {
     std::string name;
     bool isDir = false;
 };
-// Lists a folder without "." and "..", sorted by name. False when it cannot be opened.
+// Lists a folder without "." and "..", sorted by name; a game-relative folder
+// lists the user's and the game folder's entries together. False when it
+// cannot be opened.
 bool sysListDir(const std::string& path, std::vector<DirEntry>& out);
 
 // PNG writer: rows `stride` pixels apart; alpha 0 writes RGB, 1 RGBA.
@@ -264,3 +269,19 @@ bool sysListDir(const std::string& path, std::vector<DirEntry>& out);
 // with the reason in err when given.
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
               int stride, int alpha, std::string* err = nullptr);
+
+// ---------------------------------------------------------------------------
+// Player settings that last between runs (settings.ini in the user's config
+// folder). Scripted and headless runs get the defaults unless --config-dir
+// names a folder.
+struct GameSettings {
+    bool effects = true;          // "Sound FX"
+    bool music = true;            // "BackGround Music"
+    bool particles = true;        // "Particle System"
+    bool reduceFlashing = false;  // the dark-cave veil eases instead of flickering
+    bool operator==(const GameSettings&) const = default;
+};
+const GameSettings& sysGameSettings();
+// Records the options as they are now; settings.ini is rewritten only when
+// they differ from what it holds.
+void sysStoreGameSettings(const GameSettings& s);

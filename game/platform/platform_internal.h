@@ -12,7 +12,23 @@ void windowShutdown();
 void windowPresent(const uint32_t* frame);
 void windowPumpEvents();
 uint32_t windowLiveButtons();  // buttons held on keyboard and controllers
-void windowSetTitleNotice(const std::string& text);
+// Holds the main thread while the window is unfocused or minimised (audio
+// paused); returns at once when it is not, and in headless runs.
+void windowHoldWhileUnfocused();
+// Whether the window is unfocused or minimised.
+bool windowUnfocused();
+
+// The notice layer, drawn over the scaled picture.
+void platformNotice(const std::string& text);
+struct SDL_Renderer;
+void noticeShow(const std::string& text);
+bool noticeVisible();
+void noticeDraw(SDL_Renderer* r);
+void noticeShutdown();
+SDL_Renderer* windowRenderer();  // tests read back what the window shows
+
+// Audio device paused (true) or running.
+void audioDevicePause(bool paused);
 
 // Controller samples: scripted, live, recorded.
 // A whole script text expanded into samples (small texts: tests).

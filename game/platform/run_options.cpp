@@ -23,6 +23,14 @@ const char* kHelp =
     "                     default: the folder the build staged beside the executable\n"
     "  --ms-root DIR      the folder that stands for \"ms0:/\" (music in MUSIC, screenshots\n"
     "                     in PICTURE); default: \"ms0\" in the user's data folder\n"
+    "  --user-dir DIR     the user's data folder (saved games, \"name.cfg\", \"ms0\"); reads\n"
+    "                     look there first, then in the game folder; writes go there.\n"
+    "                     Default: $XDG_DATA_HOME/tuklander; scripted (--input) and\n"
+    "                     headless runs have none and keep their data in the game folder\n"
+    "  --config-dir DIR   the folder of settings.ini (bindings, options, window);\n"
+    "                     default: $XDG_CONFIG_HOME/tuklander; scripted and headless\n"
+    "                     runs use the default settings\n"
+    "  --print-bindings   print the key and controller bindings in effect and exit\n"
     "  --headless         no window and no audio device; passes run unpaced; audio is\n"
     "                     still mixed, 735 stereo frames per pass\n"
     "  --input FILE       scripted controller: every controller sample, in any loop\n"
@@ -42,18 +50,20 @@ const char* kHelp =
     "  --map FILE         play FILE as a single map right after start-up\n"
     "  --difficulty N     difficulty for --map: 0 hard, 1 medium, 2 easy (default 2)\n"
     "  --skip-intro       skip the start prompt and the sponsor logo\n"
+    "  --version          print the version and exit\n"
     "  --help             show this text\n"
     "\n"
-    "Controls (keyboard / game controller):\n"
+    "Controls (keyboard / game controller buttons by position):\n"
     "  d-pad     arrow keys / d-pad or left stick\n"
-    "  Cross     Z or Space / A          (thrust, confirm)\n"
-    "  Circle    X or Backspace / B      (back)\n"
-    "  Square    A / X\n"
-    "  Triangle  S or F12 / Y            (screenshot)\n"
+    "  Cross     X, Space or Z / south   (thrust, select)\n"
+    "  Circle    O or Backspace / east   (back)\n"
+    "  Square    S or A / west\n"
+    "  Triangle  T / north               (screenshot in play)\n"
     "  L, R      Q, W / shoulders        (rotate)\n"
     "  Start     Enter or Escape / Start (pause)\n"
     "  Select    Tab / Back\n"
-    "  F11 or Alt+Enter toggles fullscreen.\n";
+    "  F12 takes a screenshot anywhere; F11 or Alt+Enter toggles fullscreen.\n"
+    "  Change them in settings.ini (see --print-bindings).\n";
 
 [[noreturn]] void usageError(const std::string& msg) {
     std::fprintf(stderr, "tuklander: %s\nTry 'tuklander --help'.\n", msg.c_str());
@@ -89,6 +99,15 @@ void platformParseArgs(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
             std::exit(0);
+        } else if (a == "--version") {
+            std::printf("tuklander %s\n", TUK_VERSION);
+            std::exit(0);
+        } else if (a == "--print-bindings") {
+            o.printBindings = true;
+        } else if (a == "--user-dir") {
+            o.userDir = absolute(value());
+        } else if (a == "--config-dir") {
+            o.configDir = absolute(value());
         } else if (a == "--game-dir") {
             o.gameDir = absolute(value());
         } else if (a == "--ms-root") {

@@ -1,5 +1,7 @@
 // File and folder access. "ms0:/" paths live in the memory-stick folder;
-// every other relative path is relative to the game folder.
+// every other relative path is relative to the game folder, overlaid by the
+// user's data folder when there is one: reads look there first, writes go
+// there, so the game folder can be read-only and its shipped files still show.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -29,22 +31,56 @@ void traceFile(const char* op, const std::string& path, bool ok) {
 }
 }  // namespace
 
-std::string sysResolvePath(const std::string& path) {
-    const RunOptions& o = runOptions();
+namespace {
+// The memory-stick or absolute form of a path, or "" for a game-relative one.
+std::string fixedPath(const std::string& path) {
     if (startsWithMs0(path)) {
         std::string rest = path.substr(4);
         while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+        const RunOptions& o = runOptions();
         std::string root = o.msRoot.empty() ? std::string("ms0") : o.msRoot;
         return rest.empty() ? root : root + "/" + rest;
     }
     if (!path.empty() && path[0] == '/') return path;
-    const std::string base = o.gameDir.empty() ? std::string(".") : o.gameDir;
+    return "";
+}
+
+std::string under(const std::string& base, const std::string& path) {
     return path.empty() ? base : base + "/" + path;
 }
 
+std::string gameBase() {
+    const RunOptions& o = runOptions();
+    return o.gameDir.empty() ? std::string(".") : o.gameDir;
+}
+}  // namespace
+
+std::string sysResolvePath(const std::string& path) {
+    const std::string fixed = fixedPath(path);
+    if (!fixed.empty()) return fixed;
+    const std::string& user = runOptions().userDir;
+    if (!user.empty()) {
+        const std::string mine = under(user, path);
+        std::error_code ec;
+        if (fs::exists(mine, ec)) return mine;
+    }
+    return under(gameBase(), path);
+}
+
+std::string sysResolveWritePath(const std::string& path) {
+    const std::string fixed = fixedPath(path);
+    if (!fixed.empty()) return fixed;
+    const std::string& user = runOptions().userDir;
+    if (user.empty()) return under(gameBase(), path);
+    const std::string mine = under(user, path);
+    std::error_code ec;
+    fs::create_directories(fs::path(mine).parent_path(), ec);
+    return mine;
+}
+
 FILE* sysOpen(const std::string& path, const char* mode) {
-    FILE* f = std::fopen(sysResolvePath(path).c_str(), mode);
     const bool writing = mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+') != nullptr;
+    FILE* f = std::fopen((writing ? sysResolveWritePath(path) : sysResolvePath(path)).c_str(), mode);
     traceFile(writing ? "write" : "read", path, f != nullptr);
     return f;
 }
@@ -129,7 +165,7 @@ bool writeFileAtomic(const std::string& target, const void* data, size_t size, s
 }
 
 bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* err) {
-    const bool ok = writeFileAtomic(sysResolvePath(path), data, size, err);
+    const bool ok = writeFileAtomic(sysResolveWritePath(path), data, size, err);
     traceFile("write", path, ok);
     return ok;
 }
@@ -150,10 +186,10 @@ void sysRemoveStaleTemporaries(const std::string& folder) {
     }
 }
 
-bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
-    out.clear();
+namespace {
+bool listInto(const std::string& folder, std::vector<DirEntry>& out) {
     std::error_code ec;
-    fs::directory_iterator it(sysResolvePath(path), ec);
+    fs::directory_iterator it(folder, ec);
     if (ec) return false;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
@@ -161,9 +197,27 @@ bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
         d.name = it->path().filename().string();
         // Another write's temporary is no entry of the folder yet.
         if (d.name == "." || d.name == ".." || sysIsTemporaryName(d.name)) continue;
+        bool seen = false;
+        for (const DirEntry& e : out) seen = seen || e.name == d.name;
+        if (seen) continue;  // the user's copy hides the game folder's
         std::error_code ec2;
         d.isDir = it->is_directory(ec2);
         out.push_back(std::move(d));
+    }
+    return true;
+}
+}  // namespace
+
+bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
+    out.clear();
+    const std::string fixed = fixedPath(path);
+    if (!fixed.empty()) {
+        if (!listInto(fixed, out)) return false;
+    } else {
+        const std::string& user = runOptions().userDir;
+        const bool mine = !user.empty() && listInto(under(user, path), out);
+        const bool shipped = listInto(under(gameBase(), path), out);
+        if (!mine && !shipped) return false;
     }
     // Sorted by name so a listing is the same on every machine.
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 
 #include "platform/audio_internal.h"
 #include "platform/kit.h"
+#include "platform/bindings.h"
 #include "platform/platform_internal.h"
+#include "platform/settings.h"
 #include "platform/trace.h"
 
 std::atomic<int> sysQuitRequested{0};
@@ -30,11 +33,28 @@ std::string executableDir() {
     return exe.parent_path().string();
 }
 
-std::string defaultMsRoot() {
-    char* pref = SDL_GetPrefPath("TukLander", "TukLander");
-    std::string root = pref ? std::string(pref) + "ms0" : std::string("ms0");
-    SDL_free(pref);
-    return root;
+// The user's data folder: --user-dir, or for an interactive run
+// $XDG_DATA_HOME/tuklander (~/.local/share/tuklander). Scripted and headless
+// runs without --user-dir keep their data in the game folder and never touch
+// the user's home.
+std::string defaultUserDir(const RunOptions& o) {
+    if (o.headless || !o.inputScript.empty()) return "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tuklander";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/tuklander";
+    return "";
+}
+
+// An installed game finds its folder beside the executable's bin/ as
+// share/tuklander; a build tree stages it beside the executable as gamedir.
+std::string defaultGameDir() {
+    const std::string exe = executableDir();
+    std::error_code ec;
+    const std::string installed = exe + "/../share/tuklander";
+    if (std::filesystem::exists(installed + "/gam.cfg", ec))
+        return std::filesystem::path(installed).lexically_normal().string();
+    return exe + "/gamedir";
 }
 
 void loadScript(const std::string& path) {
@@ -57,8 +77,14 @@ uint32_t sysRandomSeed() {
 
 void platformInit() {
     RunOptions& o = runOptionsMutable();
-    if (o.gameDir.empty()) o.gameDir = executableDir() + "/gamedir";
-    if (o.msRoot.empty()) o.msRoot = defaultMsRoot();
+    if (o.gameDir.empty()) o.gameDir = defaultGameDir();
+    if (o.userDir.empty()) o.userDir = defaultUserDir(o);
+    if (o.msRoot.empty()) o.msRoot = (o.userDir.empty() ? o.gameDir : o.userDir) + "/ms0";
+    settingsLoad();
+    if (o.printBindings) {
+        std::fputs(bindFormat(settingsCurrent().bindings).c_str(), stdout);
+        std::exit(0);
+    }
     std::error_code ec;
     std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
     std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
@@ -89,6 +115,7 @@ void platformConfigureForTests(const std::string& gameDir, const std::string& ms
     o.headless = true;
     o.gameDir = gameDir;
     o.msRoot = msRoot;
+    settingsLoad();
     inputSetScript(script, true);
     sysQuitRequested = 0;
     traceSetPass(0);
@@ -126,4 +153,4 @@ void sysExit(int status) {
     std::exit(status);
 }
 
-void sysShowNotice(const std::string& text) { windowSetTitleNotice(text); }
+void sysShowNotice(const std::string& text) { platformNotice(text); }

@@ -55,6 +55,9 @@ struct RunOptions {
     std::string mapPath;    // --map
     int difficulty = 2;     // --difficulty
     bool skipIntro = false; // --skip-intro
+    std::string configDir;  // --config-dir: where settings.ini lives
+    std::string userDir;    // --user-dir: saves, name.cfg and ms0
+    bool printBindings = false;
 };
 const RunOptions& runOptions();
 
@@ -78,6 +81,9 @@ void platformSetSampleProvider(std::function<uint32_t()> provider);
 // Tools: called by sysExit instead of ending the process when set (fuzz
 // harnesses throw from it so one input's exit does not end the campaign).
 void platformSetExitHook(void (*hook)(int status));
-// Brief feedback for the player outside the framebuffer (window title and
-// standard output).
+// Brief feedback for the player drawn over the picture in the window only
+// (never into the framebuffer); nothing in headless runs.
 void sysShowNotice(const std::string& text);
+// The handler of the screenshot key, which is not a pad button: it works in
+// any loop and never answers a message box.
+void sysSetScreenshotHandler(void (*handler)());

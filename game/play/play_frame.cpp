@@ -1,6 +1,8 @@
 // One frame of a level in play: drawn back to front, simulated in a fixed order.
 #include "play/play_frame.h"
 
+#include <algorithm>
+
 #include "level/level_world.h"
 #include "music/mp3_player.h"
 #include "platform/kit.h"
@@ -17,6 +19,19 @@
 PlayState play;
 
 namespace {
+// The dark veil's strength as drawn. The thrust flame switches it between the
+// level's darkness and almost nothing four times a second, a large-area flash;
+// with "reduce flashing" on, the drawn veil moves towards the target by a few
+// steps per pass instead of jumping.
+int shownVeil(int target) {
+    constexpr int kStepPerPass = 6;
+    static int shown = -1;
+    if (!sysGameSettings().reduceFlashing || shown < 0) return shown = target;
+    if (shown < target) shown = std::min(target, shown + kStepPerPass);
+    else if (shown > target) shown = std::max(target, shown - kStepPerPass);
+    return shown;
+}
+
 constexpr int EXPLOSION_STEPS_PER_FRAME = 5;
 constexpr int EXPLOSION_LAST_FRAME = 15;
 constexpr int EXPLOSION_HALF = 32;  // the strip's frames are 64 x 64
@@ -87,7 +102,7 @@ void playFrame() {
     }
 
     if (world.darkness > 0) {
-        gfxFillRect(80, 0, 430, 272, (uint32_t)world.darkness << 24);
+        gfxFillRect(80, 0, 430, 272, (uint32_t)shownVeil(world.darkness) << 24);
         if (res.cave_img) gfxDrawImage(res.cave_img);
     }
 

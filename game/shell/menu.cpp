@@ -208,6 +208,8 @@ void optionsScreen() {
 
 }  // namespace
 
+void menuToggleMusicSource() { toggleMusicSource(); }
+
 int menuFrame() {
     // The wrap uses the item count of the screen drawn last frame, so a move
     // past either end is only wrapped on the following frame (deliberate).

@@ -17,3 +17,5 @@ struct MenuState {
 extern MenuState menu;
 
 int menuFrame();
+// The options screen's "BackGround Music" switch.
+void menuToggleMusicSource();

@@ -57,8 +57,11 @@ void saveScreenshot() {
     // the next name.
     ++screenshots.counter;
     // Feedback outside the framebuffer, so the next screenshot is not marked.
-    if (ok)
-        sysShowNotice("Screenshot saved: " + path);
-    else
+    if (ok) {
+        std::printf("Screenshot saved: %s\n", path.c_str());
+        std::fflush(stdout);
+        sysShowNotice("Screenshot saved: " + name.substr(name.rfind('/') + 1));
+    } else {
         std::fprintf(stderr, "Screenshot not saved: %s: %s\n", path.c_str(), reason.c_str());
+    }
 }

@@ -90,6 +90,23 @@ void applyVolumes() {
 
 void shellShutdown() { gfxShutdown(); }
 
+// The options as the player left them last time (the defaults in scripted
+// and headless runs).
+void applyStoredOptions() {
+    const GameSettings& gs = sysGameSettings();
+    shell.soundFxFlag = gs.effects ? -1 : 1;
+    menu.particlesOn = gs.particles ? 1 : 0;
+    if (!gs.music && shell.bgm && shell.musicSourceFlag != 1) menuToggleMusicSource();
+}
+
+void storeOptions() {
+    GameSettings gs = sysGameSettings();
+    gs.effects = shell.soundFxFlag != 1;
+    gs.music = shell.musicSourceFlag != 1;
+    gs.particles = menu.particlesOn != 0;
+    sysStoreGameSettings(gs);
+}
+
 }  // namespace
 
 int musicLoopHandler(Sound* s, int voice) {
@@ -99,6 +116,8 @@ int musicLoopHandler(Sound* s, int voice) {
 
 void startup() {
     const RunOptions& options = runOptions();
+    // F12 works from the very first box on.
+    sysSetScreenshotHandler(saveScreenshot);
 
     gfxInit();
     textInit();
@@ -162,6 +181,8 @@ void startup() {
         fatalBox("main", 761, "music");
     }
 
+    applyStoredOptions();
+
     if (!options.skipIntro) showLogo(4, 100, "logo/zenthra.png");
 
     if (!options.mapPath.empty() && !sysQuitRequested)
@@ -182,6 +203,7 @@ void mainLoopPass() {
     progressionStep();
     if (padKeys.pressed & PAD_TRIANGLE) saveScreenshot();
     applyVolumes();
+    storeOptions();
     gfxEndDrawing();
     gfxSyncFrame();
     sndFrameUpdate();

@@ -340,6 +340,10 @@ TEST(Assets, EffectSoundsArePcmWavOfFittingLength) {
         int peak = 0;
         for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 8000) << "too quiet";
+        // No offset: the average level is zero to within a fraction of a step.
+        double sum = 0;
+        for (int16_t s : w.samples) sum += s;
+        EXPECT_LT(std::abs(sum / double(w.samples.size())), 0.5) << "DC offset";
     }
 }
 

@@ -119,8 +119,8 @@ TEST_F(BgmPlayback, LastBlockEndsInSilenceThenTheLoopHandlerRestartsFromScratch)
         int16_t expect = 0;
         if (i < 600) expect = want[i];
         else if (i >= 1024) expect = want[i - 1024];  // decoder state reset on restart
-        ASSERT_EQ(out[2 * i], expect) << "frame " << i;
-        ASSERT_EQ(out[2 * i + 1], expect) << "frame " << i;
+        ASSERT_EQ(out[2 * i], audioSoftLimit(expect)) << "frame " << i;
+        ASSERT_EQ(out[2 * i + 1], audioSoftLimit(expect)) << "frame " << i;
     }
     EXPECT_EQ(gLog.calls, 1);
     EXPECT_EQ(gLog.sound, s);
@@ -145,7 +145,7 @@ TEST_F(BgmPlayback, SlowerRatesRepeatEachSampleAndTakeFewerBytesPerBlock) {
         const auto out = mix(512 * (blocks + 2));
         for (size_t i = 0; i < out.size() / 2; ++i) {
             const int16_t expect = i < want.size() ? want[i] : 0;
-            ASSERT_EQ(out[2 * i], expect) << "divider " << divider << " frame " << i;
+            ASSERT_EQ(out[2 * i], audioSoftLimit(expect)) << "divider " << divider << " frame " << i;
         }
         // A zero result stopped the voice: the handler ran once only.
         EXPECT_EQ(gLog.calls, 1) << "divider " << divider;
@@ -160,7 +160,7 @@ TEST_F(BgmPlayback, WithoutHandlerTheVoiceStopsAndStaysSilent) {
     const auto out = mix(2048);
     const auto want = expectedBgm(data, 0);
     for (size_t i = 0; i < 2048; ++i)
-        ASSERT_EQ(out[2 * i], i < 512 ? want[i] : 0) << "frame " << i;
+        ASSERT_EQ(out[2 * i], audioSoftLimit(i < 512 ? want[i] : 0)) << "frame " << i;
     // Resuming a stopped voice does not bring it back.
     sndPause(s, 0);
     for (int16_t v : mix(1024)) ASSERT_EQ(v, 0);

@@ -1,5 +1,5 @@
-// The mixer: WAV loading and sample repetition, the volume rule, the output
-// channels, saturation, pause and stop, and the headless capture.
+// The mixer: WAV loading and playing rates, the volume rule, the output
+// channels, the limiter on their sum, pause and stop, and the headless capture.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,39 +24,48 @@ struct RepeatCase {
     int repeat;
 };
 
-TEST_F(AudioTest, WavRatesRepeatSamplesToPlayAtTheirOwnSpeed) {
+TEST_F(AudioTest, WavRatesPlayAtTheirOwnSpeed) {
     const RepeatCase cases[] = {{48000, 1}, {44100, 1}, {44099, 2}, {22050, 2},
                                 {22049, 4}, {11025, 4}, {8000, 4}};
     for (const RepeatCase& c : cases) {
         audioResetState();
-        const auto src = ramp(100, -5000, 97);
+        // 44100 Hz and up: sample for sample. Lower rates: interpolated, so a
+        // steady level stays steady and the sound lasts repeat x its samples.
+        const auto src = c.repeat == 1 ? ramp(100, -5000, 97) : std::vector<int>(100, 8000);
         Sound* s = sndParseWav(makeWav(c.rate, 1, 16, src), "fx");
         ASSERT_NE(s, nullptr) << c.rate;
         EXPECT_EQ(s->repeat, c.repeat) << c.rate;
         sndPlay(s, 4);
         const auto out = mix(1024);
+        const size_t length = src.size() * size_t(c.repeat);
         for (size_t i = 0; i < 1024; ++i) {
-            const size_t srcIndex = i / size_t(c.repeat);
-            const int16_t expect = srcIndex < src.size() ? int16_t(src[srcIndex]) : 0;
-            ASSERT_EQ(out[2 * i], expect) << c.rate << " frame " << i;
-            ASSERT_EQ(out[2 * i + 1], expect) << c.rate << " frame " << i;
+            if (c.repeat == 1) {
+                const int16_t expect = i < src.size() ? int16_t(src[i]) : 0;
+                ASSERT_EQ(out[2 * i], expect) << c.rate << " frame " << i;
+            } else if (i >= size_t(8 * c.repeat) && i + size_t(8 * c.repeat) < length) {
+                ASSERT_NEAR(out[2 * i], 8000, 1) << c.rate << " frame " << i;
+            } else if (i >= length) {
+                ASSERT_EQ(out[2 * i], 0) << c.rate << " frame " << i;
+            }
+            ASSERT_EQ(out[2 * i + 1], out[2 * i]) << c.rate << " frame " << i;
         }
     }
 }
 
 TEST_F(AudioTest, EightBitStereoKeepsSidesAndCentresOn128) {
     // Frames (L, R): (0, 255), (128, 64), (200, 128).
-    Sound* s = sndParseWav(makeWav(11025, 2, 8, {0, 255, 128, 64, 200, 128}), "fx");
+    Sound* s = sndParseWav(makeWav(44100, 2, 8, {0, 255, 128, 64, 200, 128}), "fx");
     ASSERT_NE(s, nullptr);
     sndPlay(s, 0);
     const auto out = mix(16);
-    const int16_t wantL[] = {-32768, 0, 72 * 256};
-    const int16_t wantR[] = {127 * 256, -64 * 256, 0};
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(out[2 * i], wantL[i / 4]) << i;
-        EXPECT_EQ(out[2 * i + 1], wantR[i / 4]) << i;
+    // Samples near full scale pass through the mix's limiter.
+    const int16_t wantL[] = {audioSoftLimit(-32768), 0, 72 * 256};
+    const int16_t wantR[] = {audioSoftLimit(127 * 256), -64 * 256, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(out[2 * i], wantL[i]) << i;
+        EXPECT_EQ(out[2 * i + 1], wantR[i]) << i;
     }
-    EXPECT_EQ(out[2 * 12], 0);
+    EXPECT_EQ(out[2 * 3], 0);
 }
 
 TEST(WavLoader, RejectsWhatItCannotPlay) {
@@ -100,12 +109,12 @@ TEST_F(AudioTest, VolumeRuleScalesBy32768AndPlaysLargerValuesAtFull) {
     const VolumeCase cases[] = {
         {0xFFFF, 20000, 20000},   // the "on" value -1 plays at full volume
         {40000, -20000, -20000},  // anything above 32768 is full
-        {32768, 32767, 32767},
+        {32768, 24000, 24000},
         {16384, 20000, 10000},
         {16384, -20001, -10000},  // truncated toward zero
-        {1, 32767, 0},            // the "off" value 1 is nearly silent
-        {1, -32768, -1},
-        {0, 32767, 0},
+        {1, 24000, 0},            // the "off" value 1 is nearly silent
+        {2, -24576, -1},
+        {0, 24000, 0},
     };
     for (const VolumeCase& c : cases) {
         audioResetState();
@@ -155,20 +164,21 @@ TEST_F(AudioTest, ChannelsDeliver1024FrameBlocksMixedWithVoicesAndSaturate) {
     EXPECT_EQ(b.calls, 3);
     for (size_t i = 0; i < 4 * 735; ++i) {
         const int channels = 2 * int(i % 30000);  // both counters advance together
-        ASSERT_EQ(out[2 * i], int16_t(std::min(32767, channels - 100))) << i;
-        ASSERT_EQ(out[2 * i + 1], 32767) << "30000 + 10000 - 100 saturates, frame " << i;
+        ASSERT_EQ(out[2 * i], audioSoftLimit(channels - 100)) << i;
+        ASSERT_EQ(out[2 * i + 1], audioSoftLimit(39900)) << "30000 + 10000 - 100 is limited, frame " << i;
     }
 
-    // Negative sums saturate at -32768; unbinding a channel silences it.
+    // Negative sums are limited the same way; unbinding a channel silences it.
     a.right = -30000;
     b.right = -30000;
     audioSetChannelCallback(3, nullptr, nullptr);
     audioMix(out.data(), 1024 - (4 * 735) % 1024);  // finish channel 0's block
     const auto next = mix(4);
-    EXPECT_EQ(next[1], -30100);
+    EXPECT_EQ(next[1], audioSoftLimit(-30100));
     audioSetChannelCallback(3, countingFill, &b);
     const auto both = mix(2048);
-    EXPECT_EQ(both[2 * 1500 + 1], -32768);
+    EXPECT_EQ(both[2 * 1500 + 1], audioSoftLimit(-60100));
+    EXPECT_GT(both[2 * 1500 + 1], -32767);
 }
 
 TEST_F(AudioTest, PauseKeepsThePlaceResumeGoesOnAndToggleFlips) {

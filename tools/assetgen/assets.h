@@ -49,6 +49,7 @@ void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame)
 
 void writeMenuArt(Output& out);
 void writeSpriteArt(Output& out);
+void writeIconArt(Output& out);  // icons/tuklander-{48,128,256}.png
 void writeLevelArt(Output& out);
 void writeLogoArt(Output& out);
 void writeSounds(Output& out);

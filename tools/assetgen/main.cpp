@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
 
     writeMenuArt(out);
     writeSpriteArt(out);
+    writeIconArt(out);
     writeLevelArt(out);
     writeLogoArt(out);
     writeSounds(out);

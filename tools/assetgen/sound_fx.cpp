@@ -141,6 +141,24 @@ std::vector<double> countdown() {
     return x;
 }
 
+// Takes out the average level: a generated sound with an offset (the thrust's
+// filtered noise has one) makes a step at every start and stop and wastes
+// headroom in the mix. The offset is taken out under an envelope that is 0 at
+// both ends, so the ends stay where the sound's own fades put them.
+std::vector<double> withoutDc(std::vector<double> x) {
+    std::vector<double> env(x.size(), 1.0);
+    fadeEdges(env, 0.002, 0.002);
+    double sum = 0, envSum = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sum += x[i];
+        envSum += env[i];
+    }
+    if (envSum <= 0) return x;
+    const double offset = sum / envSum;
+    for (size_t i = 0; i < x.size(); ++i) x[i] -= offset * env[i];
+    return x;
+}
+
 }  // namespace
 
 void writeSounds(Output& out) {
@@ -160,7 +178,7 @@ void writeSounds(Output& out) {
         {"data/sounds/genesis/snd_dcount.wav", countdown(), 0.5},
     };
     for (const Fx& f : fx) {
-        if (!writeWav(out.full(f.rel), toPcm16(f.samples, f.peak), kRate)) {
+        if (!writeWav(out.full(f.rel), toPcm16(withoutDc(f.samples), f.peak), kRate)) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", out.full(f.rel).c_str());
             out.ok = false;
         }
