@@ -14,8 +14,8 @@
 namespace {
 
 // Big enough for every cell of the 101 x 101 grid and its closing outline.
-constexpr int kPictureSize = kGridCells * Form1::kCell + 1;
-const QRgb kGridColour = qRgb(64, 64, 64);
+constexpr int kPictureSize = kGridCells * MapCanvas::kCell + 1;
+const QRgb kGridColour = kFrameGrey;
 
 // The canvas's button numbering: left 1, right 2, middle 4.
 int ButtonBit(Qt::MouseButton b) {
@@ -49,7 +49,7 @@ void FillBox(QImage& img, int x0, int y0, int x1, int y1, QRgb colour) {
 
 }  // namespace
 
-Form1::Form1(QWidget* parent)
+MapCanvas::MapCanvas(QWidget* parent)
     : QWidget(parent), picture_(kPictureSize, kPictureSize, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" QORB"));
@@ -58,11 +58,11 @@ Form1::Form1(QWidget* parent)
     picture_.fill(Qt::black);
 }
 
-int Form1::CellOf(double coordinate) {
+int MapCanvas::CellOf(double coordinate) {
     return static_cast<int>(std::floor(coordinate / kCell));
 }
 
-void Form1::DrawGrid(int width, int height) {
+void MapCanvas::DrawGrid(int width, int height) {
     width = std::clamp(width, 0, kGridCells);
     height = std::clamp(height, 0, kGridCells);
     for (int y = 0; y < height; ++y) {
@@ -77,7 +77,7 @@ void Form1::DrawGrid(int width, int height) {
     update();
 }
 
-void Form1::paintCell(int x, int y) {
+void MapCanvas::paintCell(int x, int y) {
     MarkerRgb c;
     if (!MarkerColour(GetTile(x, y), c)) return;
     const int l = x * kCell + kMarkerInset, t = y * kCell + kMarkerInset;
@@ -85,7 +85,7 @@ void Form1::paintCell(int x, int y) {
     FillBox(picture_, l, t, l + span, t + span, qRgb(c.r, c.g, c.b));
 }
 
-void Form1::DrawTiles() {
+void MapCanvas::DrawTiles() {
     const int w = std::clamp<int>(mapDoc.mapWidth, 0, kGridCells);
     const int h = std::clamp<int>(mapDoc.mapHeight, 0, kGridCells);
     for (int y = 0; y < h; ++y)
@@ -93,18 +93,24 @@ void Form1::DrawTiles() {
     update();
 }
 
-void Form1::ClearCanvas() {
+void MapCanvas::ClearCanvas() {
     picture_.fill(Qt::black);
     update();
 }
 
-void Form1::paintEvent(QPaintEvent*) {
+void MapCanvas::Redraw() {
+    ClearCanvas();
+    DrawTiles();
+    DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+}
+
+void MapCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     p.drawImage(0, 0, picture_);
 }
 
-void Form1::mousePressEvent(QMouseEvent* event) {
+void MapCanvas::mousePressEvent(QMouseEvent* event) {
     if (ButtonBit(event->button()) != 1) return;
     mapDoc.painting = true;
     setCursor(Qt::CrossCursor);
@@ -114,7 +120,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     if (SetTile(x, y, mapDoc.currentTile)) DrawTiles();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event) {
+void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
     // Dragged past the left or top edge while the mouse is captured.
     if (pos.x() < 0 || pos.y() < 0) return;
@@ -131,7 +137,7 @@ void Form1::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent* event) {
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     unsetCursor();
     const int button = ButtonBit(event->button());
     if (button == 1) mapDoc.painting = false;
@@ -139,7 +145,7 @@ void Form1::mouseReleaseEvent(QMouseEvent* event) {
         Prompts().popupMenu(paletteMenu_, event->globalPosition().toPoint());
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MapCanvas::closeEvent(QCloseEvent* event) {
     // The canvas lives as long as the program; only the main window ends it.
     event->ignore();
 }

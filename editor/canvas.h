@@ -1,4 +1,4 @@
-// The map canvas Form1: a persistent picture of the grid and the tile
+// The map canvas MapCanvas: a persistent picture of the grid and the tile
 // markers, painted with the mouse.
 #pragma once
 
@@ -7,13 +7,13 @@
 
 class QMenu;
 
-class Form1 : public QWidget {
+class MapCanvas : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCell = 16;        // canvas units (pixels) per cell
     static constexpr int kMarkerInset = 4;  // marker margin inside a cell
 
-    explicit Form1(QWidget* parent = nullptr);
+    explicit MapCanvas(QWidget* parent = nullptr);
 
     // The tile palette shown as a pop-up on a right click.
     void setPaletteMenu(QMenu* menu) { paletteMenu_ = menu; }
@@ -24,6 +24,8 @@ public:
     void DrawTiles();
     // Erases the whole picture to the black background.
     void ClearCanvas();
+    // The one full redraw after the document changed: clear, markers, grid.
+    void Redraw();
 
     const QImage& picture() const { return picture_; }
 
@@ -43,3 +45,6 @@ private:
     QImage picture_;
     QMenu* paletteMenu_ = nullptr;
 };
+
+// The name the tests and the object tree know the canvas by.
+using Form1 = MapCanvas;

@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    MDIForm1 window;
+    MainWindow window;
     window.show();
     // QApplication has taken its own options out of argv by now.
     if (argc > 1) window.OpenMapFile(QString::fromLocal8Bit(argv[1]));

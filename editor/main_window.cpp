@@ -47,18 +47,18 @@ QString AboutText() {
            QStringLiteral(TUK_EDITOR_VERSION);
 }
 
-MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Durur Tilvano"));
 
     mdi_ = new QMdiArea(this);
-    mdi_->setBackground(QBrush(QColor(64, 64, 64)));
+    mdi_->setBackground(QBrush(QColor(kFrameGrey)));
     setCentralWidget(mdi_);
     buildMenus();
 
     // Start-up: the defaults, then the first drawing brings up the canvas.
     ApplyStartupDefaults();
-    form1_ = new Form1;
+    form1_ = new MapCanvas;
     form1_->setPaletteMenu(mnuEdit_);
     canvasWindow_ = mdi_->addSubWindow(form1_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                    Qt::WindowMinMaxButtonsHint);
@@ -76,17 +76,17 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     }
 }
 
-void MDIForm1::buildMenus() {
+void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    connect(AddItem(file, "mnuNew", QStringLiteral("New...")), &QAction::triggered, this, &MDIForm1::mnuNew_Click);
+    connect(AddItem(file, "mnuNew", QStringLiteral("New...")), &QAction::triggered, this, &MainWindow::mnuNew_Click);
     AddSeparator(file, "mnuSep1");
-    connect(AddItem(file, "mnuLoad", QStringLiteral("Load...")), &QAction::triggered, this, &MDIForm1::mnuLoad_Click);
-    connect(AddItem(file, "mnuSave", QStringLiteral("Save...")), &QAction::triggered, this, &MDIForm1::mnuSave_Click);
+    connect(AddItem(file, "mnuLoad", QStringLiteral("Load...")), &QAction::triggered, this, &MainWindow::mnuLoad_Click);
+    connect(AddItem(file, "mnuSave", QStringLiteral("Save...")), &QAction::triggered, this, &MainWindow::mnuSave_Click);
     AddSeparator(file, "mnuSep2");
-    connect(AddItem(file, "mnuExit", QStringLiteral("Exit")), &QAction::triggered, this, &MDIForm1::mnuExit_Click);
+    connect(AddItem(file, "mnuExit", QStringLiteral("Exit")), &QAction::triggered, this, &MainWindow::mnuExit_Click);
 
     mnuEdit_ = bar->addMenu(QStringLiteral("Edit"));
     mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
@@ -103,9 +103,9 @@ void MDIForm1::buildMenus() {
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
     map->setObjectName(QStringLiteral("mnuMap"));
     connect(AddItem(map, "mnuSize", QStringLiteral("Properties...")), &QAction::triggered, this,
-            &MDIForm1::mnuSize_Click);
+            &MainWindow::mnuSize_Click);
     connect(AddItem(map, "mnuInfo", QStringLiteral("View Source...")), &QAction::triggered, this,
-            &MDIForm1::mnuInfo_Click);
+            &MainWindow::mnuInfo_Click);
     AddSeparator(map, "mnuSep3");
     const QString clearCaptions[2] = {QStringLiteral("Clear (Empty Space)"), QStringLiteral("Clear (Solid Wall)")};
     for (int i = 0; i < 2; ++i) {
@@ -118,46 +118,45 @@ void MDIForm1::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(AddItem(help, "mnuAbout", QStringLiteral("About...")), &QAction::triggered, this,
-            &MDIForm1::mnuAbout_Click);
+            &MainWindow::mnuAbout_Click);
 }
 
-void MDIForm1::redrawCanvas() {
-    form1_->ClearCanvas();
-    form1_->DrawTiles();
-    form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+bool MainWindow::editProperties() {
+    PropertiesDialog properties(nullptr, this);
+    if (properties.exec() != QDialog::Accepted) return false;
+    ApplyProperties(properties.values(), mapDoc);
+    form1_->Redraw();
+    return true;
 }
 
-void MDIForm1::FillMap(int code) {
+void MainWindow::FillMap(int code) {
     FillMapGrid(code);
-    redrawCanvas();
+    form1_->Redraw();
 }
 
-void MDIForm1::OpenMapFile(const QString& path) {
-    form1_->ClearCanvas();
+void MainWindow::OpenMapFile(const QString& path) {
     ReadMapFile(QFile::encodeName(path).toStdString());
-    form1_->DrawTiles();
-    form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+    form1_->Redraw();
 }
 
-void MDIForm1::mnuNew_Click() {
+void MainWindow::mnuNew_Click() {
     const Answer answer = Prompts().askYesNo(this, QStringLiteral("New"),
                                              QStringLiteral("Creating a new map will discard any unsaved\r\n"
                                                             "changes made to the current map. Continue?"));
     if (answer != Answer::Yes) return;
-    Form2 properties(form1_, this);
-    properties.exec();
+    editProperties();
     // Whichever button closed the dialog, New always empties the grid.
     FillMap(0);
 }
 
-void MDIForm1::mnuLoad_Click() {
+void MainWindow::mnuLoad_Click() {
     const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(), kAllFiles, ProgramFolder(),
                                         QString());
     if (path.isEmpty()) return;
     OpenMapFile(path);
 }
 
-void MDIForm1::mnuSave_Click() {
+void MainWindow::mnuSave_Click() {
     QString path = ShowFileDialog(this, 2, QStringLiteral("Save"), QString(), kMapFiles, ProgramFolder(),
                                   QStringLiteral("map"));
     // Cancelling the dialog does not cancel the save (deliberate).
@@ -171,7 +170,7 @@ void MDIForm1::mnuSave_Click() {
     }
 }
 
-void MDIForm1::mnuExit_Click() {
+void MainWindow::mnuExit_Click() {
     if (Prompts().askYesNo(this, QStringLiteral("Exit"), QStringLiteral("Are you sure you want to exit?")) !=
         Answer::Yes)
         return;
@@ -179,29 +178,26 @@ void MDIForm1::mnuExit_Click() {
     QCoreApplication::quit();
 }
 
-void MDIForm1::mnuTile_Click(int index) {
+void MainWindow::mnuTile_Click(int index) {
     for (QAction* item : mnuTile_) item->setChecked(false);
     mnuTile_[index]->setChecked(true);
     mapDoc.currentTile = static_cast<int16_t>(index);
 }
 
-void MDIForm1::mnuClear_Click(int index) {
+void MainWindow::mnuClear_Click(int index) {
     if (Prompts().askYesNo(this, QStringLiteral("Clear"),
                            QStringLiteral("Are you sure you want to clear the entire map?")) != Answer::Yes)
         return;
     FillMap(index);
 }
 
-void MDIForm1::mnuSize_Click() {
-    Form2 properties(form1_, this);
-    properties.exec();
-}
+void MainWindow::mnuSize_Click() { editProperties(); }
 
-void MDIForm1::mnuInfo_Click() {
-    Form3 source(this);
+void MainWindow::mnuInfo_Click() {
+    SourceView source(this);
     source.exec();
 }
 
-void MDIForm1::mnuAbout_Click() {
+void MainWindow::mnuAbout_Click() {
     Prompts().notify(this, QStringLiteral("About"), AboutText(), QMessageBox::Information);
 }

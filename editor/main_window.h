@@ -1,22 +1,22 @@
-// The editor's main frame window MDIForm1: the menu bar, the file commands
+// The editor's main frame window MainWindow: the menu bar, the file commands
 // and the one canvas subwindow.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 
-class Form1;
+class MapCanvas;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
-class MDIForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIForm1(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
-    Form1* canvas() const { return form1_; }
+    MapCanvas* canvas() const { return form1_; }
     QMdiSubWindow* canvasWindow() const { return canvasWindow_; }
     QMdiArea* mdiArea() const { return mdi_; }
     QMenu* editMenu() const { return mnuEdit_; }
@@ -41,15 +41,19 @@ public slots:
 
 private:
     void buildMenus();
-    void redrawCanvas();
+    // Shows the Properties dialog; true when it closed with OK, after the
+    // values it returned have been applied to the document.
+    bool editProperties();
 
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* canvasWindow_ = nullptr;
-    Form1* form1_ = nullptr;
+    MapCanvas* form1_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
     QAction* mnuTile_[10] = {};
     QAction* mnuClear_[2] = {};
 };
+
+using MDIForm1 = MainWindow;
 
 // The About box's four lines.
 QString AboutText();

@@ -27,11 +27,11 @@ constexpr int kLabelHeight = 255, kTextHeight = 285, kScrollHeight = 255;
 struct ScrollSpec {
     int min, max;
 };
-const ScrollSpec kRanges[Form2::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
+const ScrollSpec kRanges[PropertiesDialog::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
 
 }  // namespace
 
-Form2::Form2(Form1* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
+PropertiesDialog::PropertiesDialog(MapCanvas* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Properties"));
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -43,7 +43,7 @@ Form2::Form2(Form1* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) 
     loadFromDocument();
 }
 
-void Form2::buildControls() {
+void PropertiesDialog::buildControls() {
     auto frame = [this](const char* name, const QString& caption, int l, int t, int w, int h) {
         auto* box = new QGroupBox(caption, this);
         box->setObjectName(QString::fromLatin1(name));
@@ -135,11 +135,11 @@ void Form2::buildControls() {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &PropertiesDialog::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &PropertiesDialog::Command2_Click);
 }
 
-void Form2::loadFromDocument() {
+void PropertiesDialog::loadFromDocument() {
     // Values a loaded file put outside a bar's range are shown, and returned
     // by OK, clamped to that range (QScrollBar clamps on setValue).
     HScroll1[kWidth]->setValue(mapDoc.mapWidth);
@@ -156,37 +156,41 @@ void Form2::loadFromDocument() {
     Text4->setText(FromBytes(mapDoc.mapEnemyImage));
 }
 
-void Form2::HScroll1_Change(int index) {
+void PropertiesDialog::HScroll1_Change(int index) {
     const int value = HScroll1[index]->value();
     Label2[index]->setText(QString::number(index == kTimeLimit ? value * kTimeStep : value));
 }
 
-void Form2::Command2_Click() {
+MapProperties PropertiesDialog::values() const {
     auto shown = [this](int index) { return static_cast<int16_t>(Label2[index]->text().toInt()); };
-    mapDoc.mapWidth = shown(kWidth);
-    mapDoc.mapHeight = shown(kHeight);
-    mapDoc.mapGravity = shown(kGravity);
-    mapDoc.mapEnemyRotation = shown(kRotation);
-    mapDoc.mapMoveOffScreen = Check1->isChecked() ? 1 : 0;
-    mapDoc.mapTitle = ToBytes(Text1->text());
-    mapDoc.mapTileset = ToBytes(Text2->text());
-    mapDoc.mapBackground = ToBytes(Text3->text());
-    mapDoc.mapEnemyImage = ToBytes(Text4->text());
-    mapDoc.mapDarkness = shown(kDarkness);
-    mapDoc.mapTimeLimit = shown(kTimeLimit);
+    MapProperties p;
+    p.width = shown(kWidth);
+    p.height = shown(kHeight);
+    p.gravity = shown(kGravity);
+    p.enemyRotation = shown(kRotation);
+    p.moveOffScreen = Check1->isChecked() ? 1 : 0;
+    p.title = ToBytes(Text1->text());
+    p.tileset = ToBytes(Text2->text());
+    p.background = ToBytes(Text3->text());
+    p.enemyImage = ToBytes(Text4->text());
+    p.darkness = shown(kDarkness);
+    p.timeLimit = shown(kTimeLimit);
+    return p;
+}
+
+void PropertiesDialog::Command2_Click() {
     if (canvas_) {
-        canvas_->ClearCanvas();
-        canvas_->DrawTiles();
-        canvas_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+        ApplyProperties(values(), mapDoc);
+        canvas_->Redraw();
     }
     accept();
 }
 
-void Form2::Command1_Click() { QDialog::reject(); }
+void PropertiesDialog::Command1_Click() { QDialog::reject(); }
 
-void Form2::reject() { Command1_Click(); }
+void PropertiesDialog::reject() { Command1_Click(); }
 
-QString Form2::ImageNameFromPath(const QString& path) {
+QString PropertiesDialog::ImageNameFromPath(const QString& path) {
     QString name = path;
     // Keep only the file's own name, whichever separator the path uses.
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
@@ -195,7 +199,7 @@ QString Form2::ImageNameFromPath(const QString& path) {
     return dot >= 0 ? name.left(dot) : name;
 }
 
-void Form2::browseInto(QLineEdit* target) {
+void PropertiesDialog::browseInto(QLineEdit* target) {
     const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(),
                                         {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}},
                                         ProgramFolder(), QString());

@@ -1,9 +1,11 @@
-// The map Properties dialog Form2: every document field but the grid.
+// The map Properties dialog PropertiesDialog: every document field but the grid.
 #pragma once
 
 #include <QDialog>
 
-class Form1;
+#include "map_document.h"
+
+class MapCanvas;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -11,14 +13,20 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class Form2 : public QDialog {
+class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
     // Scroll bar indices of the HScroll1 array.
     enum { kWidth = 0, kHeight, kGravity, kRotation, kDarkness, kTimeLimit, kScrollCount };
     static constexpr int kTimeStep = 15;
 
-    Form2(Form1* canvas, QWidget* parent = nullptr);
+    // With a canvas, OK applies the values to the document and redraws that
+    // canvas itself; without one, OK only closes and the caller applies
+    // values().
+    PropertiesDialog(MapCanvas* canvas, QWidget* parent = nullptr);
+
+    // The values the controls show, as OK takes them.
+    MapProperties values() const;
 
     QScrollBar* HScroll1[kScrollCount] = {};
     QLabel* Label2[kScrollCount] = {};
@@ -55,5 +63,7 @@ private:
     void loadFromDocument();
     void browseInto(QLineEdit* target);
 
-    Form1* canvas_;
+    MapCanvas* canvas_;
 };
+
+using Form2 = PropertiesDialog;

@@ -6,6 +6,11 @@
 #include <QRect>
 #include <QString>
 
+#include <QColor>
+
+// The dark grey of the main window's background and of the canvas's grid lines.
+inline constexpr QRgb kFrameGrey = 0xFF404040;
+
 constexpr int kTwipsPerPixel = 15;
 constexpr int Tw(int twips) { return twips / kTwipsPerPixel; }
 inline QRect TwRect(int left, int top, int width, int height) {
