@@ -1,6 +1,9 @@
 #include "canvas.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -74,6 +77,9 @@ void MapCanvas::DrawGrid(int width, int height) {
             FillBox(picture_, r, t, r, b, kGridColour);
         }
     }
+    // Every caller draws the grid at the map's size, so this is where a
+    // resized map reaches the scroll area.
+    updateGeometry();
     update();
 }
 
@@ -102,6 +108,14 @@ void MapCanvas::Redraw() {
     ClearCanvas();
     DrawTiles();
     DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+}
+
+QSize MapCanvas::sizeHint() const {
+    // The shown map and its closing grid line; the scroll area makes the
+    // canvas larger when the window is, never smaller than this.
+    const int w = std::clamp<int>(mapDoc.mapWidth, 1, kGridCells);
+    const int h = std::clamp<int>(mapDoc.mapHeight, 1, kGridCells);
+    return QSize(w * kCell + 1, h * kCell + 1);
 }
 
 void MapCanvas::paintEvent(QPaintEvent*) {
@@ -143,6 +157,21 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (button == 1) mapDoc.painting = false;
     if (button == 2 && !mapDoc.painting && paletteMenu_)
         Prompts().popupMenu(paletteMenu_, event->globalPosition().toPoint());
+}
+
+void MapCanvas::wheelEvent(QWheelEvent* event) {
+    // The wheel scrolls the view: hand it to the scroll area around the canvas.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            QWheelEvent copy(area->viewport()->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                             event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                             event->phase(), event->inverted());
+            QCoreApplication::sendEvent(area->viewport(), &copy);
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
 }
 
 void MapCanvas::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,10 @@ public:
     // The one full redraw after the document changed: clear, markers, grid.
     void Redraw();
 
+    // Size of the shown map on the screen; the scroll area scrolls over it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
     const QImage& picture() const { return picture_; }
 
     // Cell under a position in canvas units (floor division).
@@ -38,6 +42,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void paintCell(int x, int y);

@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 
 #include "canvas.h"
+#include "level_check.h"
 #include "editor_prompts.h"
 #include "map_document.h"
 #include "map_file.h"
@@ -60,10 +62,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ApplyStartupDefaults();
     form1_ = new MapCanvas;
     form1_->setPaletteMenu(mnuEdit_);
-    canvasWindow_ = mdi_->addSubWindow(form1_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // The canvas scrolls (bars and wheel) so every cell of a 100 x 100 map
+    // can be reached in a window of any size.
+    scroll_ = new QScrollArea;
+    scroll_->setWidget(form1_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setBackgroundRole(QPalette::Shadow);
+    canvasWindow_ = mdi_->addSubWindow(scroll_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                    Qt::WindowMinMaxButtonsHint);
     canvasWindow_->resize(Tw(8940) * 3 / 4, Tw(7305) * 3 / 4);
     canvasWindow_->move(0, 0);
+    // The window's caption is the canvas's caption (" QORB", the hover text).
+    canvasWindow_->setWindowTitle(form1_->windowTitle());
+    connect(form1_, &QWidget::windowTitleChanged, canvasWindow_, &QWidget::setWindowTitle);
     form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
     canvasWindow_->show();
 
@@ -137,6 +150,12 @@ void MainWindow::FillMap(int code) {
 void MainWindow::OpenMapFile(const QString& path) {
     ReadMapFile(QFile::encodeName(path).toStdString());
     form1_->Redraw();
+    const QString names = NameProblemText(PropertiesOf(mapDoc));
+    if (!names.isEmpty()) {
+        Prompts().notify(this, QStringLiteral("Load"),
+                         names + QStringLiteral("Correct them in Map > Properties... before saving."),
+                         QMessageBox::Warning);
+    }
 }
 
 void MainWindow::mnuNew_Click() {
@@ -157,10 +176,10 @@ void MainWindow::mnuLoad_Click() {
 }
 
 void MainWindow::mnuSave_Click() {
-    QString path = ShowFileDialog(this, 2, QStringLiteral("Save"), QString(), kMapFiles, ProgramFolder(),
-                                  QStringLiteral("map"));
-    // Cancelling the dialog does not cancel the save (deliberate).
-    if (path.isEmpty()) path = QString::fromLatin1(kUntitledMapPath);
+    const QString path = ShowFileDialog(this, 2, QStringLiteral("Save"), QString(), kMapFiles, ProgramFolder(),
+                                        QStringLiteral("map"));
+    // Cancel means the user does not want the map written anywhere.
+    if (path.isEmpty()) return;
     const SaveResult result = SaveMapFile(QFile::encodeName(path).toStdString());
     if (!result.ok) {
         Prompts().notify(this, QStringLiteral("Save"),

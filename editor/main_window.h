@@ -10,6 +10,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QScrollArea;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     MapCanvas* canvas() const { return form1_; }
     QMdiSubWindow* canvasWindow() const { return canvasWindow_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // The scroll area inside the canvas window that holds the canvas.
+    QScrollArea* canvasScroll() const { return scroll_; }
     QMenu* editMenu() const { return mnuEdit_; }
     QAction* tileItem(int index) const { return mnuTile_[index]; }
     QAction* clearItem(int index) const { return mnuClear_[index]; }
@@ -48,6 +51,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* canvasWindow_ = nullptr;
     MapCanvas* form1_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
     QAction* mnuTile_[10] = {};
     QAction* mnuClear_[2] = {};

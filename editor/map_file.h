@@ -10,10 +10,6 @@
 
 #include "map_document.h"
 
-// Where Save writes when the file dialog is cancelled (relative to the
-// current working directory).
-inline constexpr const char* kUntitledMapPath = "untitled.map";
-
 // Thousandths as the file's gravity number: "0.0100", "-0.0200", "0.0000".
 std::string FormatGravity(int thousandths);
 

@@ -12,6 +12,7 @@
 
 #include "canvas.h"
 #include "editor_prompts.h"
+#include "level_check.h"
 #include "map_document.h"
 #include "ui_style.h"
 
@@ -179,6 +180,13 @@ MapProperties PropertiesDialog::values() const {
 }
 
 void PropertiesDialog::Command2_Click() {
+    // The game reads each name as one word: a blank would shift every later
+    // line of the file, so such names are refused with the reason.
+    const QString names = NameProblemText(values());
+    if (!names.isEmpty()) {
+        Prompts().notify(this, QStringLiteral(" Properties"), names, QMessageBox::Warning);
+        return;
+    }
     if (canvas_) {
         ApplyProperties(values(), mapDoc);
         canvas_->Redraw();

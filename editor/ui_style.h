@@ -25,3 +25,8 @@ QFont SourceFont();
 // The editor's byte text (single-byte, Latin-1) to and from Qt strings.
 QString FromBytes(const std::string& bytes);
 std::string ToBytes(const QString& text);
+
+struct MapProperties;
+// Why names of `p` would not survive the game's one-word reading, one line
+// per name; empty when every name is a single word.
+QString NameProblemText(const MapProperties& p);

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -227,12 +229,68 @@ private slots:
         QCOMPARE(r.defaultExtension, QStringLiteral("map"));
     }
 
-    void cancelledSaveWritesUntitledMapInTheWorkingFolder() {
+    void cancelledSaveWritesNothing() {
         const QString old = QDir::currentPath();
         QVERIFY(QDir::setCurrent(tmp.path()));
+        const QString existing = tmp.filePath(QStringLiteral("untitled.map"));
+        {
+            std::ofstream out(QFile::encodeName(existing).toStdString(), std::ios::binary);
+            out << "keep me";
+        }
+        const QStringList filesBefore = QDir(tmp.path()).entryList(QDir::Files);
         window->mnuSave_Click();
         QDir::setCurrent(old);
-        QCOMPARE(FileBytes(tmp.filePath(QStringLiteral("untitled.map"))), BuildSaveText());
+        QCOMPARE(prompts->fileRequests.size(), 1);
+        QCOMPARE(FileBytes(existing), std::string("keep me"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(prompts->notes.size(), 0);
+    }
+
+    void aHundredByHundredMapScrollsToEveryCell() {
+        window->resize(1280, 800);
+        mapDoc.mapWidth = 100;
+        mapDoc.mapHeight = 100;
+        window->canvas()->Redraw();
+        QApplication::processEvents();
+        QScrollArea* scroll = window->canvasScroll();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        // Scroll bars: the far corner cell comes into view.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        const QRect corner(99 * 16, 99 * 16, 16, 16);
+        const QRect shown(window->canvas()->mapTo(scroll->viewport(), corner.topLeft()), corner.size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), "cell (99, 99) is not visible");
+        // The mouse wheel over the canvas scrolls back up.
+        const int before = scroll->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(20, 20), window->canvas()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->canvas(), &wheel);
+        QVERIFY(scroll->verticalScrollBar()->value() < before);
+    }
+
+    void loadWarnsOnceAboutNamesTheGameWouldSplit() {
+        const QString path = tmp.filePath(QStringLiteral("blank.map"));
+        {
+            std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+            out << "10 10\r\n0.0050\r\nThe Pit\r\nt_cave\r\nb cave\r\ne_rock\r\n0 2\r\n30 40\r\n";
+        }
+        prompts->files = {path};
+        window->mnuLoad_Click();
+        QCOMPARE(mapDoc.mapTitle, std::string("The Pit"));  // loaded as it stands
+        QCOMPARE(prompts->notes.size(), 1);
+        QCOMPARE(prompts->notes[0].title, QStringLiteral("Load"));
+        QCOMPARE(prompts->notes[0].icon, QMessageBox::Warning);
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("\"The Pit\"")));
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("\"b cave\"")));
+        QVERIFY(!prompts->notes[0].text.contains(QStringLiteral("t_cave")));
+
+        prompts->files = {tmp.filePath(QStringLiteral("missing.map"))};
+        mapDoc.mapTitle = "Fine";
+        mapDoc.mapBackground = "b_cave";
+        window->mnuLoad_Click();  // one-word names: no warning
+        QCOMPARE(prompts->notes.size(), 1);
     }
 
     void failedSaveNamesPathAndReasonAndKeepsTheDocument() {
