@@ -148,8 +148,10 @@ void MainWindow::FillMap(int code) {
 }
 
 void MainWindow::OpenMapFile(const QString& path) {
-    ReadMapFile(QFile::encodeName(path).toStdString());
+    const ReadResult read = ReadMapFile(QFile::encodeName(path).toStdString());
     form1_->Redraw();
+    if (read.stoppedAtLongLine)
+        Prompts().notify(this, QStringLiteral("Load"), FromBytes(read.message), QMessageBox::Warning);
     const QString names = NameProblemText(PropertiesOf(mapDoc));
     if (!names.isEmpty()) {
         Prompts().notify(this, QStringLiteral("Load"),

@@ -270,6 +270,15 @@ private slots:
         QVERIFY(scroll->verticalScrollBar()->value() < before);
     }
 
+    void loadOfAnEndlessFileStopsWithAMessage() {
+        prompts->files = {QStringLiteral("/dev/zero")};
+        window->mnuLoad_Click();
+        QCOMPARE(prompts->notes.size(), 1);
+        QCOMPARE(prompts->notes[0].title, QStringLiteral("Load"));
+        QVERIFY(prompts->notes[0].text.startsWith(QStringLiteral("Reading stopped at line 1")));
+        QCOMPARE(mapDoc.mapWidth, int16_t(16));
+    }
+
     void loadWarnsOnceAboutNamesTheGameWouldSplit() {
         const QString path = tmp.filePath(QStringLiteral("blank.map"));
         {
