@@ -12,6 +12,12 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// One cell's code before and after a change.
+struct CellChange {
+    int x = 0, y = 0;
+    int16_t before = 0, after = 0;
+};
+
 // Every cell of the line from a to b (both ends included), with no gaps:
 // consecutive cells touch by a side or a corner.
 std::vector<Cell> LineCells(Cell a, Cell b);

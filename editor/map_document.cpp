@@ -83,7 +83,7 @@ std::string HoverText(int x, int y, const MapDocument& doc) {
 
 bool MarkerColour(int code, MarkerRgb& out) {
     static const MarkerRgb colours[10] = {
-        {0, 0, 0},       {64, 64, 64},   {255, 255, 0}, {255, 255, 0},   {0, 255, 0},
+        {0, 0, 0},       {154, 154, 166},   {255, 255, 0}, {255, 255, 0},   {0, 255, 0},
         {255, 0, 0},     {255, 0, 255},  {255, 0, 255}, {0, 255, 255},   {255, 255, 255},
     };
     if (code < 0 || code > 9) return false;

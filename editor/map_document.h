@@ -70,5 +70,6 @@ std::string HoverText(int x, int y, const MapDocument& doc = mapDoc);
 struct MarkerRgb {
     uint8_t r, g, b;
 };
-// Marker colour of a tile code; false for codes that have no marker.
+// Marker colour of a tile code; false for codes that have no marker. Walls
+// are a light steel grey so they never look like the dark grey grid lines.
 bool MarkerColour(int code, MarkerRgb& out);

@@ -25,12 +25,71 @@ constexpr int kValueLeft = 3000, kValueWidth = 495;
 constexpr int kBrowseLeft = 3120, kBrowseWidth = 375, kBrowseHeight = 255;
 constexpr int kLabelHeight = 255, kTextHeight = 285, kScrollHeight = 255;
 
+// The bar and the value box share the input column.
+constexpr int kBarWidth = 840, kSpinLeft = 2310, kSpinWidth = 675;
+
+// Seconds of play in one timer unit: 61 frames at 60 frames a second.
+constexpr double kSecondsPerTimerUnit = 61.0 / 60.0;
+
+void SetUnits(ValueSpinBox* spin, int index) {
+    switch (index) {
+        case PropertiesDialog::kGravity:
+            // Pixels per frame per frame, with its sign: + pulls down.
+            spin->setToolTip(QStringLiteral("Gravity in pixels per frame per frame; + pulls down, - pulls up"));
+            spin->format = [](int v) {
+                return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v / 1000.0, 'f', 3);
+            };
+            spin->parse = [](const QString& t, bool& ok) { return qRound(t.toDouble(&ok) * 1000.0); };
+            break;
+        case PropertiesDialog::kTimeLimit:
+            spin->setToolTip(QStringLiteral("Time limit in seconds of play; 0 s: no time limit"));
+            spin->format = [](int v) {
+                return QStringLiteral("%1 s").arg(qRound(v * PropertiesDialog::kTimeStep * kSecondsPerTimerUnit));
+            };
+            spin->parse = [](const QString& t, bool& ok) {
+                QString n = t.trimmed();
+                if (n.endsWith(QLatin1Char('s'))) n.chop(1);
+                const double seconds = n.trimmed().toDouble(&ok);
+                return qRound(seconds / kSecondsPerTimerUnit / PropertiesDialog::kTimeStep);
+            };
+            break;
+        case PropertiesDialog::kDarkness:
+            spin->setToolTip(QStringLiteral("Darkness: 0 fully lit, 255 black"));
+            break;
+        case PropertiesDialog::kRotation:
+            spin->setToolTip(QStringLiteral("Enemy spin in degrees per frame"));
+            break;
+        default:
+            spin->setToolTip(QStringLiteral("Size in tiles"));
+            break;
+    }
+}
+
 struct ScrollSpec {
     int min, max;
 };
 const ScrollSpec kRanges[PropertiesDialog::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
 
 }  // namespace
+
+QString ValueSpinBox::textFromValue(int value) const {
+    return format ? format(value) : QSpinBox::textFromValue(value);
+}
+
+int ValueSpinBox::valueFromText(const QString& text) const {
+    if (!parse) return QSpinBox::valueFromText(text);
+    bool ok = false;
+    const int v = parse(text, ok);
+    return ok ? std::clamp(v, minimum(), maximum()) : value();
+}
+
+QValidator::State ValueSpinBox::validate(QString& text, int& pos) const {
+    if (!parse) return QSpinBox::validate(text, pos);
+    // Anything may be typed; the value is taken when editing ends.
+    bool ok = false;
+    parse(text, ok);
+    return ok ? QValidator::Acceptable : QValidator::Intermediate;
+}
 
 PropertiesDialog::PropertiesDialog(MapCanvas* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
     setObjectName(QStringLiteral("Form2"));
@@ -42,6 +101,7 @@ PropertiesDialog::PropertiesDialog(MapCanvas* canvas, QWidget* parent) : QDialog
     setFixedSize(Tw(7815), Tw(3615));
     buildControls();
     loadFromDocument();
+    Text1->setFocus();
 }
 
 void PropertiesDialog::buildControls() {
@@ -93,6 +153,23 @@ void PropertiesDialog::buildControls() {
         HScroll1[index] = bar;
         Label2[index] = value;
         connect(bar, &QScrollBar::valueChanged, this, [this, index] { HScroll1_Change(index); });
+        // Beside the bar, the value in the unit the player meets, in a box
+        // that takes typed values and the arrow keys; the bar keeps the
+        // mouse. The bar gives up part of its width for the box.
+        bar->setGeometry(TwRect(kInputLeft, top, kBarWidth, kScrollHeight));
+        bar->setFocusPolicy(Qt::NoFocus);
+        auto* spin = new ValueSpinBox(box);
+        spin->setObjectName(QStringLiteral("Spin1"));
+        spin->setProperty("index", index);
+        spin->setGeometry(TwRect(kSpinLeft, top - 15, kSpinWidth, kScrollHeight + 30));
+        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        spin->setAlignment(Qt::AlignRight);
+        spin->setRange(kRanges[index].min, kRanges[index].max);
+        spin->setKeyboardTracking(false);
+        SetUnits(spin, index);
+        Spin1[index] = spin;
+        connect(spin, &QSpinBox::valueChanged, bar, &QScrollBar::setValue);
+        connect(bar, &QScrollBar::valueChanged, spin, &QSpinBox::setValue);
     };
 
     caption(0, Frame1, 360, QStringLiteral("Title:"));

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QSpinBox>
+
+#include <functional>
 
 #include "map_document.h"
 
@@ -12,6 +15,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+
+// A spin box whose text is the value in another unit.
+class ValueSpinBox : public QSpinBox {
+    Q_OBJECT
+public:
+    using QSpinBox::QSpinBox;
+    std::function<QString(int)> format;
+    std::function<int(const QString&, bool&)> parse;
+
+protected:
+    QString textFromValue(int value) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+};
 
 class PropertiesDialog : public QDialog {
     Q_OBJECT
@@ -30,6 +47,7 @@ public:
 
     QScrollBar* HScroll1[kScrollCount] = {};
     QLabel* Label2[kScrollCount] = {};
+    ValueSpinBox* Spin1[kScrollCount] = {};  // the values in the player's units
     QLabel* Label1[10] = {};
     QGroupBox* Frame1 = nullptr;  // Map
     QGroupBox* Frame2 = nullptr;  // Size

@@ -77,36 +77,52 @@ private slots:
             captions << a->text();
             names << a->menu()->objectName();
         }
-        QCOMPARE(captions, QStringList({"File", "Edit", "Map", "Help"}));
-        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuMap", "mnuHelp"}));
+        QCOMPARE(captions, QStringList({"File", "Edit", "View", "Map", "Help"}));
+        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuView", "mnuMap", "mnuHelp"}));
 
+        // The original items keep their captions, names and order; the new
+        // ones sit between them.
         using P = QPair<QString, QString>;
-        QCOMPARE(Items(top[0]->menu()), (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"},
-                                                  {"Save...", "mnuSave"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
-        QCOMPARE(Items(top[2]->menu()),
+        QCOMPARE(Items(top[0]->menu()),
+                 (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"}, {"Open Recent", ""},
+                           {"Save...", "mnuSave"}, {"Save As...", "mnuSaveAs"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
+        QCOMPARE(Items(top[3]->menu()),
                  (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"}, {"-", "mnuSep3"},
-                           {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"}}));
-        QCOMPARE(Items(top[3]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
+                           {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"},
+                           {"-", "mnuSep5"}, {"Check Level...", "mnuCheck"}, {"Play-test", "mnuPlayTest"}}));
+        QCOMPARE(Items(top[4]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
         const QStringList palette = {"0 - Empty Space",      "1 - Solid Wall",         "2 - Fuel Platform (Left)",
                                      "3 - Fuel Platform (Right)", "4 - Player Entry",   "5 - Player Exit",
                                      "6 - Enemy (Horizontal)", "7 - Enemy (Vertical)", "8 - Player Extra Life",
                                      "9 - Player Exit Key"};
-        const QList<QAction*> tiles = window->editMenu()->actions();
-        QCOMPARE(tiles.size(), 10);
+        const QList<QAction*> tiles = window->editMenu()->actions().mid(0, 10);
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(tiles[i]->text(), palette[i]);
             QCOMPARE(tiles[i]->objectName(), QStringLiteral("mnuTile"));
             QCOMPARE(tiles[i]->property("index").toInt(), i);
             QCOMPARE(tiles[i]->isChecked(), i == 1);
+            QCOMPARE(tiles[i]->shortcut(), QKeySequence(Qt::Key_0 + i));
         }
+        QCOMPARE(window->editMenu()->actions().size(), 13);  // and a separator, Undo, Redo
+        // No access keys anywhere; the keyboard shortcuts of the common commands.
         for (QAction* menu : top) {
             QList<QAction*> all = menu->menu()->actions();
             all.prepend(menu);
-            for (QAction* a : all) {
-                QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
-                QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
-            }
+            for (QAction* a : all) QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
         }
+        const QList<QPair<const char*, QKeySequence>> keys = {
+            {"mnuNew", QKeySequence(Qt::CTRL | Qt::Key_N)},     {"mnuLoad", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {"mnuSave", QKeySequence(Qt::CTRL | Qt::Key_S)},    {"mnuSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+            {"mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},    {"mnuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {"mnuRedo", QKeySequence(Qt::CTRL | Qt::Key_Y)},    {"mnuPlayTest", QKeySequence(Qt::Key_F5)},
+            {"mnuZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus)}, {"mnuZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+            {"mnuZoomReset", QKeySequence(Qt::CTRL | Qt::Key_0)}};
+        for (const auto& [name, key] : keys) {
+            QAction* a = Item(*window, name);
+            QVERIFY2(a, name);
+            QVERIFY2(a->shortcuts().contains(key), name);
+        }
+        QVERIFY(Item(*window, "mnuRedo")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
     }
 
     void chooseTileMovesTheCheckMark() {
@@ -341,7 +357,7 @@ private slots:
         QCOMPARE(mapDoc.mapTiles[99][99], int16_t(1));
         QCOMPARE(mapDoc.mapTiles[100][100], int16_t(4));
         QCOMPARE(mapDoc.mapTiles[100][0], int16_t(0));
-        QCOMPARE(MarkerAt(window->canvas(), 15, 11), QRgb(0x404040));
+        QCOMPARE(MarkerAt(window->canvas(), 15, 11), QRgb(0x9A9AA6));  // walls unlike the grid lines
 
         prompts->answers = {Answer::Yes};
         window->clearItem(0)->trigger();
