@@ -1,19 +1,27 @@
-// The map canvas Form1: a persistent picture of the grid and the tile
-// markers, painted with the mouse.
+// The map canvas: a persistent picture of the grid and the tile markers,
+// painted with the mouse and the drawing tools, shown at a zoom factor, with
+// the game's own pictures in place of the markers on request.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 
-class QMenu;
+#include <vector>
 
-class Form1 : public QWidget {
+#include "grid_tools.h"
+
+class QMenu;
+class GamePictures;
+
+enum class Tool { Pencil, Line, Rectangle, FilledRectangle, Fill, Eyedropper };
+
+class MapCanvas : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCell = 16;        // canvas units (pixels) per cell
+    static constexpr int kCell = 16;        // canvas units per cell
     static constexpr int kMarkerInset = 4;  // marker margin inside a cell
 
-    explicit Form1(QWidget* parent = nullptr);
+    explicit MapCanvas(QWidget* parent = nullptr);
 
     // The tile palette shown as a pop-up on a right click.
     void setPaletteMenu(QMenu* menu) { paletteMenu_ = menu; }
@@ -24,11 +32,40 @@ public:
     void DrawTiles();
     // Erases the whole picture to the black background.
     void ClearCanvas();
+    // The one full redraw after the document changed: clear, markers, grid.
+    void Redraw();
 
+    // The picture in canvas units (one pixel per unit), whatever the zoom.
     const QImage& picture() const { return picture_; }
 
     // Cell under a position in canvas units (floor division).
     static int CellOf(double coordinate);
+
+    void setTool(Tool tool);
+    Tool tool() const { return tool_; }
+
+    // Zoom in percent, 25..400; screen pixels per canvas unit = percent / 100.
+    int zoomPercent() const { return zoom_; }
+    void setZoomPercent(int percent);
+    static const std::vector<int>& ZoomSteps();
+
+    // With pictures set and `show`, cells are drawn with the game's pictures.
+    void setPictures(const GamePictures* pictures, bool show);
+    bool showsPictures() const;
+
+    // Size of the shown map on the screen; the scroll area scrolls over it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // One finished stroke or shape, already applied to the document.
+    void cellsChanged(const QString& what, const std::vector<CellChange>& changes);
+    // The eyedropper (or Alt+click) picked the code of a cell.
+    void codePicked(int code);
+    // The mouse is over cell (x, y) (inside the grid).
+    void cellHovered(int x, int y);
+    // Ctrl+wheel asked for one zoom step in or out at a position in canvas units.
+    void zoomRequested(int steps, QPointF canvasPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,10 +73,31 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void paintCell(int x, int y);
+    QPointF toUnits(QPointF widgetPos) const;
+    // Sets one cell for the stroke in progress and remembers its old code.
+    void strokeSet(int x, int y);
+    void finishStroke();
+    std::vector<Cell> shapeCells() const;
 
     QImage picture_;
     QMenu* paletteMenu_ = nullptr;
+    Tool tool_ = Tool::Pencil;
+    int zoom_ = 100;
+    const GamePictures* pictures_ = nullptr;
+    bool showPictures_ = false;
+
+    // The stroke in progress.
+    enum class Drag { None, Paint, Shape, Pick };
+    Drag drag_ = Drag::None;
+    bool haveLast_ = false;
+    Cell last_, anchor_, current_;
+    std::vector<CellChange> stroke_;
+    std::vector<int> strokeIndex_;  // per grid cell: index into stroke_, or -1
 };
+
+// The name the tests and the object tree know the canvas by.
+using Form1 = MapCanvas;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPoint>
+#include <QPushButton>
 #include <QStringList>
 
 namespace {
@@ -66,6 +67,40 @@ QString QtPrompts::chooseFile(const FileDialogRequest& request) {
 }
 
 void QtPrompts::popupMenu(QMenu* menu, const QPoint& globalPos) { menu->exec(globalPos); }
+
+SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, ForDisplay(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("unsavedChangesBox"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: return SaveChoice::Save;
+        case QMessageBox::Discard: return SaveChoice::Discard;
+        default: return SaveChoice::Cancel;
+    }
+}
+
+bool QtPrompts::reviewProblems(QWidget* parent, const QString& title, const QStringList& problems, bool offerSave) {
+    QMessageBox box(QMessageBox::Warning, title, QString(), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("checkLevelBox"));
+    QString text = offerSave ? QStringLiteral("This level has problems the game will show:")
+                             : QStringLiteral("Check Level found these problems:");
+    box.setText(text);
+    QString list;
+    for (const QString& p : problems) list += QStringLiteral("\u2022 ") + ForDisplay(p) + QLatin1Char('\n');
+    box.setInformativeText(list.trimmed());
+    QPushButton* save = nullptr;
+    if (offerSave) {
+        save = box.addButton(QStringLiteral("Save Anyway"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+    } else {
+        box.addButton(QMessageBox::Ok);
+    }
+    box.exec();
+    return offerSave ? box.clickedButton() == save : true;
+}
 
 QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& defaultName,
                        const QList<FileFilter>& filter, const QString& initialFolder,

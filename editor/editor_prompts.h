@@ -12,6 +12,8 @@ class QPoint;
 class QWidget;
 
 enum class Answer { Yes, No };
+// The answers to the unsaved-changes question.
+enum class SaveChoice { Save, Discard, Cancel };
 
 struct FileFilter {
     QString caption;  // "All Files (*.*)"
@@ -39,6 +41,13 @@ public:
     virtual QString chooseFile(const FileDialogRequest& request) = 0;
     // Shows `menu` as a pop-up at a global screen position and runs the chosen item.
     virtual void popupMenu(QMenu* menu, const QPoint& globalPos) = 0;
+    // Warning icon, Save, Discard and Cancel buttons.
+    virtual SaveChoice askSaveChanges(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The problems a level check found, one per line. With `offerSave`
+    // (before a save) the buttons are Save Anyway and Cancel and the result
+    // says whether to save; otherwise there is one OK button.
+    virtual bool reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
+                                bool offerSave) = 0;
 };
 
 // The real windows: QMessageBox, QFileDialog, QMenu::exec.
@@ -48,6 +57,9 @@ public:
     void notify(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) override;
     QString chooseFile(const FileDialogRequest& request) override;
     void popupMenu(QMenu* menu, const QPoint& globalPos) override;
+    SaveChoice askSaveChanges(QWidget* parent, const QString& title, const QString& text) override;
+    bool reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
+                        bool offerSave) override;
 };
 
 EditorPrompts& Prompts();

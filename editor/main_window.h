@@ -1,55 +1,132 @@
-// The editor's main frame window MDIForm1: the menu bar, the file commands
-// and the one canvas subwindow.
+// The editor's main frame window: the menu bar, the file commands, the one
+// canvas subwindow, the palette dock and the status bar. It owns the undo
+// stack and knows the document's file.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 
-class Form1;
+#include <vector>
+
+#include "grid_tools.h"
+#include "map_document.h"
+#include "tile_art.h"
+
+class MapCanvas;
 class QAction;
+class QActionGroup;
+class QLabel;
+class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QProcess;
+class QScrollArea;
+class QTemporaryDir;
+class QUndoStack;
+enum class Tool;
 
-class MDIForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIForm1(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    Form1* canvas() const { return form1_; }
+    MapCanvas* canvas() const { return form1_; }
     QMdiSubWindow* canvasWindow() const { return canvasWindow_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // The scroll area inside the canvas window that holds the canvas.
+    QScrollArea* canvasScroll() const { return scroll_; }
     QMenu* editMenu() const { return mnuEdit_; }
+    QMenu* recentMenu() const { return mnuRecent_; }
     QAction* tileItem(int index) const { return mnuTile_[index]; }
     QAction* clearItem(int index) const { return mnuClear_[index]; }
+    QAction* toolAction(Tool tool) const;
+    QUndoStack* undoStack() const { return undo_; }
+    QListWidget* paletteList() const { return palette_; }
+    // The file the document was loaded from or last saved to; empty when new.
+    QString currentFile() const { return currentFile_; }
+    bool hasUnsavedChanges() const;
 
-    // Load's work once a path is known: clear, read, redraw.
+    // Load's work once a path is known: read, redraw, warn.
     void OpenMapFile(const QString& path);
-    // Fills cells 0..99 with `code`, then clears and redraws the canvas.
+    // Fills cells 0..99 with `code`, then redraws the canvas.
     void FillMap(int code);
+
+    // Zoom so that `canvasPos` (canvas units) stays under the same point of
+    // the view; with no position, the middle of the view stays.
+    void zoomTo(int percent, QPointF canvasPos = QPointF(-1, -1));
 
 public slots:
     void mnuNew_Click();
     void mnuLoad_Click();
     void mnuSave_Click();
+    void mnuSaveAs_Click();
     void mnuExit_Click();
     void mnuTile_Click(int index);
     void mnuClear_Click(int index);
     void mnuSize_Click();
     void mnuInfo_Click();
     void mnuAbout_Click();
+    void mnuCheck_Click();
+    void mnuPlayTest_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
-    void redrawCanvas();
+    void buildPalette();
+    void buildStatusBar();
+    // Shows the Properties dialog; true when it closed with OK, after the
+    // values it returned have been applied to the document.
+    bool editProperties();
+    // Pushes a whole-document step from `before` to the current document.
+    void pushDocumentStep(const QString& text, const MapDocument& before);
+    void documentChanged();
+    void updateTitle();
+    void updateStatus();
+    void updateRecentMenu();
+    void refreshPictures();
+    void setTool(Tool tool);
+    void zoomStep(int steps, QPointF canvasPos = QPointF(-1, -1));
+
+    // The unsaved-changes question before `title` (New, Load, Exit) goes
+    // on. True when it may go on: saved, discarded, or nothing to save.
+    bool maybeSave(const QString& title);
+    bool save();
+    bool saveAs();
+    // Checks the level, lets the user stop, writes, and on success makes
+    // `path` the document's file.
+    bool saveTo(const QString& path);
 
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* canvasWindow_ = nullptr;
-    Form1* form1_ = nullptr;
+    MapCanvas* form1_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QMenu* mnuEdit_ = nullptr;
+    QMenu* mnuRecent_ = nullptr;
     QAction* mnuTile_[10] = {};
     QAction* mnuClear_[2] = {};
+    QAction* pictureToggle_ = nullptr;
+    QActionGroup* tools_ = nullptr;
+    QListWidget* palette_ = nullptr;
+    QLabel* statusCell_ = nullptr;
+    QLabel* statusCode_ = nullptr;
+    QLabel* statusTool_ = nullptr;
+    QLabel* statusCurrent_ = nullptr;
+    QLabel* statusZoom_ = nullptr;
+    QUndoStack* undo_ = nullptr;
+    QString currentFile_;
+    bool exitConfirmed_ = false;
+    bool sized_ = false;
+    int hoverX_ = -1, hoverY_ = -1;
+    GamePictures pictures_;
+    QTemporaryDir* playDir_ = nullptr;
 };
+
+using MDIForm1 = MainWindow;
 
 // The About box's four lines.
 QString AboutText();

@@ -17,6 +17,36 @@ void ApplyStartupDefaults(MapDocument& doc) {
     doc.currentTile = 1;
 }
 
+MapProperties PropertiesOf(const MapDocument& doc) {
+    MapProperties p;
+    p.width = doc.mapWidth;
+    p.height = doc.mapHeight;
+    p.gravity = doc.mapGravity;
+    p.title = doc.mapTitle;
+    p.tileset = doc.mapTileset;
+    p.background = doc.mapBackground;
+    p.enemyImage = doc.mapEnemyImage;
+    p.moveOffScreen = doc.mapMoveOffScreen;
+    p.enemyRotation = doc.mapEnemyRotation;
+    p.timeLimit = doc.mapTimeLimit;
+    p.darkness = doc.mapDarkness;
+    return p;
+}
+
+void ApplyProperties(const MapProperties& p, MapDocument& doc) {
+    doc.mapWidth = p.width;
+    doc.mapHeight = p.height;
+    doc.mapGravity = p.gravity;
+    doc.mapTitle = p.title;
+    doc.mapTileset = p.tileset;
+    doc.mapBackground = p.background;
+    doc.mapEnemyImage = p.enemyImage;
+    doc.mapMoveOffScreen = p.moveOffScreen;
+    doc.mapEnemyRotation = p.enemyRotation;
+    doc.mapTimeLimit = p.timeLimit;
+    doc.mapDarkness = p.darkness;
+}
+
 bool InGrid(int x, int y) {
     return x >= 0 && y >= 0 && x <= kGridMaxIndex && y <= kGridMaxIndex;
 }
@@ -53,7 +83,7 @@ std::string HoverText(int x, int y, const MapDocument& doc) {
 
 bool MarkerColour(int code, MarkerRgb& out) {
     static const MarkerRgb colours[10] = {
-        {0, 0, 0},       {64, 64, 64},   {255, 255, 0}, {255, 255, 0},   {0, 255, 0},
+        {0, 0, 0},       {154, 154, 166},   {255, 255, 0}, {255, 255, 0},   {0, 255, 0},
         {255, 0, 0},     {255, 0, 255},  {255, 0, 255}, {0, 255, 255},   {255, 255, 255},
     };
     if (code < 0 || code > 9) return false;

@@ -31,6 +31,17 @@ struct MapDocument {
     bool painting = false;    // left button held on the canvas
 };
 
+// Every field of the document but the grid: what the Properties dialog
+// shows and returns.
+struct MapProperties {
+    int16_t width = 16, height = 12, gravity = 10;
+    std::string title = "Untitled", tileset = "t_moon", background = "b_stars", enemyImage = "e_star";
+    int16_t moveOffScreen = 1, enemyRotation = 6, timeLimit = 0, darkness = 0;
+    bool operator==(const MapProperties&) const = default;
+};
+MapProperties PropertiesOf(const MapDocument& doc);
+void ApplyProperties(const MapProperties& p, MapDocument& doc);
+
 // The one document of the running editor. Tests reset it with `mapDoc = {}`.
 extern MapDocument mapDoc;
 
@@ -59,5 +70,6 @@ std::string HoverText(int x, int y, const MapDocument& doc = mapDoc);
 struct MarkerRgb {
     uint8_t r, g, b;
 };
-// Marker colour of a tile code; false for codes that have no marker.
+// Marker colour of a tile code; false for codes that have no marker. Walls
+// are a light steel grey so they never look like the dark grey grid lines.
 bool MarkerColour(int code, MarkerRgb& out);

@@ -29,21 +29,48 @@ std::string StripBlanks(const std::string& s) {
 
 std::string Pair(int a, int b) { return std::to_string(a) + " " + std::to_string(b); }
 
-// Reads one line without its line end (LF, or CR LF). False at the end of
-// the file when nothing is left to read.
-bool ReadLine(std::FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
+// Reads lines without their line ends (LF, or CR LF), never holding more
+// than one line of at most kMaxMapLineLength characters.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* f) : f_(f) {}
+
+    // False at the end of the file, or at a line too long for any map (then
+    // tooLong() is set and nothing more is read).
+    bool next(std::string& line) {
+        line.clear();
+        if (tooLong_) return false;
+        int c;
+        bool any = false;
+        while ((c = std::fgetc(f_)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            // One more than the limit, so that a CR of a line of exactly the
+            // limit still fits.
+            if (line.size() > kMaxMapLineLength) {
+                tooLong_ = true;
+                ++number_;
+                return false;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (!any) return false;
+        ++number_;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxMapLineLength) {
+            tooLong_ = true;
+            return false;
+        }
+        return true;
     }
-    if (!any) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
+    bool tooLong() const { return tooLong_; }
+    int number() const { return number_; }
+
+private:
+    std::FILE* f_;
+    bool tooLong_ = false;
+    int number_ = 0;
+};
 
 // Splits a header line at its first blank into two numbers. Without a blank
 // the whole line goes to the second number and the first keeps its value.
@@ -221,28 +248,29 @@ SaveResult SaveMapFile(const std::string& path, const MapDocument& doc) {
     return result;
 }
 
-void ReadMapFile(const std::string& path, MapDocument& doc) {
+ReadResult ReadMapFile(const std::string& path, MapDocument& doc) {
+    ReadResult result;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return;
-    std::FILE* f = file.get();
+    if (!file) return result;
+    LineReader reader(file.get());
     std::string line;
 
     // A file that ends inside its header simply leaves the remaining fields as
     // they are, like any other step that finds nothing to read.
-    if (ReadLine(f, line)) {
+    if (reader.next(line)) {
         ReadPair(line, doc.mapWidth, doc.mapHeight);
         // Sizes outside 1..100 are clamped so no loop can index past the grid.
         doc.mapWidth = ClampSize(doc.mapWidth);
         doc.mapHeight = ClampSize(doc.mapHeight);
     }
-    if (ReadLine(f, line)) ParseInt16(line, doc.mapGravity, 1000.0);
+    if (reader.next(line)) ParseInt16(line, doc.mapGravity, 1000.0);
     for (std::string* name : {&doc.mapTitle, &doc.mapTileset, &doc.mapBackground, &doc.mapEnemyImage})
-        if (ReadLine(f, line)) *name = line;
-    if (ReadLine(f, line)) ReadPair(line, doc.mapMoveOffScreen, doc.mapEnemyRotation);
-    if (ReadLine(f, line)) ReadPair(line, doc.mapTimeLimit, doc.mapDarkness);
+        if (reader.next(line)) *name = line;
+    if (reader.next(line)) ReadPair(line, doc.mapMoveOffScreen, doc.mapEnemyRotation);
+    if (reader.next(line)) ReadPair(line, doc.mapTimeLimit, doc.mapDarkness);
 
     for (int y = 0; y < doc.mapHeight; ++y) {
-        if (!ReadLine(f, line)) break;
+        if (!reader.next(line)) break;
         if (line.size() > kMaxGridLine) break;
         for (int x = 0; x <= 2 * doc.mapWidth - 1; ++x) {
             // The row ends where half its length equals x. A row without its
@@ -258,4 +286,13 @@ void ReadMapFile(const std::string& path, MapDocument& doc) {
             doc.mapTiles[x][y] = static_cast<int16_t>(c - '0');
         }
     }
+    if (reader.tooLong()) {
+        result.stoppedAtLongLine = true;
+        result.line = reader.number();
+        result.message = "Reading stopped at line " + std::to_string(result.line) + ": it is longer than " +
+                         std::to_string(kMaxMapLineLength) +
+                         " characters, more than any map line can hold. The file is probably not a map; "
+                         "the lines before it were read.";
+    }
+    return result;
 }

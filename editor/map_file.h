@@ -10,10 +10,6 @@
 
 #include "map_document.h"
 
-// Where Save writes when the file dialog is cancelled (relative to the
-// current working directory).
-inline constexpr const char* kUntitledMapPath = "untitled.map";
-
 // Thousandths as the file's gravity number: "0.0100", "-0.0200", "0.0000".
 std::string FormatGravity(int thousandths);
 
@@ -43,9 +39,23 @@ struct SaveResult {
 // The document is never modified.
 SaveResult SaveMapFile(const std::string& path, const MapDocument& doc = mapDoc);
 
-// Fills the document from the file at `path`. Never reports an error: any
-// step that fails leaves its fields as they were, and nothing is reset first.
-void ReadMapFile(const std::string& path, MapDocument& doc = mapDoc);
+// No line of a map can be longer than this: a grid row of 100 cells is 200
+// characters and the game keeps names of at most 199.
+inline constexpr std::size_t kMaxMapLineLength = 1024;
+
+struct ReadResult {
+    // Set when reading stopped at a line longer than kMaxMapLineLength; the
+    // fields read before it keep their new values, the rest their old ones.
+    bool stoppedAtLongLine = false;
+    int line = 0;         // 1-based number of that line
+    std::string message;  // what to tell the user; empty when nothing stopped
+};
+
+// Fills the document from the file at `path`. Any step that fails leaves its
+// fields as they were, and nothing is reset first. Reading only ever stops
+// early at a line too long for any map (so an endless file such as /dev/zero
+// ends the read instead of filling memory); the result says so.
+ReadResult ReadMapFile(const std::string& path, MapDocument& doc = mapDoc);
 
 // The reader's number rule: decimal, blanks around it allowed, an optional
 // fraction and exponent, multiplied by `scale`, rounded to nearest with

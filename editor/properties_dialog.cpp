@@ -12,6 +12,7 @@
 
 #include "canvas.h"
 #include "editor_prompts.h"
+#include "level_check.h"
 #include "map_document.h"
 #include "ui_style.h"
 
@@ -24,14 +25,73 @@ constexpr int kValueLeft = 3000, kValueWidth = 495;
 constexpr int kBrowseLeft = 3120, kBrowseWidth = 375, kBrowseHeight = 255;
 constexpr int kLabelHeight = 255, kTextHeight = 285, kScrollHeight = 255;
 
+// The bar and the value box share the input column.
+constexpr int kBarWidth = 840, kSpinLeft = 2310, kSpinWidth = 675;
+
+// Seconds of play in one timer unit: 61 frames at 60 frames a second.
+constexpr double kSecondsPerTimerUnit = 61.0 / 60.0;
+
+void SetUnits(ValueSpinBox* spin, int index) {
+    switch (index) {
+        case PropertiesDialog::kGravity:
+            // Pixels per frame per frame, with its sign: + pulls down.
+            spin->setToolTip(QStringLiteral("Gravity in pixels per frame per frame; + pulls down, - pulls up"));
+            spin->format = [](int v) {
+                return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v / 1000.0, 'f', 3);
+            };
+            spin->parse = [](const QString& t, bool& ok) { return qRound(t.toDouble(&ok) * 1000.0); };
+            break;
+        case PropertiesDialog::kTimeLimit:
+            spin->setToolTip(QStringLiteral("Time limit in seconds of play; 0 s: no time limit"));
+            spin->format = [](int v) {
+                return QStringLiteral("%1 s").arg(qRound(v * PropertiesDialog::kTimeStep * kSecondsPerTimerUnit));
+            };
+            spin->parse = [](const QString& t, bool& ok) {
+                QString n = t.trimmed();
+                if (n.endsWith(QLatin1Char('s'))) n.chop(1);
+                const double seconds = n.trimmed().toDouble(&ok);
+                return qRound(seconds / kSecondsPerTimerUnit / PropertiesDialog::kTimeStep);
+            };
+            break;
+        case PropertiesDialog::kDarkness:
+            spin->setToolTip(QStringLiteral("Darkness: 0 fully lit, 255 black"));
+            break;
+        case PropertiesDialog::kRotation:
+            spin->setToolTip(QStringLiteral("Enemy spin in degrees per frame"));
+            break;
+        default:
+            spin->setToolTip(QStringLiteral("Size in tiles"));
+            break;
+    }
+}
+
 struct ScrollSpec {
     int min, max;
 };
-const ScrollSpec kRanges[Form2::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
+const ScrollSpec kRanges[PropertiesDialog::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
 
 }  // namespace
 
-Form2::Form2(Form1* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
+QString ValueSpinBox::textFromValue(int value) const {
+    return format ? format(value) : QSpinBox::textFromValue(value);
+}
+
+int ValueSpinBox::valueFromText(const QString& text) const {
+    if (!parse) return QSpinBox::valueFromText(text);
+    bool ok = false;
+    const int v = parse(text, ok);
+    return ok ? std::clamp(v, minimum(), maximum()) : value();
+}
+
+QValidator::State ValueSpinBox::validate(QString& text, int& pos) const {
+    if (!parse) return QSpinBox::validate(text, pos);
+    // Anything may be typed; the value is taken when editing ends.
+    bool ok = false;
+    parse(text, ok);
+    return ok ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+PropertiesDialog::PropertiesDialog(MapCanvas* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Properties"));
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -41,9 +101,10 @@ Form2::Form2(Form1* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) 
     setFixedSize(Tw(7815), Tw(3615));
     buildControls();
     loadFromDocument();
+    Text1->setFocus();
 }
 
-void Form2::buildControls() {
+void PropertiesDialog::buildControls() {
     auto frame = [this](const char* name, const QString& caption, int l, int t, int w, int h) {
         auto* box = new QGroupBox(caption, this);
         box->setObjectName(QString::fromLatin1(name));
@@ -92,6 +153,23 @@ void Form2::buildControls() {
         HScroll1[index] = bar;
         Label2[index] = value;
         connect(bar, &QScrollBar::valueChanged, this, [this, index] { HScroll1_Change(index); });
+        // Beside the bar, the value in the unit the player meets, in a box
+        // that takes typed values and the arrow keys; the bar keeps the
+        // mouse. The bar gives up part of its width for the box.
+        bar->setGeometry(TwRect(kInputLeft, top, kBarWidth, kScrollHeight));
+        bar->setFocusPolicy(Qt::NoFocus);
+        auto* spin = new ValueSpinBox(box);
+        spin->setObjectName(QStringLiteral("Spin1"));
+        spin->setProperty("index", index);
+        spin->setGeometry(TwRect(kSpinLeft, top - 15, kSpinWidth, kScrollHeight + 30));
+        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        spin->setAlignment(Qt::AlignRight);
+        spin->setRange(kRanges[index].min, kRanges[index].max);
+        spin->setKeyboardTracking(false);
+        SetUnits(spin, index);
+        Spin1[index] = spin;
+        connect(spin, &QSpinBox::valueChanged, bar, &QScrollBar::setValue);
+        connect(bar, &QScrollBar::valueChanged, spin, &QSpinBox::setValue);
     };
 
     caption(0, Frame1, 360, QStringLiteral("Title:"));
@@ -135,11 +213,11 @@ void Form2::buildControls() {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &PropertiesDialog::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &PropertiesDialog::Command2_Click);
 }
 
-void Form2::loadFromDocument() {
+void PropertiesDialog::loadFromDocument() {
     // Values a loaded file put outside a bar's range are shown, and returned
     // by OK, clamped to that range (QScrollBar clamps on setValue).
     HScroll1[kWidth]->setValue(mapDoc.mapWidth);
@@ -156,37 +234,48 @@ void Form2::loadFromDocument() {
     Text4->setText(FromBytes(mapDoc.mapEnemyImage));
 }
 
-void Form2::HScroll1_Change(int index) {
+void PropertiesDialog::HScroll1_Change(int index) {
     const int value = HScroll1[index]->value();
     Label2[index]->setText(QString::number(index == kTimeLimit ? value * kTimeStep : value));
 }
 
-void Form2::Command2_Click() {
+MapProperties PropertiesDialog::values() const {
     auto shown = [this](int index) { return static_cast<int16_t>(Label2[index]->text().toInt()); };
-    mapDoc.mapWidth = shown(kWidth);
-    mapDoc.mapHeight = shown(kHeight);
-    mapDoc.mapGravity = shown(kGravity);
-    mapDoc.mapEnemyRotation = shown(kRotation);
-    mapDoc.mapMoveOffScreen = Check1->isChecked() ? 1 : 0;
-    mapDoc.mapTitle = ToBytes(Text1->text());
-    mapDoc.mapTileset = ToBytes(Text2->text());
-    mapDoc.mapBackground = ToBytes(Text3->text());
-    mapDoc.mapEnemyImage = ToBytes(Text4->text());
-    mapDoc.mapDarkness = shown(kDarkness);
-    mapDoc.mapTimeLimit = shown(kTimeLimit);
+    MapProperties p;
+    p.width = shown(kWidth);
+    p.height = shown(kHeight);
+    p.gravity = shown(kGravity);
+    p.enemyRotation = shown(kRotation);
+    p.moveOffScreen = Check1->isChecked() ? 1 : 0;
+    p.title = ToBytes(Text1->text());
+    p.tileset = ToBytes(Text2->text());
+    p.background = ToBytes(Text3->text());
+    p.enemyImage = ToBytes(Text4->text());
+    p.darkness = shown(kDarkness);
+    p.timeLimit = shown(kTimeLimit);
+    return p;
+}
+
+void PropertiesDialog::Command2_Click() {
+    // The game reads each name as one word: a blank would shift every later
+    // line of the file, so such names are refused with the reason.
+    const QString names = NameProblemText(values());
+    if (!names.isEmpty()) {
+        Prompts().notify(this, QStringLiteral(" Properties"), names, QMessageBox::Warning);
+        return;
+    }
     if (canvas_) {
-        canvas_->ClearCanvas();
-        canvas_->DrawTiles();
-        canvas_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
+        ApplyProperties(values(), mapDoc);
+        canvas_->Redraw();
     }
     accept();
 }
 
-void Form2::Command1_Click() { QDialog::reject(); }
+void PropertiesDialog::Command1_Click() { QDialog::reject(); }
 
-void Form2::reject() { Command1_Click(); }
+void PropertiesDialog::reject() { Command1_Click(); }
 
-QString Form2::ImageNameFromPath(const QString& path) {
+QString PropertiesDialog::ImageNameFromPath(const QString& path) {
     QString name = path;
     // Keep only the file's own name, whichever separator the path uses.
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
@@ -195,7 +284,7 @@ QString Form2::ImageNameFromPath(const QString& path) {
     return dot >= 0 ? name.left(dot) : name;
 }
 
-void Form2::browseInto(QLineEdit* target) {
+void PropertiesDialog::browseInto(QLineEdit* target) {
     const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(),
                                         {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}},
                                         ProgramFolder(), QString());

@@ -1,9 +1,14 @@
-// The map Properties dialog Form2: every document field but the grid.
+// The map Properties dialog PropertiesDialog: every document field but the grid.
 #pragma once
 
 #include <QDialog>
+#include <QSpinBox>
 
-class Form1;
+#include <functional>
+
+#include "map_document.h"
+
+class MapCanvas;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -11,17 +16,38 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class Form2 : public QDialog {
+// A spin box whose text is the value in another unit.
+class ValueSpinBox : public QSpinBox {
+    Q_OBJECT
+public:
+    using QSpinBox::QSpinBox;
+    std::function<QString(int)> format;
+    std::function<int(const QString&, bool&)> parse;
+
+protected:
+    QString textFromValue(int value) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+};
+
+class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
     // Scroll bar indices of the HScroll1 array.
     enum { kWidth = 0, kHeight, kGravity, kRotation, kDarkness, kTimeLimit, kScrollCount };
     static constexpr int kTimeStep = 15;
 
-    Form2(Form1* canvas, QWidget* parent = nullptr);
+    // With a canvas, OK applies the values to the document and redraws that
+    // canvas itself; without one, OK only closes and the caller applies
+    // values().
+    PropertiesDialog(MapCanvas* canvas, QWidget* parent = nullptr);
+
+    // The values the controls show, as OK takes them.
+    MapProperties values() const;
 
     QScrollBar* HScroll1[kScrollCount] = {};
     QLabel* Label2[kScrollCount] = {};
+    ValueSpinBox* Spin1[kScrollCount] = {};  // the values in the player's units
     QLabel* Label1[10] = {};
     QGroupBox* Frame1 = nullptr;  // Map
     QGroupBox* Frame2 = nullptr;  // Size
@@ -55,5 +81,7 @@ private:
     void loadFromDocument();
     void browseInto(QLineEdit* target);
 
-    Form1* canvas_;
+    MapCanvas* canvas_;
 };
+
+using Form2 = PropertiesDialog;

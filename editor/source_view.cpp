@@ -8,7 +8,7 @@
 #include "map_file.h"
 #include "ui_style.h"
 
-Form3::Form3(QWidget* parent) : QDialog(parent) {
+SourceView::SourceView(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral(" Map Source"));
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,4 +1,4 @@
-// The Map Source view Form3: the text Save would write, and its size.
+// The Map Source view SourceView: the text Save would write, and its size.
 #pragma once
 
 #include <QDialog>
@@ -7,10 +7,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class Form3 : public QDialog {
+class SourceView : public QDialog {
     Q_OBJECT
 public:
-    explicit Form3(QWidget* parent = nullptr);
+    explicit SourceView(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Text1 = nullptr;
@@ -23,3 +23,5 @@ public:
 private:
     QString source_;
 };
+
+using Form3 = SourceView;

@@ -6,6 +6,11 @@
 #include <QRect>
 #include <QString>
 
+#include <QColor>
+
+// The dark grey of the main window's background and of the canvas's grid lines.
+inline constexpr QRgb kFrameGrey = 0xFF404040;
+
 constexpr int kTwipsPerPixel = 15;
 constexpr int Tw(int twips) { return twips / kTwipsPerPixel; }
 inline QRect TwRect(int left, int top, int width, int height) {
@@ -20,3 +25,8 @@ QFont SourceFont();
 // The editor's byte text (single-byte, Latin-1) to and from Qt strings.
 QString FromBytes(const std::string& bytes);
 std::string ToBytes(const QString& text);
+
+struct MapProperties;
+// Why names of `p` would not survive the game's one-word reading, one line
+// per name; empty when every name is a single word.
+QString NameProblemText(const MapProperties& p);

@@ -69,18 +69,19 @@ private slots:
         QCOMPARE(PixelAt(canvas, 48, 48 + 8), kGrey);
     }
 
-    void dragPaintsEveryReportedCellOnly() {
+    void dragPaintsEveryCellBetweenReportedPositions() {
         mapDoc.currentTile = 9;
         Press(canvas, CellCentre(1, 1), Qt::LeftButton, Qt::LeftButton);
         Move(canvas, CellCentre(2, 1), Qt::LeftButton);
-        Move(canvas, CellCentre(4, 1), Qt::LeftButton);  // cell 3 skipped
+        Move(canvas, CellCentre(4, 1), Qt::LeftButton);  // cell 3 not reported: joined all the same
         Move(canvas, CellCentre(4, 5), Qt::LeftButton);
         Release(canvas, CellCentre(4, 5), Qt::LeftButton, Qt::NoButton);
-        for (int x : {1, 2, 4}) QCOMPARE(mapDoc.mapTiles[x][1], int16_t(9));
-        QCOMPARE(mapDoc.mapTiles[3][1], int16_t(0));
-        QCOMPARE(mapDoc.mapTiles[4][5], int16_t(9));
+        for (int x : {1, 2, 3, 4}) QCOMPARE(mapDoc.mapTiles[x][1], int16_t(9));
+        for (int y : {2, 3, 4, 5}) QCOMPARE(mapDoc.mapTiles[4][y], int16_t(9));
+        QCOMPARE(mapDoc.mapTiles[3][2], int16_t(0));
         QCOMPARE(MarkerAt(canvas, 4, 5), kWhite);
-        QCOMPARE(MarkerAt(canvas, 3, 1), kBlack);
+        QCOMPARE(MarkerAt(canvas, 3, 1), kWhite);
+        QCOMPARE(MarkerAt(canvas, 3, 2), kBlack);
         // A drag leaves the caption alone.
         QCOMPARE(canvas->windowTitle(), QStringLiteral(" QORB"));
     }

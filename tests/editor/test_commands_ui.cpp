@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,36 +77,52 @@ private slots:
             captions << a->text();
             names << a->menu()->objectName();
         }
-        QCOMPARE(captions, QStringList({"File", "Edit", "Map", "Help"}));
-        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuMap", "mnuHelp"}));
+        QCOMPARE(captions, QStringList({"File", "Edit", "View", "Map", "Help"}));
+        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuView", "mnuMap", "mnuHelp"}));
 
+        // The original items keep their captions, names and order; the new
+        // ones sit between them.
         using P = QPair<QString, QString>;
-        QCOMPARE(Items(top[0]->menu()), (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"},
-                                                  {"Save...", "mnuSave"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
-        QCOMPARE(Items(top[2]->menu()),
+        QCOMPARE(Items(top[0]->menu()),
+                 (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"}, {"Open Recent", ""},
+                           {"Save...", "mnuSave"}, {"Save As...", "mnuSaveAs"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
+        QCOMPARE(Items(top[3]->menu()),
                  (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"}, {"-", "mnuSep3"},
-                           {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"}}));
-        QCOMPARE(Items(top[3]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
+                           {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"},
+                           {"-", "mnuSep5"}, {"Check Level...", "mnuCheck"}, {"Play-test", "mnuPlayTest"}}));
+        QCOMPARE(Items(top[4]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
         const QStringList palette = {"0 - Empty Space",      "1 - Solid Wall",         "2 - Fuel Platform (Left)",
                                      "3 - Fuel Platform (Right)", "4 - Player Entry",   "5 - Player Exit",
                                      "6 - Enemy (Horizontal)", "7 - Enemy (Vertical)", "8 - Player Extra Life",
                                      "9 - Player Exit Key"};
-        const QList<QAction*> tiles = window->editMenu()->actions();
-        QCOMPARE(tiles.size(), 10);
+        const QList<QAction*> tiles = window->editMenu()->actions().mid(0, 10);
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(tiles[i]->text(), palette[i]);
             QCOMPARE(tiles[i]->objectName(), QStringLiteral("mnuTile"));
             QCOMPARE(tiles[i]->property("index").toInt(), i);
             QCOMPARE(tiles[i]->isChecked(), i == 1);
+            QCOMPARE(tiles[i]->shortcut(), QKeySequence(Qt::Key_0 + i));
         }
+        QCOMPARE(window->editMenu()->actions().size(), 13);  // and a separator, Undo, Redo
+        // No access keys anywhere; the keyboard shortcuts of the common commands.
         for (QAction* menu : top) {
             QList<QAction*> all = menu->menu()->actions();
             all.prepend(menu);
-            for (QAction* a : all) {
-                QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
-                QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
-            }
+            for (QAction* a : all) QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
         }
+        const QList<QPair<const char*, QKeySequence>> keys = {
+            {"mnuNew", QKeySequence(Qt::CTRL | Qt::Key_N)},     {"mnuLoad", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {"mnuSave", QKeySequence(Qt::CTRL | Qt::Key_S)},    {"mnuSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+            {"mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},    {"mnuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {"mnuRedo", QKeySequence(Qt::CTRL | Qt::Key_Y)},    {"mnuPlayTest", QKeySequence(Qt::Key_F5)},
+            {"mnuZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus)}, {"mnuZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+            {"mnuZoomReset", QKeySequence(Qt::CTRL | Qt::Key_0)}};
+        for (const auto& [name, key] : keys) {
+            QAction* a = Item(*window, name);
+            QVERIFY2(a, name);
+            QVERIFY2(a->shortcuts().contains(key), name);
+        }
+        QVERIFY(Item(*window, "mnuRedo")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
     }
 
     void chooseTileMovesTheCheckMark() {
@@ -227,12 +245,77 @@ private slots:
         QCOMPARE(r.defaultExtension, QStringLiteral("map"));
     }
 
-    void cancelledSaveWritesUntitledMapInTheWorkingFolder() {
+    void cancelledSaveWritesNothing() {
         const QString old = QDir::currentPath();
         QVERIFY(QDir::setCurrent(tmp.path()));
+        const QString existing = tmp.filePath(QStringLiteral("untitled.map"));
+        {
+            std::ofstream out(QFile::encodeName(existing).toStdString(), std::ios::binary);
+            out << "keep me";
+        }
+        const QStringList filesBefore = QDir(tmp.path()).entryList(QDir::Files);
         window->mnuSave_Click();
         QDir::setCurrent(old);
-        QCOMPARE(FileBytes(tmp.filePath(QStringLiteral("untitled.map"))), BuildSaveText());
+        QCOMPARE(prompts->fileRequests.size(), 1);
+        QCOMPARE(FileBytes(existing), std::string("keep me"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(prompts->notes.size(), 0);
+    }
+
+    void aHundredByHundredMapScrollsToEveryCell() {
+        window->resize(1280, 800);
+        mapDoc.mapWidth = 100;
+        mapDoc.mapHeight = 100;
+        window->canvas()->Redraw();
+        QApplication::processEvents();
+        QScrollArea* scroll = window->canvasScroll();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        // Scroll bars: the far corner cell comes into view.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        const QRect corner(99 * 16, 99 * 16, 16, 16);
+        const QRect shown(window->canvas()->mapTo(scroll->viewport(), corner.topLeft()), corner.size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), "cell (99, 99) is not visible");
+        // The mouse wheel over the canvas scrolls back up.
+        const int before = scroll->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(20, 20), window->canvas()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->canvas(), &wheel);
+        QVERIFY(scroll->verticalScrollBar()->value() < before);
+    }
+
+    void loadOfAnEndlessFileStopsWithAMessage() {
+        prompts->files = {QStringLiteral("/dev/zero")};
+        window->mnuLoad_Click();
+        QCOMPARE(prompts->notes.size(), 1);
+        QCOMPARE(prompts->notes[0].title, QStringLiteral("Load"));
+        QVERIFY(prompts->notes[0].text.startsWith(QStringLiteral("Reading stopped at line 1")));
+        QCOMPARE(mapDoc.mapWidth, int16_t(16));
+    }
+
+    void loadWarnsOnceAboutNamesTheGameWouldSplit() {
+        const QString path = tmp.filePath(QStringLiteral("blank.map"));
+        {
+            std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+            out << "10 10\r\n0.0050\r\nThe Pit\r\nt_cave\r\nb cave\r\ne_rock\r\n0 2\r\n30 40\r\n";
+        }
+        prompts->files = {path};
+        window->mnuLoad_Click();
+        QCOMPARE(mapDoc.mapTitle, std::string("The Pit"));  // loaded as it stands
+        QCOMPARE(prompts->notes.size(), 1);
+        QCOMPARE(prompts->notes[0].title, QStringLiteral("Load"));
+        QCOMPARE(prompts->notes[0].icon, QMessageBox::Warning);
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("\"The Pit\"")));
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("\"b cave\"")));
+        QVERIFY(!prompts->notes[0].text.contains(QStringLiteral("t_cave")));
+
+        prompts->files = {tmp.filePath(QStringLiteral("missing.map"))};
+        mapDoc.mapTitle = "Fine";
+        mapDoc.mapBackground = "b_cave";
+        window->mnuLoad_Click();  // one-word names: no warning
+        QCOMPARE(prompts->notes.size(), 1);
     }
 
     void failedSaveNamesPathAndReasonAndKeepsTheDocument() {
@@ -274,7 +357,7 @@ private slots:
         QCOMPARE(mapDoc.mapTiles[99][99], int16_t(1));
         QCOMPARE(mapDoc.mapTiles[100][100], int16_t(4));
         QCOMPARE(mapDoc.mapTiles[100][0], int16_t(0));
-        QCOMPARE(MarkerAt(window->canvas(), 15, 11), QRgb(0x404040));
+        QCOMPARE(MarkerAt(window->canvas(), 15, 11), QRgb(0x9A9AA6));  // walls unlike the grid lines
 
         prompts->answers = {Answer::Yes};
         window->clearItem(0)->trigger();

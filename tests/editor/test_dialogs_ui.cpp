@@ -141,9 +141,9 @@ private slots:
         d.HScroll1[Form2::kRotation]->setValue(10);
         d.HScroll1[Form2::kDarkness]->setValue(128);
         d.Check1->setChecked(false);
-        d.Text1->setText(QStringLiteral("  The Pit  "));
-        d.Text2->setText(QString());
-        d.Text3->setText(QStringLiteral("b cave"));
+        d.Text1->setText(QStringLiteral("The_Pit"));
+        d.Text2->setText(QStringLiteral("t_cave"));
+        d.Text3->setText(QStringLiteral("b_cave"));
         d.Text4->setText(QStringLiteral("e_rock"));
         d.Command2->click();
         QCOMPARE(mapDoc.mapWidth, int16_t(40));
@@ -151,12 +151,47 @@ private slots:
         QCOMPARE(mapDoc.mapEnemyRotation, int16_t(10));
         QCOMPARE(mapDoc.mapDarkness, int16_t(128));
         QCOMPARE(mapDoc.mapMoveOffScreen, int16_t(0));
-        QCOMPARE(mapDoc.mapTitle, std::string("  The Pit  "));
-        QCOMPARE(mapDoc.mapTileset, std::string());
-        QCOMPARE(mapDoc.mapBackground, std::string("b cave"));
+        QCOMPARE(mapDoc.mapTitle, std::string("The_Pit"));
+        QCOMPARE(mapDoc.mapTileset, std::string("t_cave"));
+        QCOMPARE(mapDoc.mapBackground, std::string("b_cave"));
         QCOMPARE(mapDoc.mapEnemyImage, std::string("e_rock"));
         QCOMPARE(MarkerAt(*canvas, 0, 0), QRgb(0xFF0000));
         QCOMPARE(canvas->picture().pixel(640, 480) & 0xFFFFFF, QRgb(0x404040));  // corner of 40 x 30
+    }
+
+    void okRefusesNamesTheGameWouldSplitAndSaysWhy() {
+        struct Case {
+            QLineEdit* Form2::*edit;
+            QString text;
+            QString said;
+        };
+        const Case cases[] = {
+            {&Form2::Text1, QStringLiteral("The Pit"), QStringLiteral("The title \"The Pit\" holds a blank.")},
+            {&Form2::Text1, QStringLiteral("  Pit  "), QStringLiteral("The title \"  Pit  \" holds a blank.")},
+            {&Form2::Text2, QString(), QStringLiteral("The tile set is empty.")},
+            {&Form2::Text3, QStringLiteral("b\tcave"), QStringLiteral("The background \"b\tcave\" holds a blank.")},
+            {&Form2::Text4, QStringLiteral("e rock"), QStringLiteral("The enemy image \"e rock\" holds a blank.")},
+        };
+        for (const Case& c : cases) {
+            mapDoc = MapDocument{};
+            prompts->notes.clear();
+            Form2 d(canvas.get());
+            d.show();
+            (d.*c.edit)->setText(c.text);
+            d.HScroll1[Form2::kWidth]->setValue(20);
+            d.Command2->click();
+            QVERIFY(d.isVisible());  // still open, so the user can correct it
+            QCOMPARE(d.result(), 0);
+            QCOMPARE(mapDoc.mapWidth, int16_t(16));
+            QCOMPARE(prompts->notes.size(), 1);
+            QCOMPARE(prompts->notes[0].icon, QMessageBox::Warning);
+            QVERIFY2(prompts->notes[0].text.startsWith(c.said), qPrintable(prompts->notes[0].text));
+            QVERIFY(prompts->notes[0].text.contains(QStringLiteral("one word")));
+            (d.*c.edit)->setText(QStringLiteral("Fine_Name"));
+            d.Command2->click();
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(mapDoc.mapWidth, int16_t(20));
+        }
     }
 
     void cancelAndEscapeLeaveDocumentAndCanvasUntouched() {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,12 +45,32 @@ public:
         return files.isEmpty() ? QString() : files.takeFirst();
     }
     void popupMenu(QMenu* menu, const QPoint&) override { popups.append(menu); }
+
+    QList<SaveChoice> saveChoices;  // next answers to the unsaved-changes question (Cancel when empty)
+    QList<Asked> saveQuestions;
+    QList<bool> reviewAnswers;      // next answers to a problem list before a save (Save Anyway when empty)
+    QList<QStringList> reviews;
+    SaveChoice askSaveChanges(QWidget*, const QString& title, const QString& text) override {
+        saveQuestions.append({title, text});
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
+    }
+    bool reviewProblems(QWidget*, const QString&, const QStringList& problems, bool offerSave) override {
+        reviews.append(problems);
+        if (!offerSave) return true;
+        return reviewAnswers.isEmpty() ? true : reviewAnswers.takeFirst();
+    }
 };
 
 // Installs a FakePrompts for the lifetime of the object.
 class ScopedFakePrompts : public FakePrompts {
 public:
-    ScopedFakePrompts() { SetPrompts(this); }
+    // Also starts every test from empty settings, so what one test's window
+    // remembered (recent files, folders, the game program) cannot leak into
+    // the next. ui_tests_main points QSettings at a temporary folder.
+    ScopedFakePrompts() {
+        SetPrompts(this);
+        QSettings().clear();
+    }
     ~ScopedFakePrompts() override { SetPrompts(nullptr); }
 };
 
@@ -88,3 +109,4 @@ inline QPoint CellCentre(int x, int y) { return QPoint(x * 16 + 8, y * 16 + 8); 
 int RunCanvasTests(int argc, char** argv);
 int RunDialogTests(int argc, char** argv);
 int RunCommandTests(int argc, char** argv);
+int RunEditingTests(int argc, char** argv);

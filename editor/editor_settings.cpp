@@ -1,0 +1,64 @@
+#include "editor_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "editor_prompts.h"
+
+namespace {
+
+QString gameDirOption;
+
+bool IsGameFolder(const QString& dir) { return !dir.isEmpty() && QFileInfo(QDir(dir).filePath("data")).isDir(); }
+
+}  // namespace
+
+void SetGameDirOption(const QString& dir) { gameDirOption = dir; }
+
+QString GameFolder() {
+    if (!gameDirOption.isEmpty()) return QDir(gameDirOption).absolutePath();
+    const QString set = QSettings().value(QString::fromLatin1(kGameDirKey)).toString();
+    if (IsGameFolder(set)) return QDir(set).absolutePath();
+    const QString beside = QDir(ProgramFolder()).filePath(QStringLiteral("gamedir"));
+    if (IsGameFolder(beside)) return beside;
+    if (QFileInfo(QDir(ProgramFolder()).filePath(QStringLiteral("data/maps"))).isDir()) return ProgramFolder();
+    return QString();
+}
+
+QString GameProgram() {
+    const QString set = QSettings().value(QString::fromLatin1(kPlayTestProgramKey)).toString();
+    if (!set.isEmpty()) return set;
+    return QDir(ProgramFolder()).filePath(QStringLiteral("tuklander"));
+}
+
+QString StartFolder() {
+    const QString last = QSettings().value(QString::fromLatin1(kLastFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString game = GameFolder();
+    if (!game.isEmpty()) {
+        const QString maps = QDir(game).filePath(QStringLiteral("data/maps"));
+        if (QFileInfo(maps).isDir()) return maps;
+    }
+    return ProgramFolder();
+}
+
+void RememberFolderOf(const QString& filePath) {
+    QSettings().setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(filePath).absolutePath());
+}
+
+QStringList RecentFiles() {
+    QStringList files = QSettings().value(QString::fromLatin1(kRecentFilesKey)).toStringList();
+    while (files.size() > kMaxRecentFiles) files.removeLast();
+    return files;
+}
+
+void AddRecentFile(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    while (files.size() > kMaxRecentFiles) files.removeLast();
+    QSettings().setValue(QString::fromLatin1(kRecentFilesKey), files);
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A designer's walkthrough of the map editor in a real X window: builds a
+# 60 x 40 level from New with fill, rectangle, line, undo and the palette,
+# checks it, play-tests it in the real game (its window appears on the same
+# X screen) and saves it, taking screenshots on the way (see
+# tests/editor/editor_walkthrough.cpp for the list).
+#
+#   scripts/editor-walkthrough.sh [BUILD_DIR] [OUT_DIR]
+#
+# BUILD_DIR defaults to build/asan (the game, its generated game folder and
+# the walkthrough program are built there), OUT_DIR to
+# /tmp/tuk-editor-walkthrough. Set DISPLAY_NUM to use another X display
+# than :91.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build/asan}
+OUT=${2:-/tmp/tuk-editor-walkthrough}
+DISPLAY_NUM=${DISPLAY_NUM:-91}
+
+cmake --build "$BUILD" --target game gamedir editor_walkthrough -j2
+
+Xvfb ":$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
+  sleep 0.1
+done
+
+mkdir -p "$OUT"
+export DISPLAY=":$DISPLAY_NUM" QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+"$BUILD/tests/editor/editor_walkthrough" "$OUT" "$BUILD/gamedir" "$BUILD/tuklander"
+ls -l "$OUT"
