@@ -16,6 +16,8 @@ for dir in fuzz/corpus/*/ fuzz/regression/*/; do
   t=$(basename "$dir")
   files=("$dir"*)
   [ -e "${files[0]}" ] || continue
+  # Inputs of other readers (input scripts) are replayed by the game tests.
+  [ -x "build/fuzz/fuzz/fuzz_$t" ] || continue
   echo "fuzz-ci: replaying ${#files[@]} inputs of $dir"
   build/fuzz/fuzz/fuzz_"$t" -close_fd_mask=1 "${files[@]}" > "build/fuzz/replay_$t.log" 2>&1 || {
     echo "fuzz-ci: an input of $dir fails:" >&2

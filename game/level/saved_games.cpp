@@ -24,11 +24,15 @@ namespace {
 constexpr float kMaxSavedPixels = 1e6f;
 
 // Clamps v to +-kMaxSavedPixels; when it had to, adds name to `clamped`.
-void clampSaved(float& v, const char* name, std::string& clamped) {
-    if (v > kMaxSavedPixels)
-        v = kMaxSavedPixels;
-    else if (v < -kMaxSavedPixels)
-        v = -kMaxSavedPixels;
+// The counters (time, lives, keys) get the same bound: they are counted down
+// by one, which from the bottom of the int range would overflow.
+template <typename T>
+void clampSaved(T& v, const char* name, std::string& clamped) {
+    const T limit = T(kMaxSavedPixels);
+    if (v > limit)
+        v = limit;
+    else if (v < -limit)
+        v = -limit;
     else
         return;
     if (!clamped.empty()) clamped += ", ";
@@ -180,8 +184,11 @@ bool loadGameFrom(const std::string& path) {
     clampSaved(lander.shipY, "shipY", clamped);
     clampSaved(lander.velX, "velX", clamped);
     clampSaved(lander.velY, "velY", clamped);
+    clampSaved(world.timeLeft, "time", clamped);
+    clampSaved(progression.lives, "lives", clamped);
+    clampSaved(world.keysLeft, "keys", clamped);
     if (!clamped.empty())
-        std::fprintf(stderr, "loadGame: %s: %s beyond +-1000000 pixels, clamped\n", path.c_str(),
+        std::fprintf(stderr, "loadGame: %s: %s beyond +-1000000, clamped\n", path.c_str(),
                      clamped.c_str());
 
     if (shell.debugMode == 1)

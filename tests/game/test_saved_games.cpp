@@ -290,7 +290,8 @@ TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {
 // keep their exact bits.
 TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
     writeFile("data/saves/slot_1.sav",
-              "level_2 \n-1e7 999999.9 \n1000000000000 112.125 \n5 0 \n50 1 \n0.3 -3e38 \n3 3 \n");
+              "level_2 \n-1e7 999999.9 \n1000000000000 112.125 \n-2147483648 0 \n50 1 \n0.3 -3e38 \n"
+              "-2147483648 -2147483648 \n");
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -300,8 +301,11 @@ TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
     EXPECT_EQ(lander.shipY, 112.125f);
     EXPECT_EQ(lander.velX, 0.3f);
     EXPECT_EQ(lander.velY, -1e6f);
-    EXPECT_EQ(err, "loadGame: data/saves/slot_1.sav: scrollX, shipX, velY beyond +-1000000 pixels, "
-                   "clamped\n");
+    EXPECT_EQ(world.timeLeft, -1000000);
+    EXPECT_EQ(progression.lives, -1000000);
+    EXPECT_EQ(world.keysLeft, -1000000);
+    EXPECT_EQ(err, "loadGame: data/saves/slot_1.sav: scrollX, shipX, velY, time, lives, keys beyond "
+                   "+-1000000, clamped\n");
 
     writeFile("data/saves/slot_1.sav",
               "level_2 \n-1000000 1000000 \n-0.5 272 \n5 0 \n50 1 \n-1e-7 0.7 \n3 3 \n");
