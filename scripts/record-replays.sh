@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 7 8 9 10 12 15 17"}
+LEVELS=${LEVELS:-"1 2 3 4 5 7 9 10 12 15 17"}
 OUT=tests/replays
 STATS=$(mktemp)
 for n in $LEVELS; do

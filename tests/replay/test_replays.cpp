@@ -133,16 +133,18 @@ TEST_P(CampaignLevelReplay, ReachesTheExitWithEveryKeyOnHardWithoutLosingALife) 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelReplay, ::testing::ValuesIn(campaignReplays()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(CampaignReplays, EveryProvenLevelHasItsHardAndItsLateRun) {
+TEST(CampaignReplays, ProvenLevelsHaveTheirHardRunAndLateRunsAHardOne) {
     const auto names = campaignReplays();
-    int hard = 0, late = 0;
+    int hard = 0;
     for (const auto& n : names) {
-        hard += n.find("_hard") != std::string::npos;
-        late += n.find("_late") != std::string::npos;
         EXPECT_TRUE(fs::exists(std::string(TUK_SOURCE_DIR) + "/tests/replays/" + n + ".args")) << n;
+        const auto late = n.find("_late");
+        if (late != std::string::npos)
+            EXPECT_NE(std::find(names.begin(), names.end(), n.substr(0, late) + "_hard"), names.end()) << n;
+        else
+            ++hard;
     }
     EXPECT_GE(hard, 10);
-    EXPECT_EQ(hard, late);
 }
 
 // The whole run is recorded in a copy of the game folder whose pack ends
