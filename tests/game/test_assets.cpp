@@ -561,6 +561,13 @@ TEST(Assets, MapsAreWellFormedAndPlayable) {
         EXPECT_TRUE(std::filesystem::exists(kDir + "/data/backgrounds/" + m.backdrop + ".png"));
         EXPECT_TRUE(std::filesystem::exists(kDir + "/data/sprites/enemies/" + m.enemy + ".png"));
         titles.insert(m.title);
+        // The flight display prints "Map #:N | Title" at x 330 in an 8-pixel
+        // font: the whole line must end inside the 480-pixel screen.
+        const auto level = rel.find("level_");
+        if (rel.find("tuk_story") != std::string::npos) {
+            const std::string line = "Map #:" + rel.substr(level + 6, rel.size() - level - 10) + " | " + m.title;
+            EXPECT_LE(330 + 8 * int(line.size()), 480) << line;
+        }
 
         int entries = 0, keys = 0, exits = 0, platforms = 0, enemies = 0;
         for (int y = 0; y < m.height; ++y)
