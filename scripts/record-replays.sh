@@ -1,13 +1,41 @@
 #!/usr/bin/env bash
 # Records the replays the tests play back, with the autopilot, from a built
-# tree (default build/asan). Run it after changing a starter map or the
-# flight rules, then check the new scripts in.
+# tree (default build/release):
+#  - for each campaign level the autopilot finishes, a flight on HARD
+#    (campaign_NN_hard.txt) and one in which every sample it chooses reaches
+#    the game 12 passes late (campaign_NN_late.txt), each with the arguments
+#    it is played with (NAME.args);
+#  - a run from the start prompt through levels 1 to 5 to the end and
+#    credits pictures and back to the menu (full_run.txt), in a copy of the
+#    game folder whose pack ends at level 5;
+#  - the figures the HARD flights measured (campaign_stats.jsonl), from which
+#    scripts/difficulty-table.py writes the README's table.
+# Run it after changing a campaign map or the flight rules, then check the
+# new files in. LEVELS="1 2 3" limits it to some levels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${1:-build/asan}
+BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
-for n in 1 2 3; do
-  "$BUILD/tools/autopilot" --game-dir "$GAMEDIR" --out tests/replays/story_level_$n.txt \
-    --map "$GAMEDIR/data/maps/tuk_story/level_$n.map"
+AUTOPILOT=$BUILD/tools/autopilot
+LEVELS=${LEVELS:-"1 2 3 4 5 7 9 10 12 15 17"}
+OUT=tests/replays
+STATS=$(mktemp)
+for n in $LEVELS; do
+  nn=$(printf %02d "$n")
+  map=data/maps/tuk_story/level_$n.map
+  for kind in hard late; do
+    delay=0; [ $kind = late ] && delay=12
+    "$AUTOPILOT" --game-dir "$GAMEDIR" --out "$OUT/campaign_${nn}_$kind.txt" --map "$GAMEDIR/$map" \
+      --difficulty 0 --delay $delay --stats "$STATS.$nn.$kind"
+    echo "--skip-intro --difficulty 0 --map @GAMEDIR@/$map" > "$OUT/campaign_${nn}_$kind.args"
+  done
+  # The HARD flight's figures, labelled with the level.
+  sed "s/^{\"level\":0,/{\"level\":$n,/" "$STATS.$nn.hard" >> "$STATS"
 done
-"$BUILD/tools/autopilot" --game-dir "$GAMEDIR" --out tests/replays/full_run.txt --campaign
+sort -t: -k2 -n "$STATS" > "$OUT/campaign_stats.jsonl"
+rm -f "$STATS" "$STATS".*
+FULL=$(mktemp -d)
+cp -r "$GAMEDIR/." "$FULL"
+printf 'Maps=5\nDebug=0\n' > "$FULL/gam.cfg"
+"$AUTOPILOT" --game-dir "$FULL" --out "$OUT/full_run.txt" --campaign
+rm -rf "$FULL"

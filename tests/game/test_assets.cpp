@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +100,18 @@ const PictureCase kPictures[] = {
     {"data/backgrounds/b_stars.png", 480, 272, Type::Keyed},
     {"data/sprites/enemies/e_rock.png", 28, 28, Type::Keyed},
     {"data/sprites/enemies/e_star.png", 28, 28, Type::Keyed},
+    {"data/tiles/t_ice.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_lava.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_crystal.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_base.png", 256, 32, Type::Keyed},
+    {"data/backgrounds/b_ice.png", 480, 272, Type::Keyed},
+    {"data/backgrounds/b_lava.png", 480, 272, Type::Keyed},
+    {"data/backgrounds/b_crystal.png", 480, 272, Type::Keyed},
+    {"data/backgrounds/b_base.png", 480, 272, Type::Keyed},
+    {"data/sprites/enemies/e_shard.png", 28, 28, Type::Keyed},
+    {"data/sprites/enemies/e_ember.png", 28, 28, Type::Keyed},
+    {"data/sprites/enemies/e_prism.png", 28, 28, Type::Keyed},
+    {"data/sprites/enemies/e_drone.png", 28, 28, Type::Keyed},
     {"logo/zenthra.png", 480, 272, Type::Keyed},
     {"logo/pacBonus.png", 480, 272, Type::Keyed},
     {"logo/gravBonus.png", 480, 272, Type::Keyed},
@@ -137,7 +150,9 @@ bool allPixels(const Picture& p, int x0, int y0, int x1, int y1, int r, int g, i
 TEST(Assets, OpaquePicturesHaveNoKeyColouredHoles) {
     // Loaded with the cyan key but meant to cover the whole screen.
     for (const char* rel : {"data/menu/namer1.png", "data/menu/namer2.png", "data/menu/menu_options.png",
-                            "data/backgrounds/b_cave.png", "data/backgrounds/b_stars.png"}) {
+                            "data/backgrounds/b_cave.png", "data/backgrounds/b_stars.png",
+                            "data/backgrounds/b_ice.png", "data/backgrounds/b_lava.png",
+                            "data/backgrounds/b_crystal.png", "data/backgrounds/b_base.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -146,7 +161,8 @@ TEST(Assets, OpaquePicturesHaveNoKeyColouredHoles) {
 }
 
 TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
-    for (const char* rel : {"data/tiles/t_cave.png", "data/tiles/t_moon.png"}) {
+    for (const char* rel : {"data/tiles/t_cave.png", "data/tiles/t_moon.png", "data/tiles/t_ice.png",
+                            "data/tiles/t_lava.png", "data/tiles/t_crystal.png", "data/tiles/t_base.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -165,7 +181,9 @@ TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
 TEST(Assets, SpritesAreCentredWithTransparentCorners) {
     for (const char* rel : {"data/sprites/lander.png", "data/sprites/lander1.png", "data/sprites/lander2.png",
                             "data/sprites/lander3.png", "data/sprites/enemies/spike.png",
-                            "data/sprites/enemies/e_rock.png", "data/sprites/enemies/e_star.png"}) {
+                            "data/sprites/enemies/e_rock.png", "data/sprites/enemies/e_star.png",
+                            "data/sprites/enemies/e_shard.png", "data/sprites/enemies/e_ember.png",
+                            "data/sprites/enemies/e_prism.png", "data/sprites/enemies/e_drone.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -185,7 +203,22 @@ TEST(Assets, SpritesAreCentredWithTransparentCorners) {
         previous = lowest;
     }
     const Picture plain = loadPicture("data/sprites/lander.png");
-    EXPECT_TRUE(plain.is(14, 24, 0, 255, 255)) << "no flame below the nozzle";
+    EXPECT_TRUE(plain.is(14, 25, 0, 255, 255)) << "no flame below the nozzle";
+    // The hull fills the 28x28 collision box: drawn pixels reach within a
+    // pixel or two of every edge.
+    int left = 28, right = -1, top = 28, bottom = -1;
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 28; ++x)
+            if (!plain.is(x, y, 0, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LE(left, 1);
+    EXPECT_GE(right, 26);
+    EXPECT_LE(top, 1);
+    EXPECT_GE(bottom, 26);
 }
 
 TEST(Assets, ExplosionHasSixteenFramesOnBlack) {
@@ -271,12 +304,13 @@ TEST(Assets, LivesPanelFramesTheBoxesTheDisplayFills) {
     }
 }
 
-TEST(Assets, CaveVeilsCoverTheSides) {
+TEST(Assets, CaveVeilsDarkenTheSidesButLetTheLanderShow) {
     const Picture p = loadPicture("data/sprites/cave_img.png");
     ASSERT_TRUE(p.ok);
     for (int y : {0, 135, 271}) {
         for (int x : {0, 79, 430, 479}) {
-            EXPECT_EQ(p.at(x, y)[3], 255) << x << "," << y;
+            EXPECT_GE(p.at(x, y)[3], 150) << x << "," << y;
+            EXPECT_LE(p.at(x, y)[3], 200) << x << "," << y << ": a lander at the edge must show through";
             EXPECT_TRUE(p.is(x, y, 0, 0, 0));
         }
         for (int x : {120, 240, 380}) EXPECT_EQ(p.at(x, y)[3], 0) << x << "," << y;
@@ -403,8 +437,8 @@ TEST(Assets, MusicHeaderAndRoundTrip) {
 
 // --- configuration, maps and save slots ---------------------------------------
 
-TEST(Assets, ConfigurationNamesThreeLevels) {
-    EXPECT_EQ(readFile("gam.cfg"), "Maps=3\nDebug=0\n");
+TEST(Assets, ConfigurationNamesTheTwentyLevelsOfTheCampaign) {
+    EXPECT_EQ(readFile("gam.cfg"), "Maps=20\nDebug=0\n");
 }
 
 struct MapFile {
@@ -494,7 +528,9 @@ void expectPlayable(const MapFile& m) {
             if (c == 9) {
                 EXPECT_TRUE(reachable(x, y)) << "key at " << x << "," << y;
             } else if (c == 2) {
-                EXPECT_TRUE(reachable(x, y - 1) || reachable(x + 1, y - 1))
+                // Landing on top, or from below on an inverted-gravity level.
+                EXPECT_TRUE(reachable(x, y - 1) || reachable(x + 1, y - 1) || reachable(x, y + 1) ||
+                            reachable(x + 1, y + 1))
                     << "platform at " << x << "," << y;
             } else if (c == 5) {
                 EXPECT_TRUE(reachable(x - 1, y) || reachable(x + 1, y) || reachable(x, y - 1))
@@ -504,11 +540,12 @@ void expectPlayable(const MapFile& m) {
 }
 
 TEST(Assets, MapsAreWellFormedAndPlayable) {
-    const char* maps[] = {"data/maps/level_1.map", "data/maps/tuk_story/level_1.map",
-                          "data/maps/tuk_story/level_2.map", "data/maps/tuk_story/level_3.map"};
+    std::vector<std::string> maps = {"data/maps/level_1.map"};
+    for (int n = 1; n <= 20; ++n) maps.push_back("data/maps/tuk_story/level_" + std::to_string(n) + ".map");
     std::set<std::string> titles;
-    int dark = 0, withEnemies = 0;
-    for (const char* rel : maps) {
+    int dark = 0, withEnemies = 0, inverted = 0, timed = 0, big = 0, huge = 0, crowded = 0;
+    std::set<int> spins, moveFlags;
+    for (const std::string& rel : maps) {
         SCOPED_TRACE(rel);
         const std::string text = readFile(rel);
         ASSERT_FALSE(text.empty());
@@ -519,8 +556,8 @@ TEST(Assets, MapsAreWellFormedAndPlayable) {
         ASSERT_LE(m.height, 100);
         ASSERT_EQ(m.cells.size(), size_t(m.width) * m.height);
         expectEditorLayout(text, m);
-        EXPECT_GE(m.gravity, 0.005 - 1e-9);
-        EXPECT_LE(m.gravity, 0.012 + 1e-9);
+        EXPECT_GE(std::fabs(m.gravity), 0.004 - 1e-9);
+        EXPECT_LE(std::fabs(m.gravity), 0.016 + 1e-9);
         EXPECT_TRUE(m.moveFlag == 0 || m.moveFlag == 1);
         EXPECT_TRUE(m.timeLimit == 0 || m.timeLimit >= 120);
         EXPECT_TRUE(m.darkness >= 0 && m.darkness <= 255);
@@ -528,6 +565,13 @@ TEST(Assets, MapsAreWellFormedAndPlayable) {
         EXPECT_TRUE(std::filesystem::exists(kDir + "/data/backgrounds/" + m.backdrop + ".png"));
         EXPECT_TRUE(std::filesystem::exists(kDir + "/data/sprites/enemies/" + m.enemy + ".png"));
         titles.insert(m.title);
+        // The flight display prints "Map #:N | Title" at x 330 in an 8-pixel
+        // font: the whole line must end inside the 480-pixel screen.
+        const auto level = rel.find("level_");
+        if (rel.find("tuk_story") != std::string::npos) {
+            const std::string line = "Map #:" + rel.substr(level + 6, rel.size() - level - 10) + " | " + m.title;
+            EXPECT_LE(330 + 8 * int(line.size()), 480) << line;
+        }
 
         int entries = 0, keys = 0, exits = 0, platforms = 0, enemies = 0;
         for (int y = 0; y < m.height; ++y)
@@ -553,10 +597,25 @@ TEST(Assets, MapsAreWellFormedAndPlayable) {
         EXPECT_LE(enemies, 50);
         dark += m.darkness > 0;
         withEnemies += enemies > 0;
+        inverted += m.gravity < 0;
+        timed += m.timeLimit > 0;
+        big += m.width >= 80 && m.height >= 80;
+        huge += m.width == 100 && m.height == 100;
+        crowded += enemies >= 40;
+        spins.insert(m.spin);
+        moveFlags.insert(m.moveFlag);
         expectPlayable(m);
     }
-    EXPECT_EQ(titles.size(), 4u) << "levels are distinct";
-    EXPECT_GE(dark, 1);
+    EXPECT_EQ(titles.size(), maps.size()) << "levels are distinct";
+    // The campaign covers what the engine can do.
+    EXPECT_GE(dark, 3);
+    EXPECT_GE(timed, 3);
+    EXPECT_GE(inverted, 2);
+    EXPECT_GE(big, 2);
+    EXPECT_GE(huge, 1);
+    EXPECT_GE(crowded, 1);
+    EXPECT_GE(spins.size(), 4u);
+    EXPECT_EQ(moveFlags.size(), 2u);
     EXPECT_GE(withEnemies, 1);
 }
 

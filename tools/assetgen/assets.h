@@ -2,6 +2,7 @@
 // folder and records the pictures it wrote, for the contact sheet.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,17 +46,25 @@ extern const Rgb textWarm;   // menu text
 
 // The lander hull as drawn in the sprites, scaled about (cx, cy); used again
 // for the extra-life tile and the illustrations.
-void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame);
+// `flameLength` scales the flame's length only.
+void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame, double flameLength = 1.0);
 
 void writeMenuArt(Output& out);
 void writeSpriteArt(Output& out);
 void writeIconArt(Output& out);  // icons/tuklander-{48,128,256}.png
 void writeLevelArt(Output& out);
+// A level tile strip: the wall frame drawn by `wall` at x offset `ox`, the
+// platform, exit, extra-life and key frames shared by every theme.
+void writeTileStrip(Output& out, const char* rel, const std::function<void(Canvas&, int ox)>& wall);
+// The ice, lava, crystal and base themes: tile strips, backdrops, enemies.
+void writeThemeArt(Output& out);
 void writeLogoArt(Output& out);
 void writeSounds(Output& out);
 // Returns the round-trip signal-to-noise ratio of the music in dB.
 double writeMusic(Output& out);
-void writeMapsAndSaves(Output& out);
+// Writes the fallback map, copies the story pack from `storyDir` and writes
+// the save slots; returns the number of story levels.
+int writeMapsAndSaves(Output& out, const std::string& storyDir);
 bool writeContactSheet(const Output& out, const std::string& file);
 
 }  // namespace assetgen

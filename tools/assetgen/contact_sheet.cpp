@@ -98,7 +98,7 @@ void text8(cairo_t* cr, const std::string& s, double x, double y, double r, doub
 struct MapGrid {
     int w = 0, h = 0;
     std::vector<int> cells;
-    std::string tiles, backdrop, enemy;
+    std::string title, tiles, backdrop, enemy;
     int darkness = 0;
     int at(int x, int y) const { return cells[size_t(y) * w + x]; }
 };
@@ -106,10 +106,9 @@ struct MapGrid {
 MapGrid readMap(const std::string& path) {
     MapGrid m;
     std::ifstream f(path);
-    std::string title;
     double gravity;
     int move, spin, time;
-    f >> m.w >> m.h >> gravity >> title >> m.tiles >> m.backdrop >> m.enemy >> move >> spin >> time >>
+    f >> m.w >> m.h >> gravity >> m.title >> m.tiles >> m.backdrop >> m.enemy >> move >> spin >> time >>
         m.darkness;
     m.cells.assign(size_t(m.w) * m.h, 0);
     for (int y = 0; y < m.h; ++y)
@@ -135,7 +134,7 @@ public:
     }
 
     // Background, tiles, enemies and lander of a level at its entry.
-    void playScene(cairo_t* cr, const std::string& mapRel, bool withHud, int lives) {
+    void playScene(cairo_t* cr, const std::string& mapRel, bool withHud, int lives, int level = 1) {
         const MapGrid m = readMap(out_.full(mapRel));
         drawImage(cr, get("data/backgrounds/" + m.backdrop + ".png"), 0, 0);
         cairo_surface_t* tiles = get("data/tiles/" + m.tiles + ".png");
@@ -166,7 +165,7 @@ public:
         text8(cr, "Fuel", 2, 2, 0.78, 0.78, 0.78);
         text8(cr, "Keys: 2", 2, 15, 0.78, 0.78, 0.78);
         text8(cr, "Pilot: TUK", 2, 25, 0.78, 0.78, 0.78);
-        text8(cr, "Map #:1 | First_Flight", 330, 1, 0.78, 0.78, 0.78);
+        text8(cr, "Map #:" + std::to_string(level) + " | " + m.title, 330, 1, 0.78, 0.78, 0.78);
         drawImage(cr, get("data/sprites/healthBar.png"), 350, 15);
         const int boxes[5][2] = {{9, 21}, {28, 40}, {48, 60}, {67, 79}, {87, 100}};
         for (int i = 0; i < lives && i < 5; ++i)
@@ -266,7 +265,7 @@ bool writeContactSheet(const Output& out, const std::string& file) {
         rowH = std::max(rowH, ph);
     }
     const double mockTop = y + rowH + 20;
-    const int mocks = 8;
+    const int mocks = 12;
     const int height = int(mockTop + ((mocks + 1) / 2) * 290 + 10);
 
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -294,11 +293,16 @@ bool writeContactSheet(const Output& out, const std::string& file) {
             case 0: sheet.menuScene(cr); break;
             case 1: sheet.optionsScene(cr); break;
             case 2: sheet.playScene(cr, "data/maps/tuk_story/level_1.map", true, 4); break;
-            case 3: sheet.playScene(cr, "data/maps/tuk_story/level_2.map", true, 5); break;
+            case 3: sheet.playScene(cr, "data/maps/tuk_story/level_8.map", true, 5, 8); break;
             case 4: sheet.pauseScene(cr); break;
             case 5: sheet.playScene(cr, "data/maps/level_1.map", false, 0); break;
             case 6: sheet.namerScene(cr, false, false); break;
             case 7: sheet.namerScene(cr, true, true); break;
+            // The four further themes, each in a level that uses it.
+            case 8: sheet.playScene(cr, "data/maps/tuk_story/level_2.map", true, 3, 2); break;
+            case 9: sheet.playScene(cr, "data/maps/tuk_story/level_5.map", true, 3, 5); break;
+            case 10: sheet.playScene(cr, "data/maps/tuk_story/level_4.map", true, 3, 4); break;
+            case 11: sheet.playScene(cr, "data/maps/tuk_story/level_6.map", true, 3, 6); break;
         }
         cairo_restore(cr);
     }

@@ -1,9 +1,11 @@
-// Level pictures: the two tile strips (cave and moon) and the two backdrops.
+// Level pictures: the cave and moon tile strips and backdrops (the other
+// themes are in theme_art.cpp).
 // A strip holds eight 32x32 frames in a row, chosen by cell code: 0 empty,
 // 1 wall, 2/3 fuel platform left/right, 4/5 exit locked/open, 6 extra life,
 // 7 key.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "assets.h"
 
@@ -265,10 +267,12 @@ void drawKey(cairo_t* cr, double ox) {
     cairo_restore(cr);
 }
 
-void writeTiles(Output& out, const char* rel, const RockStyle& rock) {
+}  // namespace
+
+void writeTileStrip(Output& out, const char* rel, const std::function<void(Canvas&, int)>& wall) {
     Canvas c(256, 32);
     // Frame 0 stays empty: it becomes all key colour so the backdrop shows.
-    drawWall(c, 32, rock);
+    wall(c, 32);
     drawPlatform(c.cr(), 64);
     drawExit(c.cr(), 128, false);
     drawExit(c.cr(), 160, true);
@@ -278,6 +282,12 @@ void writeTiles(Output& out, const char* rel, const RockStyle& rock) {
     o.matteColor = kTileMatte;
     o.alphaThreshold = 110;
     out.note(rel, KeyKind::Cyan, writeKeyedPng(out.full(rel), c, o));
+}
+
+namespace {
+
+void writeTiles(Output& out, const char* rel, const RockStyle& rock) {
+    writeTileStrip(out, rel, [&](Canvas& c, int ox) { drawWall(c, ox, rock); });
 }
 
 void drawStalactites(cairo_t* cr, double base, double dir, double minLen, double maxLen,

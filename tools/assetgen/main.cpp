@@ -1,7 +1,7 @@
 // assetgen: writes the whole game folder (pictures, sounds, music, maps,
 // configuration and save slots) from code, so nothing generated is committed.
 //
-//   assetgen [--contact-sheet FILE] <outdir>
+//   assetgen --story-maps DIR [--contact-sheet FILE] <outdir>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,10 +37,10 @@ const Rgb metalDark = rgb8(84, 96, 116);
 const Rgb textWarm = rgb8(255, 238, 204);
 }  // namespace pal
 
-static bool writeConfig(const Output& out) {
-    // The starter pack has three levels.
+static bool writeConfig(const Output& out, int levels) {
+    // Maps= is the story pack's last level.
     std::ofstream f(out.full("gam.cfg"), std::ios::binary);
-    f << "Maps=3\nDebug=0\n";
+    f << "Maps=" << levels << "\nDebug=0\n";
     return bool(f);
 }
 
@@ -48,19 +48,21 @@ static bool writeConfig(const Output& out) {
 
 int main(int argc, char** argv) {
     using namespace assetgen;
-    std::string sheet, dir;
+    std::string sheet, dir, story;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) {
             sheet = argv[++i];
+        } else if (std::strcmp(argv[i], "--story-maps") == 0 && i + 1 < argc) {
+            story = argv[++i];
         } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: assetgen [--contact-sheet FILE] <outdir>\n");
+            std::fprintf(stderr, "usage: assetgen --story-maps DIR [--contact-sheet FILE] <outdir>\n");
             return 2;
         } else {
             dir = argv[i];
         }
     }
     if (dir.empty()) {
-        std::fprintf(stderr, "usage: assetgen [--contact-sheet FILE] <outdir>\n");
+        std::fprintf(stderr, "usage: assetgen --story-maps DIR [--contact-sheet FILE] <outdir>\n");
         return 2;
     }
 
@@ -77,11 +79,12 @@ int main(int argc, char** argv) {
     writeSpriteArt(out);
     writeIconArt(out);
     writeLevelArt(out);
+    writeThemeArt(out);
     writeLogoArt(out);
     writeSounds(out);
     const double snr = writeMusic(out);
-    writeMapsAndSaves(out);
-    if (!writeConfig(out)) {
+    const int levels = writeMapsAndSaves(out, story);
+    if (!writeConfig(out, levels)) {
         std::fprintf(stderr, "assetgen: cannot write gam.cfg\n");
         out.ok = false;
     }

@@ -1,8 +1,10 @@
-// The maps of the game folder, kept here as readable pictures (one character
-// per cell), written exactly as the editor writes map files, and the five
-// save slots derived from the first level of the starter pack.
+// The maps of the game folder: the fallback map, kept here as a readable
+// picture (one character per cell) and written exactly as the editor writes
+// map files; the story pack copied from the repository's levels folder; and
+// the five save slots derived from the pack's first level.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,85 +66,6 @@ const MapDef kFallback{
         "################",
     }};
 
-// Starter pack, level 1: open caves, gentle gravity, two keys.
-const MapDef kLevel1{
-    "data/maps/tuk_story/level_1.map", "First_Flight", "t_cave", "b_cave", "e_rock", 0.006, 1, 6, 0, 0,
-    {
-        "##########################",
-        "#.........###............#",
-        "#.........###........k...#",
-        "#..S.....................#",
-        "#..[]....................#",
-        "######...................#",
-        "######.......#######.....#",
-        "#............#######.....#",
-        "#..+.........#######.....#",
-        "#............#######.....#",
-        "#######..................#",
-        "#........................#",
-        "#.k......................#",
-        "#...........#####.[]..X..#",
-        "##########################",
-    }};
-
-// Level 2: a dark zigzag descent with a refuelling ledge half way.
-const MapDef kLevel2{
-    "data/maps/tuk_story/level_2.map", "Dark_Descent", "t_cave", "b_cave", "e_rock", 0.008, 1, 6, 0, 200,
-    {
-        "####################",
-        "#..................#",
-        "#..................#",
-        "#..S...............#",
-        "#..[]..............#",
-        "############.......#",
-        "#k.................#",
-        "#..................#",
-        "#..................#",
-        "#.......############",
-        "#..................#",
-        "#..................#",
-        "#..............+...#",
-        "########.......[]..#",
-        "#............#######",
-        "#..................#",
-        "#.k................#",
-        "#..................#",
-        "#####.......########",
-        "#..................#",
-        "#..................#",
-        "#..............k...#",
-        "##########.........#",
-        "#..................#",
-        "#..................#",
-        "#..X...........[]..#",
-        "####################",
-    }};
-
-// Level 3: patrols. A horizontal patrol guards the key chamber (cross its
-// row between passes), a vertical one sweeps across the corridor to the exit,
-// and a third keeps the optional extra life in the lower-left pocket.
-const MapDef kLevel3{
-    "data/maps/tuk_story/level_3.map", "Star_Patrol", "t_moon", "b_stars", "e_star", 0.010, 1, 6, 300, 0,
-    {
-        "##################################",
-        "#..........#.............#########",
-        "#..........#.......k.....#########",
-        "#..S.......#.............##.######",
-        "#..[]......#.............##.######",
-        "#######....#..h..........##v######",
-        "#................................#",
-        "#................................#",
-        "#................................#",
-        "#.........####...........##.#....#",
-        "#.........####...........##.#....#",
-        "######....####...........####....#",
-        "#.........####...........####....#",
-        "#+....h...####...........####....#",
-        "#.........####...........####....#",
-        "#.........####..[]...k...####..X.#",
-        "##################################",
-    }};
-
 std::string mapText(const MapDef& m) {
     const int h = int(m.rows.size()), w = int(m.rows[0].size());
     char line[64];
@@ -180,19 +103,42 @@ bool validMap(const MapDef& m) {
     return w >= 10 && w <= 100 && m.rows.size() >= 10 && m.rows.size() <= 100 && entries == 1;
 }
 
+// The parts of a map file a start-of-level save needs.
+struct StoryMap {
+    bool ok = false;
+    int width = 0, height = 0, timeLimit = 0, entryCol = 0, entryRow = 0, keys = 0;
+    double gravity = 0;
+};
+
+StoryMap readStoryMap(const std::string& path) {
+    StoryMap m;
+    std::ifstream in(path, std::ios::binary);
+    std::string title, tiles, backdrop, enemy;
+    int move = 0, spin = 0, dark = 0;
+    if (!(in >> m.width >> m.height >> m.gravity >> title >> tiles >> backdrop >> enemy >> move >> spin >>
+          m.timeLimit >> dark))
+        return m;
+    int entries = 0;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            int c = 0;
+            if (!(in >> c)) return m;
+            if (c == 4) {
+                m.entryCol = x;
+                m.entryRow = y;
+                ++entries;
+            }
+            m.keys += c == 9;
+        }
+    m.ok = entries == 1;
+    return m;
+}
+
 // A saved game at the very start of the level: the lander at the map's entry
 // (placed by the loader's rule), full fuel, easy difficulty, five lives,
 // every key still to take.
-std::string startSave(const MapDef& m, int level) {
-    int col = 0, row = 0, keys = 0;
-    for (size_t y = 0; y < m.rows.size(); ++y)
-        for (size_t x = 0; x < m.rows[y].size(); ++x) {
-            if (m.rows[y][x] == 'S') {
-                col = int(x);
-                row = int(y);
-            }
-            keys += m.rows[y][x] == 'k';
-        }
+std::string startSave(const StoryMap& m, int level) {
+    const int col = m.entryCol, row = m.entryRow;
     const int scrollX = 32 * col < 305 ? 0 : 210 - 32 * col;
     const int shipX = 32 * col < 305 ? 32 * col + 16 : 226;
     const int scrollY = 32 * row < 172 ? 0 : 135 - 32 * row;
@@ -202,26 +148,49 @@ std::string startSave(const MapDef& m, int level) {
     std::snprintf(buf, sizeof buf,
                   "level_%d \n%f %f \n%f %f \n%d %d \n%f %d \n%f %f \n%d %d \n", level,
                   double(scrollX), double(scrollY), double(shipX), double(shipY), m.timeLimit,
-                  angle, 100.0, 2, 0.0, 0.0, 5, keys);
+                  angle, 100.0, 2, 0.0, 0.0, 5, m.keys);
     return buf;
 }
 
 }  // namespace
 
-void writeMapsAndSaves(Output& out) {
-    for (const MapDef* m : {&kFallback, &kLevel1, &kLevel2, &kLevel3}) {
-        if (!validMap(*m)) {
-            std::fprintf(stderr, "assetgen: map %s is malformed\n", m->rel);
+int writeMapsAndSaves(Output& out, const std::string& storyDir) {
+    if (!validMap(kFallback)) {
+        std::fprintf(stderr, "assetgen: map %s is malformed\n", kFallback.rel);
+        out.ok = false;
+    } else if (!writeText(out.full(kFallback.rel), mapText(kFallback))) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", out.full(kFallback.rel).c_str());
+        out.ok = false;
+    }
+    // The story pack is data made in the editor: copied byte for byte,
+    // level_1.map, level_2.map, ... up to the first number missing.
+    int levels = 0;
+    for (int n = 1;; ++n) {
+        const std::string src = storyDir + "/level_" + std::to_string(n) + ".map";
+        if (storyDir.empty() || !std::filesystem::exists(src)) break;
+        const std::string dst = out.full("data/maps/tuk_story/level_" + std::to_string(n) + ".map");
+        makeParentDirs(dst);
+        std::error_code ec;
+        std::filesystem::copy_file(src, dst, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "assetgen: cannot copy %s: %s\n", src.c_str(), ec.message().c_str());
             out.ok = false;
-            continue;
         }
-        if (!writeText(out.full(m->rel), mapText(*m))) {
-            std::fprintf(stderr, "assetgen: cannot write %s\n", out.full(m->rel).c_str());
-            out.ok = false;
-        }
+        levels = n;
+    }
+    if (levels == 0) {
+        std::fprintf(stderr, "assetgen: no story maps in \"%s\"\n", storyDir.c_str());
+        out.ok = false;
+        return 0;
+    }
+    const StoryMap first = readStoryMap(storyDir + "/level_1.map");
+    if (!first.ok) {
+        std::fprintf(stderr, "assetgen: %s/level_1.map is malformed\n", storyDir.c_str());
+        out.ok = false;
+        return levels;
     }
     std::filesystem::create_directories(out.full("data/saves"));
-    const std::string save = startSave(kLevel1, 1);
+    const std::string save = startSave(first, 1);
     for (int slot = 1; slot <= 5; ++slot) {
         const std::string rel = "data/saves/slot_" + std::to_string(slot) + ".sav";
         if (!writeText(out.full(rel), save)) {
@@ -229,6 +198,7 @@ void writeMapsAndSaves(Output& out) {
             out.ok = false;
         }
     }
+    return levels;
 }
 
 }  // namespace assetgen

@@ -30,9 +30,9 @@ void fillPolygon(cairo_t* cr, std::initializer_list<double> xy) {
     cairo_close_path(cr);
 }
 
-void drawFlame(cairo_t* cr, int flame) {
+void drawFlame(cairo_t* cr, int flame, double lengthScale) {
     const double top = 21.0;
-    const double len = flame == 1 ? 3.6 : flame == 2 ? 5.2 : 6.8;
+    const double len = (flame == 1 ? 3.6 : flame == 2 ? 5.2 : 6.8) * lengthScale;
     const double tip = 21.4 + len;
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, tip);
     cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.62, 0.16, 1);
@@ -64,14 +64,14 @@ void drawFlame(cairo_t* cr, int flame) {
 
 }  // namespace
 
-void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame) {
+void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame, double flameLength) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -14, -14);
     const Rgb outline = rgb8(10, 14, 26);
 
-    if (flame > 0) drawFlame(cr, flame);
+    if (flame > 0) drawFlame(cr, flame, flameLength);
 
     // Legs and feet.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -172,12 +172,16 @@ void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame)
 
 namespace {
 
+// The hull is drawn 18% larger than its design size so that feet, legs and
+// cabin reach the edges of the 28x28 picture, which is the size of the
+// lander's collision box: a crash never happens where nothing is drawn. The
+// flame is shortened to stay inside the picture below the nozzle.
 void writeLanders(Output& out) {
     const char* names[4] = {"data/sprites/lander.png", "data/sprites/lander1.png",
                             "data/sprites/lander2.png", "data/sprites/lander3.png"};
     for (int flame = 0; flame < 4; ++flame) {
         Canvas c(28, 28);
-        drawLanderShape(c.cr(), 14, 14, 1.0, flame);
+        drawLanderShape(c.cr(), 14, 14, 1.18, flame, 0.62);
         out.note(names[flame], KeyKind::Cyan,
                  writeKeyedPng(out.full(names[flame]), c, spriteOptions()));
     }
@@ -329,20 +333,22 @@ void writeLifeBar(Output& out) {
     out.note(rel, KeyKind::Cyan, writeKeyedPng(out.full(rel), c, o));
 }
 
-// Side veils of dark levels: opaque black left of x 80 and from x 430 on
-// (the play frame darkens 80..429 with a rectangle), fading to clear over
-// 24 pixels inside the band so the edge is soft.
+// Side veils of dark levels, left of x 80 and from x 430 on (the play frame
+// darkens 80..429 with a rectangle). They are translucent, not black: the
+// lander flies into the bands near the screen's edges and must stay visible
+// there. Inside the rectangle a light fade over 24 pixels softens its edge.
 void writeCaveImage(Output& out) {
     const int w = 480, h = 272, soft = 24;
+    const double band = 0.72, edge = 0.3;
     std::vector<uint8_t> rows(size_t(w) * h * 4, 0);
     for (int x = 0; x < w; ++x) {
         double a = 0;
         if (x < 80 || x >= 430) {
-            a = 1;
+            a = band;
         } else if (x < 80 + soft) {
-            a = std::pow(1.0 - (x - 80 + 0.5) / soft, 2.0);
+            a = edge * std::pow(1.0 - (x - 80 + 0.5) / soft, 2.0);
         } else if (x >= 430 - soft) {
-            a = std::pow(1.0 - (429 - x + 0.5) / soft, 2.0);
+            a = edge * std::pow(1.0 - (429 - x + 0.5) / soft, 2.0);
         }
         for (int y = 0; y < h; ++y) rows[(size_t(y) * w + x) * 4 + 3] = uint8_t(std::lround(a * 255));
     }

@@ -3,9 +3,20 @@
 // samples as an input script. The recordings are the replays the tests run.
 //
 //   autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]
+//             [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]
+//
+// It plans on the tile grid: a distance field from the goals (the keys still
+// to take, then the open exit, or a fuel platform when the tank runs low)
+// over cells that are free of walls and of enemies' reach, and steers towards
+// a point two cells down that field. --delay N makes every sample it chooses
+// reach the game N passes later, like a pilot's reaction time; the pilot then
+// plans from the state it predicts for the moment its sample takes effect.
+// --stats writes one JSON line per finished level with what the run measured.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <queue>
 #include <string>
@@ -21,19 +32,47 @@
 #include "shell/shell_state.h"
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kThrust = 0.03;
+
+// What a level's run measured, for the campaign's difficulty table.
+struct LevelStats {
+    int level = 0;
+    long long passes = 0;        // steady play passes until the exit
+    double fuelUsed = 0;         // fuel burnt, refuelling not subtracted
+    double lowestFuel = 100;
+    double closestWall = 1e9;    // pixels between the lander's box and a wall cell
+    double closestEnemy = 1e9;   // pixels between the lander's box and an enemy's box
+    int landings = 0;            // touch-downs on a platform after lift-off
+    int crashes = 0;
+};
+
 struct Pilot {
     bool campaign = false;
-    long long maxSamples = 200000;
+    long long maxSamples = 400000;
     long long samples = 0;
     int lastLevelSeen = -1;  // the level of the last level-end fade seen
     bool prompted = false;
     bool done = false;
     int afterDone = 0;
     int toggle = 0;
+    int delay = 0;
+    std::deque<uint32_t> queue;  // chosen, not yet delivered
+    // Refuelling: 0 off, 1 flying to a platform, 2 resting on it.
+    int refuel = 0;
+    bool wasLanded = true;
+    // Measurements.
+    std::string statsPath;
+    LevelStats stats;
+    float lastFuel = -1;
+    int lastPlayState = 0;
+    bool levelEnding = false;
+    std::vector<LevelStats> finished;
 };
 Pilot gPilot;
 
-constexpr double kPi = 3.14159265358979323846;
+int gravitySign() { return world.gravity < 0 ? -1 : 1; }
 
 bool blocked(int code, bool exitOpen) {
     if (code == 1 || code == 2 || code == 3) return true;
@@ -43,55 +82,126 @@ bool blocked(int code, bool exitOpen) {
 
 bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < world.gridWidth && y < world.gridHeight; }
 
-// Cells too close to an enemy are treated as walls for this frame.
-float gEnemyRadius = 96.0f;
+// --- where the enemies reach --------------------------------------------------
+
+float gEnemyRadius = 80.0f;
+int gLookAhead = 0;  // passes between choosing a sample and its effect
+
+bool enemyActive(const EnemyRecord& e) {
+    if (world.enemiesMoveOffScreen != 0) return true;
+    const float dx = lander.shipX - (e.x + lander.scrollX), dy = lander.shipY - (e.y + lander.scrollY);
+    return dx > -480 && dx < 480 && dy > -272 && dy < 272;
+}
+
+// An enemy's reach, as a box around its path for the next passes: the
+// lander's centre must stay 28 pixels off an enemy's centre on either axis,
+// and a cell's centre stands for any point of the cell (16 more).
 bool nearEnemy(int x, int y) {
     const float cx = x * 32 + 16.0f, cy = y * 32 + 16.0f;
+    const float side = 28 + 16 + 8;
+    const float ahead = gEnemyRadius + 0.5f * float(gLookAhead + 60), behind = gEnemyRadius * 0.6f;
     for (int i = 0; i < world.enemyCount; ++i) {
-        const float dx = world.enemyTable[i].x - cx, dy = world.enemyTable[i].y - cy;
-        if (dx * dx + dy * dy < gEnemyRadius * gEnemyRadius) return true;
+        const EnemyRecord& e = world.enemyTable[i];
+        if (!enemyActive(e)) continue;
+        const float dx = cx - e.x, dy = cy - e.y;
+        switch (e.motion) {
+            case 1:  // up
+                if (std::fabs(dx) < side && dy > -ahead && dy < behind) return true;
+                break;
+            case 2:  // down
+                if (std::fabs(dx) < side && dy < ahead && dy > -behind) return true;
+                break;
+            case 3:  // left
+                if (std::fabs(dy) < side && dx > -ahead && dx < behind) return true;
+                break;
+            case 4:  // right
+                if (std::fabs(dy) < side && dx < ahead && dx > -behind) return true;
+                break;
+            default:
+                if (std::fabs(dx) < side && std::fabs(dy) < side) return true;
+        }
     }
     return false;
 }
 
+// The cells an enemy's centre sweeps: its row or column between the walls
+// it bounces off. The planner avoids lingering there.
+std::vector<char> gLanes;
+int gLanesFor = -1;
+void computeLanes() {
+    const int W = world.gridWidth, H = world.gridHeight;
+    gLanes.assign(size_t(W * H), 0);
+    auto bounces = [](int c) { return c == 1 || c == 2 || c == 3 || c == 5; };
+    for (int i = 0; i < world.enemyCount; ++i) {
+        const EnemyRecord& e = world.enemyTable[i];
+        const int sx = int(e.startX) / 32, sy = int(e.startY) / 32;
+        const bool vertical = e.motion == 1 || e.motion == 2;
+        for (int dir : {-1, 1})
+            for (int k = 0;; ++k) {
+                const int x = vertical ? sx : sx + dir * k, y = vertical ? sy + dir * k : sy;
+                if (!inGrid(x, y) || bounces(world.cell(x, y))) break;
+                gLanes[size_t(y * W + x)] = 1;
+            }
+    }
+}
+
+// --- planning -------------------------------------------------------------------
+
+struct Field {
+    std::vector<double> dist;
+    std::vector<char> danger;
+};
+
+int wallCount(int x, int y, bool exitOpen) {
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (!dx && !dy) continue;
+            const int nx = x + dx, ny = y + dy;
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen)) ++n;
+        }
+    return n;
+}
+
 // Distance field from every goal cell, with a cost for hugging walls so the
 // path keeps to the middle of corridors.
-std::vector<double> distanceField(const std::vector<std::pair<int, int>>& goals, bool exitOpen) {
+Field distanceField(const std::vector<std::pair<int, int>>& goals, bool exitOpen, bool avoidEnemies) {
     const int W = world.gridWidth, H = world.gridHeight;
-    std::vector<double> dist(size_t(W * H), 1e18);
-    auto nearWall = [&](int x, int y) {
-        int n = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dy) continue;
-                const int nx = x + dx, ny = y + dy;
-                if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen)) ++n;
-            }
-        return n;
-    };
+    Field f;
+    if (gLanesFor != world.enemyCount * 7919 + W * 101 + H || gLanes.size() != size_t(W * H)) {
+        computeLanes();
+        gLanesFor = world.enemyCount * 7919 + W * 101 + H;
+    }
+    f.dist.assign(size_t(W * H), 1e18);
+    f.danger.assign(size_t(W * H), 0);
+    if (avoidEnemies)
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) f.danger[size_t(y * W + x)] = nearEnemy(x, y);
     using Item = std::pair<double, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
     for (auto [gx, gy] : goals) {
-        dist[size_t(gy * W + gx)] = 0;
+        f.dist[size_t(gy * W + gx)] = 0;
         q.push({0, gy * W + gx});
     }
     while (!q.empty()) {
         auto [d, i] = q.top();
         q.pop();
-        if (d > dist[size_t(i)]) continue;
+        if (d > f.dist[size_t(i)]) continue;
         const int x = i % W, y = i / W;
         const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto& dd : dirs) {
             const int nx = x + dd[0], ny = y + dd[1];
-            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || nearEnemy(nx, ny)) continue;
-            const double nd = d + 1 + 3.0 * nearWall(nx, ny);
-            if (nd < dist[size_t(ny * W + nx)]) {
-                dist[size_t(ny * W + nx)] = nd;
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || f.danger[size_t(ny * W + nx)])
+                continue;
+            const double nd = d + 1 + 3.0 * wallCount(nx, ny, exitOpen) +
+                              (avoidEnemies && gLanes[size_t(ny * W + nx)] ? 12.0 : 0.0);
+            if (nd < f.dist[size_t(ny * W + nx)]) {
+                f.dist[size_t(ny * W + nx)] = nd;
                 q.push({nd, ny * W + nx});
             }
         }
     }
-    return dist;
+    return f;
 }
 
 double wrap180(double a) {
@@ -100,34 +210,162 @@ double wrap180(double a) {
     return a;
 }
 
+// The lander as the pilot expects it when the sample being chosen takes
+// effect: the samples still queued are played through the flight rules.
+struct Predicted {
+    double x, y, vx, vy;  // world pixels
+    int angle;
+    double fuel;
+};
+
+int rotationOf(uint32_t b) {
+    int r = 0;
+    if (b & PAD_L) r -= 2;
+    if (b & PAD_R) r += 2;
+    if (b & PAD_LEFT) r -= 2;
+    if (b & PAD_RIGHT) r += 2;
+    return r;
+}
+
+Predicted predict() {
+    Predicted p{lander.shipX - lander.scrollX, lander.shipY - lander.scrollY, lander.velX, lander.velY,
+                landerAngle(), lander.fuel};
+    double tx = lander.thrustX, ty = lander.thrustY;
+    bool thrusting = play.playState == PS_THRUSTING;
+    for (uint32_t b : gPilot.queue) {
+        p.x += p.vx;
+        p.y += p.vy;
+        p.vy += world.gravity;
+        if (!thrusting) p.vx += p.vx > 0 ? -0.001 : p.vx < 0 ? 0.001 : 0;
+        if (p.angle >= 360) p.angle = 0;
+        if (p.angle < 0) p.angle = 359;
+        thrusting = (b & PAD_CROSS) && p.fuel > 0;
+        if (thrusting) {
+            p.fuel -= lander.fuelRate;
+            p.vx += tx;
+            p.vy -= ty;
+            tx = std::sin(p.angle * kPi / 180) * kThrust;
+            ty = std::cos(p.angle * kPi / 180) * kThrust;
+        }
+        p.angle += rotationOf(b);
+    }
+    if (p.angle >= 360) p.angle -= 360;
+    if (p.angle < 0) p.angle += 360;
+    return p;
+}
+
+// Landing spots: the cells beside each platform on the side gravity pulls
+// towards it from.
+std::vector<std::pair<int, int>> landingSpots() {
+    std::vector<std::pair<int, int>> spots;
+    const int s = gravitySign();
+    for (int y = 0; y < world.gridHeight; ++y)
+        for (int x = 0; x + 1 < world.gridWidth; ++x)
+            if (world.cell(x, y) == 2 && world.cell(x + 1, y) == 3 && inGrid(x, y - s) &&
+                !blocked(world.cell(x, y - s), false) && !blocked(world.cell(x + 1, y - s), false)) {
+                spots.push_back({x, y - s});
+                spots.push_back({x + 1, y - s});
+            }
+    return spots;
+}
+
+// The chosen steering: buttons for a wanted acceleration.
+uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
+    double want = std::atan2(ax, -ay) * 180 / kPi;
+    const int upright = world.gravity < 0 ? 180 : 0;
+    double rel = wrap180(want - upright);
+    // Thrust only pushes along the nose; never point it with gravity.
+    rel = std::clamp(rel, -maxTilt, maxTilt);
+    // Touching down, the nose stays on the clockwise side of upright: the
+    // landing test reads the angle before it is wrapped, so a turn from 0
+    // to -2 would count as tilted.
+    if (maxTilt <= 5) rel = std::clamp(rel, 2.0, 7.0);
+    want = upright + rel;
+    const double err = wrap180(want - p.angle);
+    uint32_t b = 0;
+    if (err > 1) b |= PAD_R;
+    if (err > 3) b |= PAD_RIGHT;
+    // About to touch down upright: never turn anticlockwise, since landing
+    // sets the nose to 0 first and a turn would leave it at -2 for the next
+    // landing test.
+    const int a360 = ((p.angle % 360) + 360) % 360;
+    const bool landing = maxTilt <= 5 && world.gravity > 0;
+    if (err < -1 && !(landing && a360 < 2)) b |= PAD_L;
+    if (err < -3 && !(landing && a360 < 4)) b |= PAD_LEFT;
+    // Thrust when a push along the nose brings the acceleration closer to
+    // the wanted one than no push: the wanted part along the nose must
+    // exceed half the thrust. Pulsing this way averages to the wanted push.
+    const double along = ax * std::sin(p.angle * kPi / 180) - ay * std::cos(p.angle * kPi / 180);
+    if (along > kThrust / 2 && p.fuel > 0) b |= PAD_CROSS;
+    return b;
+}
+
 uint32_t fly() {
+    Pilot& P = gPilot;
+    const Predicted p = predict();
+    const int s = gravitySign();
+    const bool landedNow = lander.velX == 0.0f && lander.velY == 0.0f;
+
+    // Refuelling: head for the nearest platform while the fuel left still
+    // covers the way there with a good margin.
+    const auto spots = landingSpots();
+    if (P.refuel == 0 && lander.fuel < 75 && !spots.empty()) {
+        const Field toPad = distanceField(spots, world.keysLeft <= 0, false);
+        const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
+        if (inGrid(gx, gy)) {
+            const double cells = toPad.dist[size_t(gy * world.gridWidth + gx)];
+            // Passes to fly there at about half a pixel per pass, and the
+            // fuel burnt per pass holding altitude plus manoeuvring.
+            const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.25);
+            const double need = std::min(cells, 400.0) * 32 / 0.5 * perPass;
+            if (lander.fuel < need * 1.3 + 12) P.refuel = 1;
+        }
+    }
+    if (P.refuel == 1 && landedNow && !P.wasLanded) {
+        P.refuel = 2;
+        ++P.stats.landings;
+    }
+    if (P.refuel == 2) {
+        if (lander.fuel >= 99.5f) {
+            P.refuel = 0;
+        } else {
+            P.wasLanded = landedNow;
+            return 0;  // rest on the platform while it fills the tank
+        }
+    }
+    P.wasLanded = landedNow;
+
     const bool exitOpen = world.keysLeft <= 0;
     std::vector<std::pair<int, int>> goals;
-    for (int y = 0; y < world.gridHeight; ++y)
-        for (int x = 0; x < world.gridWidth; ++x) {
-            const int c = world.cell(x, y);
-            if (!exitOpen && c == 9) goals.push_back({x, y});
-            if (exitOpen && c == 5) goals.push_back({x, y});
-        }
+    if (P.refuel == 1) {
+        goals = spots;
+    } else {
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < world.gridWidth; ++x) {
+                const int c = world.cell(x, y);
+                if (!exitOpen && c == 9) goals.push_back({x, y});
+                if (exitOpen && c == 5) goals.push_back({x, y});
+            }
+    }
     if (goals.empty()) return 0;
-    const auto dist = distanceField(goals, exitOpen);
     const int W = world.gridWidth;
+    Field field = distanceField(goals, exitOpen, true);
+    const int cx = int(std::floor(p.x / 32)), cy = int(std::floor(p.y / 32));
+    const size_t here = size_t(cy * W + cx);
+    const bool inDanger = inGrid(cx, cy) && field.danger[here];
 
-    const double px = lander.shipX - lander.scrollX, py = lander.shipY - lander.scrollY;
-    int cx = int(std::floor(px / 32)), cy = int(std::floor(py / 32));
-    // Walk two steps down the distance field for a look-ahead target.
-    double tx = cx * 32 + 16, ty = cy * 32 + 16;
+    // Walk down the field for a look-ahead target.
     int wx = cx, wy = cy;
     for (int step = 0; step < 2; ++step) {
         if (!inGrid(wx, wy)) break;
-        double best = dist[size_t(wy * W + wx)];
+        double best = field.dist[size_t(wy * W + wx)];
         int bx = wx, by = wy;
         const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto& dd : dirs) {
             const int nx = wx + dd[0], ny = wy + dd[1];
             if (!inGrid(nx, ny)) continue;
-            if (dist[size_t(ny * W + nx)] < best) {
-                best = dist[size_t(ny * W + nx)];
+            if (field.dist[size_t(ny * W + nx)] < best) {
+                best = field.dist[size_t(ny * W + nx)];
                 bx = nx;
                 by = ny;
             }
@@ -135,53 +373,151 @@ uint32_t fly() {
         wx = bx;
         wy = by;
     }
-    tx = wx * 32 + 16;
-    ty = wy * 32 + 16;
-    // Close above a platform (at the start, or after a respawn): rise
-    // upright before turning, since touching it tilted is a crash.
-    bool overPlatform = false;
-    for (int x = int(std::floor((px - 13) / 32)); x <= int(std::floor((px + 15) / 32)); ++x) {
-        const int y = int(std::floor((py + 15 + 12) / 32));
-        if (inGrid(x, y) && (world.cell(x, y) == 2 || world.cell(x, y) == 3)) overPlatform = true;
+    double tx = wx * 32 + 16, ty = wy * 32 + 16;
+    // Keep the aim off the walls next to the target cell.
+    auto wallAt = [&](int x, int y) { return !inGrid(x, y) || blocked(world.cell(x, y), exitOpen); };
+    if (wallAt(wx, wy + 1)) ty -= 6;
+    if (wallAt(wx, wy - 1)) ty += 6;
+    if (wallAt(wx + 1, wy)) tx -= 6;
+    if (wallAt(wx - 1, wy)) tx += 6;
+    if (inDanger && wx == cx && wy == cy) {
+        // Cut off by an enemy's reach: move to the nearest cell out of it
+        // and off every enemy's lane.
+        std::vector<int> seen(size_t(W * world.gridHeight), 0);
+        std::deque<std::pair<int, int>> todo{{cx, cy}};
+        seen[here] = 1;
+        while (!todo.empty()) {
+            const auto [x, y] = todo.front();
+            todo.pop_front();
+            const size_t i = size_t(y * W + x);
+            if (!field.danger[i] && !gLanes[i]) {
+                tx = x * 32 + 16;
+                ty = y * 32 + 16;
+                break;
+            }
+            const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (auto& dd : dirs) {
+                const int nx = x + dd[0], ny = y + dd[1];
+                if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || seen[size_t(ny * W + nx)])
+                    continue;
+                if (std::abs(nx - cx) + std::abs(ny - cy) > 6) continue;
+                seen[size_t(ny * W + nx)] = 1;
+                todo.push_back({nx, ny});
+            }
+        }
     }
-    bool tight = false;
-    for (int dy2 = -1; dy2 <= 1; ++dy2)
-        for (int dx2 = -1; dx2 <= 1; ++dx2)
-            if (!inGrid(cx + dx2, cy + dy2) || blocked(world.cell(cx + dx2, cy + dy2), exitOpen)) tight = true;
 
-    const double dx = tx - px, dy = ty - py;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    const double vmax = tight ? 0.4 : 0.6;
-    const double speed = std::min(vmax, 0.04 * d);
-    const double vdx = d > 0.5 ? dx / d * speed : 0, vdy = d > 0.5 ? dy / d * speed : 0;
-    double ax = (vdx - lander.velX) * 0.08;
-    double ay = (vdy - lander.velY) * 0.08 - world.gravity;
-    double want = std::atan2(ax, -ay) * 180 / kPi;
-    if (want < 0) want += 360;
-    if (overPlatform) {
-        want = world.gravity < 0 ? 180 : 0;
+    // Room around the lander sets the speed.
+    int clearance = 3;
+    for (int r = 1; r <= 2 && clearance == 3; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (!inGrid(cx + dx, cy + dy) || blocked(world.cell(cx + dx, cy + dy), exitOpen))
+                    clearance = std::min(clearance, r);
+    double vmax = clearance >= 3 ? 1.2 : clearance == 2 ? 0.75 : 0.45;
+    if (P.delay > 0) vmax *= 0.8;
+
+    // Next to a platform (at the start, after a respawn or a refuel): move
+    // straight away from it before turning, since touching it tilted or
+    // fast is a crash.
+    bool byPlatform = false;
+    for (int x = int(std::floor((p.x - 13) / 32)); x <= int(std::floor((p.x + 15) / 32)); ++x) {
+        const int y = int(std::floor((p.y + (s > 0 ? 15 + 14 : -13 - 14)) / 32));
+        if (inGrid(x, y) && (world.cell(x, y) == 2 || world.cell(x, y) == 3)) byPlatform = true;
+    }
+
+    double ax, ay, maxTilt = 60;
+    if (P.refuel == 1 && inGrid(cx, cy) && field.dist[here] == 0) {
+        // Over the landing spot: centre on the pad and sink gently upright.
+        int px0 = cx;
+        if (world.cell(cx, cy + s) == 3) px0 = cx - 1;
+        // The box may touch down anywhere over the 64-pixel pad; aim for its
+        // middle and sink once within 10 pixels of it, upright for the last
+        // stretch (a tilted touch-down is a crash).
+        const double padX = px0 * 32 + 31;
+        const double padEdge = s > 0 ? (cy + 1) * 32.0 : cy * 32.0;  // the pad's surface
+        const double height = s > 0 ? padEdge - (p.y + 15) : (p.y - 13) - padEdge;
+        const double off = padX - p.x;
+        const double vdx = std::clamp(off * 0.02, -0.35, 0.35);
+        const int tilt = std::abs(int(wrap180(p.angle - (s > 0 ? 0 : 180))));
+        const bool settled = std::fabs(off) < 10 && (s < 0 || height > 14 || (tilt <= 7 && tilt >= 0));
+        const double vdy = s * (settled ? std::min(0.35, 0.05 + height * 0.02) : height < 8 ? -0.1 : 0.0);
+        ax = (vdx - p.vx) * 0.15;
+        ay = (vdy - p.vy) * 0.15 - world.gravity;
+        maxTilt = height > 12 ? 20 : 5;
+    } else if (byPlatform && !(P.refuel == 1)) {
         ax = 0;
-        ay = lander.velY > -0.3 ? -0.03 : 0;
+        ay = s * p.vy > -0.3 ? -s * kThrust : 0;
+        maxTilt = 0;
+    } else {
+        const double dx = tx - p.x, dy = ty - p.y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        const double speed = std::min(vmax, 0.03 * d);
+        const double vdx = d > 0.5 ? dx / d * speed : 0;
+        double vdy = d > 0.5 ? dy / d * speed : 0;
+        // Against gravity only as fast as gravity alone can stop the lander
+        // at the target: thrust cannot push with gravity.
+        if (vdy * s < 0) {
+            const double coast = std::sqrt(2 * std::fabs(world.gravity) * std::fabs(dy)) * 0.6;
+            vdy = s > 0 ? std::max(vdy, -coast) : std::min(vdy, coast);
+        }
+        ax = (vdx - p.vx) * 0.15;
+        ay = (vdy - p.vy) * 0.15 - world.gravity;
     }
-    const double mag = std::sqrt(ax * ax + ay * ay);
-    const double err = wrap180(want - landerAngle());
-
-    uint32_t b = 0;
-    if (err > 2) b |= PAD_R;
-    if (err > 6) b |= PAD_RIGHT;
-    if (err < -2) b |= PAD_L;
-    if (err < -6) b |= PAD_LEFT;
-    if (mag > 0.006 && std::fabs(err) < 30 && lander.fuel > 0) b |= PAD_CROSS;
-    return b;
+    return steer(p, ax, ay, maxTilt);
 }
 
-uint32_t decide() {
-    Pilot& p = gPilot;
-    if (++p.samples > p.maxSamples) {
-        std::fprintf(stderr, "autopilot: gave up after %lld samples\n", p.maxSamples);
-        sysQuitRequested = 1;
-        return 0;
+// --- measuring --------------------------------------------------------------------
+
+double rectGap(double a0, double a1, double b0, double b1) {
+    // Gap between [a0, a1) and [b0, b1), negative when they overlap.
+    return std::max(b0 - a1, a0 - b1);
+}
+
+double gapBetween(double ax0, double ay0, double aw, double bx0, double by0, double bw) {
+    const double gx = rectGap(ax0, ax0 + aw, bx0, bx0 + bw);
+    const double gy = rectGap(ay0, ay0 + aw, by0, by0 + bw);
+    if (gx <= 0 && gy <= 0) return std::max(gx, gy);
+    return std::sqrt(std::max(gx, 0.0) * std::max(gx, 0.0) + std::max(gy, 0.0) * std::max(gy, 0.0));
+}
+
+void measure() {
+    Pilot& P = gPilot;
+    LevelStats& st = P.stats;
+    ++st.passes;
+    if (P.lastFuel >= 0 && lander.fuel < P.lastFuel) st.fuelUsed += P.lastFuel - lander.fuel;
+    P.lastFuel = lander.fuel;
+    st.lowestFuel = std::min(st.lowestFuel, double(lander.fuel));
+    const double bx = lander.shipX - 13 - lander.scrollX, by = lander.shipY - 13 - lander.scrollY;
+    const int cx = int(std::floor((bx + 14) / 32)), cy = int(std::floor((by + 14) / 32));
+    for (int y = cy - 3; y <= cy + 3; ++y)
+        for (int x = cx - 3; x <= cx + 3; ++x)
+            if (inGrid(x, y) && world.cell(x, y) == 1)
+                st.closestWall = std::min(st.closestWall, gapBetween(bx, by, 28, x * 32.0, y * 32.0, 32));
+    for (int i = 0; i < world.enemyCount; ++i) {
+        const EnemyRecord& e = world.enemyTable[i];
+        st.closestEnemy = std::min(st.closestEnemy, gapBetween(bx, by, 28, e.x - 13, e.y - 13, 28));
     }
+}
+
+void writeStats() {
+    Pilot& P = gPilot;
+    if (P.statsPath.empty()) return;
+    FILE* f = std::fopen(P.statsPath.c_str(), "w");
+    if (!f) return;
+    for (const LevelStats& s : P.finished)
+        std::fprintf(f,
+                     "{\"level\":%d,\"passes\":%lld,\"fuelUsed\":%.2f,\"lowestFuel\":%.2f,"
+                     "\"closestWall\":%.1f,\"closestEnemy\":%.1f,\"landings\":%d,\"crashes\":%d}\n",
+                     s.level, s.passes, s.fuelUsed, s.lowestFuel, s.closestWall,
+                     s.closestEnemy > 1e8 ? -1.0 : s.closestEnemy, s.landings, s.crashes);
+    std::fclose(f);
+}
+
+// --- the sample provider ------------------------------------------------------------
+
+uint32_t choose() {
+    Pilot& p = gPilot;
     if (p.done) {
         if (++p.afterDone > 40) sysQuitRequested = 1;
         return 0;
@@ -192,17 +528,35 @@ uint32_t decide() {
         return PAD_CROSS;
     }
     if (shell.inPlay == 1) {
-        if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING)
+        if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING) {
+            if (p.levelEnding) {
+                // A new level has begun.
+                p.levelEnding = false;
+                p.stats = LevelStats{};
+                p.lastFuel = -1;
+                p.refuel = 0;
+                p.wasLanded = true;
+            }
+            p.stats.level = progression.level;
+            measure();
             return fly();
+        }
         // Fades and the pictures shown between levels: press Cross on and off.
-        if (progression.pendingAction == 8 || progression.pendingAction == 9)
+        if ((progression.pendingAction == 8 || progression.pendingAction == 9) && !p.levelEnding &&
+            play.playState != PS_EXPLODING) {
+            p.levelEnding = true;
             p.lastLevelSeen = progression.level;
+            p.finished.push_back(p.stats);
+            writeStats();
+        }
+        // A single map has no pictures between levels: wait out the fades.
+        if (!p.campaign) return 0;
         return (++p.toggle % 4 == 0) ? uint32_t(PAD_CROSS) : 0u;
     }
     // Menus.
     if (!p.campaign) {
         // A single map ends back on the menu.
-        if (p.samples > 5) p.done = true;
+        if (++p.afterDone > 5) p.done = true;
         return 0;
     }
     if (p.lastLevelSeen >= 0 && progression.level >= shell.maxLevel) {
@@ -212,10 +566,36 @@ uint32_t decide() {
     if (progression.gameState != GS_STEADY) return 0;
     return (++p.toggle % 4 == 0) ? uint32_t(PAD_CROSS) : 0u;
 }
+
+uint32_t decide() {
+    Pilot& p = gPilot;
+    if (++p.samples > p.maxSamples) {
+        std::fprintf(stderr, "autopilot: gave up after %lld samples\n", p.maxSamples);
+        sysQuitRequested = 1;
+        return 0;
+    }
+    if (play.playState == PS_EXPLODING && p.lastPlayState != PS_EXPLODING) ++p.stats.crashes;
+    p.lastPlayState = play.playState;
+    if (p.delay <= 0) return choose();
+    // A single map's run is over once it is back on the menus: nothing
+    // still queued may reach them.
+    if (!p.campaign && shell.inPlay != 1 && p.lastLevelSeen >= 0) {
+        p.queue.clear();
+        return choose();
+    }
+    // Every chosen sample reaches the game `delay` passes late; until the
+    // first one arrives the pad is idle.
+    while (int(p.queue.size()) < p.delay) p.queue.push_back(0);
+    const uint32_t chosen = choose();
+    p.queue.push_back(chosen);
+    const uint32_t out = p.queue.front();
+    p.queue.pop_front();
+    return out;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string gameDir, out, map, seed = "1";
+    std::string gameDir, out, map, seed = "1", difficulty;
     bool campaign = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -225,9 +605,15 @@ int main(int argc, char** argv) {
         else if (a == "--map") map = next();
         else if (a == "--campaign") campaign = true;
         else if (a == "--seed") seed = next();
+        else if (a == "--difficulty") difficulty = next();
+        else if (a == "--delay") gPilot.delay = std::atoi(next().c_str());
+        else if (a == "--stats") gPilot.statsPath = next();
         else if (a == "--enemy-radius") gEnemyRadius = std::stof(next());
+        else if (a == "--max-samples") gPilot.maxSamples = std::atoll(next().c_str());
         else {
-            std::fprintf(stderr, "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n");
+            std::fprintf(stderr,
+                         "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
+                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]\n");
             return 2;
         }
     }
@@ -235,11 +621,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "autopilot: need --game-dir, --out and --map or --campaign\n");
         return 2;
     }
+    gLookAhead = gPilot.delay;
     const std::string ms = (std::filesystem::temp_directory_path() / "tuk_autopilot_ms0").string();
     std::vector<std::string> args = {"autopilot", "--headless", "--game-dir", gameDir, "--ms-root", ms,
                                      "--record", out, "--seed", seed};
     if (!campaign) {
         args.insert(args.end(), {"--map", map, "--skip-intro"});
+        if (!difficulty.empty()) args.insert(args.end(), {"--difficulty", difficulty});
     }
     std::vector<char*> av;
     for (auto& s : args) av.push_back(s.data());
@@ -249,7 +637,9 @@ int main(int argc, char** argv) {
     platformSetSampleProvider(decide);
     const int status = gameMain();
     platformShutdown();
-    std::printf("autopilot: %lld samples, level %d, lives %d\n", gPilot.samples, progression.level,
-                progression.lives);
+    int crashes = 0;
+    for (const LevelStats& s : gPilot.finished) crashes += s.crashes;
+    std::printf("autopilot: %lld samples, level %d, lives %d, levels finished %zu, crashes %d\n",
+                gPilot.samples, progression.level, progression.lives, gPilot.finished.size(), crashes);
     return status;
 }

@@ -1,11 +1,15 @@
-// Recorded flights through the starter pack, played back by the real program:
-// each level on its own reaches the exit, and the whole run from the start
-// prompt reaches the credits and returns to the main menu. The recordings
-// come from tools/autopilot (scripts/record-replays.sh).
+// Recorded flights through the campaign, played back by the real program:
+// each proven level on its own, on HARD, reaches the exit with every key and
+// without losing a life, once flown directly and once with every sample
+// reaching the game 12 passes late; and a run from the start prompt through
+// the first levels reaches the end and credits pictures and returns to the
+// main menu. The recordings come from tools/autopilot
+// (scripts/record-replays.sh).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,12 +38,12 @@ struct Replay {
     std::vector<std::string> events;
 };
 
-Replay play(const std::string& script, const std::string& extra) {
+Replay play(const std::string& script, const std::string& extra, const std::string& gameDir = TUK_GAMEDIR) {
     const fs::path dir = fs::temp_directory_path() / ("tuk_replay_" + std::to_string(::getpid()));
     fs::create_directories(dir / "ms0");
     const fs::path trace = dir / "trace.jsonl";
     const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --seed 1 --game-dir '" +
-                            std::string(TUK_GAMEDIR) + "' --ms-root '" + (dir / "ms0").string() +
+                            gameDir + "' --ms-root '" + (dir / "ms0").string() +
                             "' --input '" + std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script +
                             "' --trace '" + trace.string() + "' " + extra + " >/dev/null 2>&1";
     Replay r;
@@ -87,26 +91,71 @@ int crashes(const Replay& r) {
 }
 }  // namespace
 
-class StarterLevelReplay : public ::testing::TestWithParam<int> {};
+// The arguments a replay is played with, from its NAME.args file.
+std::string argsOf(const std::string& name) {
+    std::ifstream in(std::string(TUK_SOURCE_DIR) + "/tests/replays/" + name + ".args");
+    std::string args;
+    std::getline(in, args);
+    const std::string token = "@GAMEDIR@";
+    for (size_t at; (at = args.find(token)) != std::string::npos;) args.replace(at, token.size(), TUK_GAMEDIR);
+    return args;
+}
 
-TEST_P(StarterLevelReplay, ReachesTheExitWithEveryKey) {
-    const int n = GetParam();
-    const std::string map = std::string(TUK_GAMEDIR) + "/data/maps/tuk_story/level_" + std::to_string(n) + ".map";
-    const Replay r = play("story_level_" + std::to_string(n) + ".txt", "--skip-intro --map '" + map + "'");
+std::vector<std::string> campaignReplays() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(std::string(TUK_SOURCE_DIR) + "/tests/replays")) {
+        const std::string n = e.path().stem().string();
+        if (e.path().extension() == ".txt" && n.rfind("campaign_", 0) == 0) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CampaignLevelReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CampaignLevelReplay, ReachesTheExitWithEveryKeyOnHardWithoutLosingALife) {
+    const std::string name = GetParam();
+    const std::string args = argsOf(name);
+    ASSERT_NE(args.find("--difficulty 0"), std::string::npos) << "flown on HARD";
+    const Replay r = play(name + ".txt", args);
     ASSERT_EQ(r.status, 0);
     ASSERT_FALSE(r.passes.empty());
-    const auto ex = exits(r, 9);  // a single map returns to the menu
-    ASSERT_EQ(ex.size(), 1u) << "level " << n;
+    // A single map ends with action 9 (back to the menu) where a pack level
+    // ends with 8; the full run below checks 8.
+    const auto ex = exits(r, 9);
+    ASSERT_EQ(ex.size(), 1u);
     EXPECT_EQ(ex[0].keysLeft, 0);
     EXPECT_EQ(crashes(r), 0);
     EXPECT_EQ(r.passes.back().inPlay, 0);
     EXPECT_EQ(r.passes.back().menuScreen, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoryPack, StarterLevelReplay, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelReplay, ::testing::ValuesIn(campaignReplays()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
+TEST(CampaignReplays, ProvenLevelsHaveTheirHardRunAndLateRunsAHardOne) {
+    const auto names = campaignReplays();
+    int hard = 0;
+    for (const auto& n : names) {
+        EXPECT_TRUE(fs::exists(std::string(TUK_SOURCE_DIR) + "/tests/replays/" + n + ".args")) << n;
+        const auto late = n.find("_late");
+        if (late != std::string::npos)
+            EXPECT_NE(std::find(names.begin(), names.end(), n.substr(0, late) + "_hard"), names.end()) << n;
+        else
+            ++hard;
+    }
+    EXPECT_GE(hard, 10);
+}
+
+// The whole run is recorded in a copy of the game folder whose pack ends
+// after level 5 (gam.cfg "Maps=5"), so it reaches the end pictures.
 TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
-    const Replay r = play("full_run.txt", "");
+    const fs::path dir = fs::temp_directory_path() / ("tuk_fullrun_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(TUK_GAMEDIR, dir, fs::copy_options::recursive);
+    { std::ofstream(dir / "gam.cfg", std::ios::binary) << "Maps=5\nDebug=0\n"; }
+    const Replay r = play("full_run.txt", "", dir.string());
+    fs::remove_all(dir);
     ASSERT_EQ(r.status, 0);
     // The start prompt answered, the sponsor logo shown.
     ASSERT_FALSE(r.events.empty());
@@ -122,10 +171,10 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     EXPECT_TRUE(logo);
     EXPECT_TRUE(end);
     EXPECT_TRUE(credits);
-    // Levels 1, 2 and 3 each completed in order, without losing a life.
+    // Levels 1 to 5 each completed in order, with every key, without losing a life.
     const auto done = exits(r, 8);
-    ASSERT_EQ(done.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(done.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(done[size_t(i)].level, i + 1);
         EXPECT_EQ(done[size_t(i)].keysLeft, 0);
     }
