@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "level_check.h"
 #include "map_document.h"
 #include "map_file.h"
 
@@ -45,6 +46,25 @@ TEST(CampaignMaps, EveryLevelLoadsAndSavesByteForByte) {
     }
     EXPECT_EQ(levels, 20);
     EXPECT_FALSE(std::filesystem::exists(dir / "level_21.map"));
+}
+
+// Every campaign level can be started and left: one entry, an exit, and every
+// key, extra life and exit reachable from the entry, with no more enemies
+// than the game keeps.
+TEST(CampaignMaps, EveryLevelPassesTheLevelCheck) {
+    const std::filesystem::path dir = std::filesystem::path(TUK_SOURCE_DIR) / "levels" / "tuk_story";
+    for (int n = 1; n <= 20; ++n) {
+        const std::filesystem::path file = dir / ("level_" + std::to_string(n) + ".map");
+        SCOPED_TRACE(file.string());
+        MapDocument doc;
+        ReadMapFile(file.string(), doc);
+        for (const LevelProblem& p : CheckLevel(doc, "")) {
+            // The single-map title limit is the editor's stricter one; pack
+            // titles are checked against the pack's flight display elsewhere.
+            if (p.kind == LevelProblem::Kind::TitleTooLong) continue;
+            ADD_FAILURE() << p.message;
+        }
+    }
 }
 
 }  // namespace
