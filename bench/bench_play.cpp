@@ -63,9 +63,9 @@ void BM_PlayPass(benchmark::State& state) {
 BENCHMARK(BM_PlayPass)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayPassDark(benchmark::State& state) {
-    enterLevel("data/maps/tuk_story/level_2.map");
+    enterLevel("data/maps/tuk_story/level_8.map");
     if (world.darkness == 0) {
-        state.SkipWithError("level 2 is no longer dark");
+        state.SkipWithError("level 8 is no longer dark");
         return;
     }
     runPasses(state);

@@ -2,7 +2,7 @@
 # Builds the bench preset, runs every benchmark with repetitions and prints a
 # table of medians and of ratios to BM_FrameCopy (one frame copied: the
 # memory floor of a pass, measured in the same run), with the CPU model.
-# Then plays the three starter replays headless and prints passes per second
+# Then plays three campaign replays headless and prints passes per second
 # of CPU time.
 #
 #   scripts/bench.sh              # build build/bench and measure it
@@ -67,14 +67,16 @@ for name in order:
     print(f"{shown:<44} {t:10.2f} {ratio} {cv.get(name, 0):6.1f}")
 PY
 
-# The three starter replays, headless and unpaced: passes per second of the
+# Three campaign replays, headless and unpaced: passes per second of the
 # process's own CPU time (user + system), which other work on a shared
 # machine disturbs far less than the wall clock.
 [ -x "$EXE" ] || { echo "no game at $EXE" >&2; exit 2; }
 printf '\n%-24s %8s %12s %12s\n' "Replay (headless)" passes "median CPU s" "passes/s"
-for n in 1 2 3; do
-  script=tests/replays/story_level_$n.txt
+for name in campaign_01_hard campaign_05_hard campaign_09_hard; do
+  script=tests/replays/$name.txt
   [ -f "$script" ] || continue
+  read -r -a args < "tests/replays/$name.args"
+  args=("${args[@]//@GAMEDIR@/$BUILD/gamedir}")
   passes=$(grep -v '^#' "$script" | awk '{n=1; if ($2 ~ /^x[0-9]+$/) n=substr($2,2); t+=n} END {print t}')
   times=()
   for ((r = 0; r < RUNS; ++r)); do
@@ -82,9 +84,9 @@ for n in 1 2 3; do
     times+=("$(python3 -c 'import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(r.ru_utime + r.ru_stime)' "$EXE" --headless --seed 1 --skip-intro --game-dir "$BUILD/gamedir" \
-      --ms-root "$ms" --input "$script" --map "$BUILD/gamedir/data/maps/tuk_story/level_$n.map")")
+print(r.ru_utime + r.ru_stime)' "$EXE" --headless --seed 1 --game-dir "$BUILD/gamedir" \
+      --ms-root "$ms" --input "$script" "${args[@]}")")
   done
   median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  printf '%-24s %8d %12.3f %12.0f\n' "story_level_$n" "$passes" "$median" "$(awk -v p="$passes" -v t="$median" 'BEGIN {print p / t}')"
+  printf '%-24s %8d %12.3f %12.0f\n' "$name" "$passes" "$median" "$(awk -v p="$passes" -v t="$median" 'BEGIN {print p / t}')"
 done
