@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -64,10 +66,13 @@ inline Mp3Fixture encode(const std::string& name, int rate, int channels, const 
     Mp3Fixture fx;
     fx.rate = rate;
     fx.channels = channels;
-    const std::string dir = ::testing::TempDir();
-    const std::string wav = dir + "mp3fx_" + name + ".wav";
-    fx.mp3 = dir + "mp3fx_" + name + ".mp3";
-    const std::string raw = dir + "mp3fx_" + name + ".raw";
+    // CTest runs tests as parallel processes sharing one temporary folder:
+    // the process id keeps one test's fixture files from being rewritten
+    // under another that is reading them.
+    const std::string stem = ::testing::TempDir() + "mp3fx_" + std::to_string(::getpid()) + "_" + name;
+    const std::string wav = stem + ".wav";
+    fx.mp3 = stem + ".mp3";
+    const std::string raw = stem + ".raw";
     {
         const auto bytes = makeWav(uint32_t(rate), channels, 16, samples);
         std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -302,7 +302,7 @@ TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
     EXPECT_EQ(lander.velX, 0.3f);
     EXPECT_EQ(lander.velY, -1e6f);
     EXPECT_EQ(world.timeLeft, -1000000);
-    EXPECT_EQ(progression.lives, -1000000);
+    EXPECT_EQ(progression.lives, 0);  // clamped, and lives never go below 0
     EXPECT_EQ(world.keysLeft, -1000000);
     EXPECT_EQ(err, "loadGame: data/saves/slot_1.sav: scrollX, shipX, velY, time, lives, keys beyond "
                    "+-1000000, clamped\n");
