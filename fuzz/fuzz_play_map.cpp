@@ -20,10 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loadMap(path);
         progression.lives = livesForDifficulty(2);
         resetPlayer(2);
-        shell.inPlay = 1;
-        progression.gameState = GS_STEADY;
-        progression.pendingAction = 0;
-        progression.fadeLevel = 0;
+        fuzz::enterSteadyPlay();
     } catch (const fuzz::GameExited&) {
         return 0;
     }

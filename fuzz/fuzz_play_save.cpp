@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         menu.gameMode = 1;
         if (!loadGameFrom(path)) return 0;
-        shell.inPlay = 1;
-        progression.gameState = GS_STEADY;
-        progression.pendingAction = 0;
-        progression.fadeLevel = 0;
+        fuzz::enterSteadyPlay();
     } catch (const fuzz::GameExited&) {
         return 0;
     }

@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <unistd.h>
 
 #include "level/level_world.h"
+#include "platform/audio_internal.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
 #include "platform/trace.h"
@@ -258,6 +260,22 @@ void undoWrites() {
     std::error_code ec;
     for (const std::string& name : listFolder(gMsRoot + "/PICTURE"))
         fs::remove_all(gMsRoot + "/PICTURE/" + name, ec);
+}
+
+void enterSteadyPlay() {
+    shell.inPlay = 1;
+    progression.gameState = GS_STEADY;
+    progression.pendingAction = 0;
+    progression.fadeLevel = 0;
+}
+
+void mixAndFree(::Sound* sound, int voice) {
+    sndPlay(sound, voice);
+    std::vector<int16_t> out(2 * 4096);
+    audioMix(out.data(), 4096);
+    sndStop(sound);
+    audioMix(out.data(), 16);
+    delete sound;
 }
 
 }  // namespace fuzz

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct Sound;
+
 namespace fuzz {
 
 // Thrown by the exit hook: one input that ends the game ends only its run.
@@ -37,5 +39,12 @@ void resetGame();
 void playPasses(const uint8_t* data, size_t size, int passes);
 // Removes what a run wrote into the private folder (saves, the name file).
 void undoWrites();
+
+// Puts a level that was just loaded into steady play, as the fade-in after a
+// level start leaves it.
+void enterSteadyPlay();
+
+// Plays a parsed sound on `voice`, mixes a while, stops it and frees it.
+void mixAndFree(::Sound* sound, int voice);
 
 }  // namespace fuzz

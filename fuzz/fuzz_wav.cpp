@@ -9,11 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::initPlatform();
     Sound* s = sndParseWav(std::vector<uint8_t>(data, data + size), "fuzz");
     if (!s) return 0;
-    sndPlay(s, 1);
-    std::vector<int16_t> out(2 * 4096);
-    audioMix(out.data(), 4096);
-    sndStop(s);
-    audioMix(out.data(), 16);
-    delete s;
+    fuzz::mixAndFree(s, 1);
     return 0;
 }
