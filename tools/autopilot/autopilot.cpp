@@ -573,7 +573,9 @@ uint32_t choose() {
 uint32_t decide() {
     Pilot& p = gPilot;
     if (++p.samples > p.maxSamples) {
-        std::fprintf(stderr, "autopilot: gave up after %lld samples\n", p.maxSamples);
+        std::fprintf(stderr, "autopilot: gave up after %lld samples at cell %d,%d, keys left %d, fuel %.0f\n",
+                     p.maxSamples, int((lander.shipX - lander.scrollX) / 32), int((lander.shipY - lander.scrollY) / 32),
+                     int(world.keysLeft), lander.fuel);
         sysQuitRequested = 1;
         return 0;
     }
