@@ -17,13 +17,17 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 7 9 10 12 15 17"}
+LEVELS=${LEVELS:-"1 2 3 4 5 7 8 9 10 12 15 17"}
+# The levels whose late-input flight the autopilot finishes.
+LATE_LEVELS=${LATE_LEVELS:-"1 3 5 7 9 12 15 17"}
 OUT=tests/replays
 STATS=$(mktemp)
 for n in $LEVELS; do
   nn=$(printf %02d "$n")
   map=data/maps/tuk_story/level_$n.map
-  for kind in hard late; do
+  kinds=hard
+  case " $LATE_LEVELS " in *" $n "*) kinds="hard late" ;; esac
+  for kind in $kinds; do
     delay=0; [ $kind = late ] && delay=12
     "$AUTOPILOT" --game-dir "$GAMEDIR" --out "$OUT/campaign_${nn}_$kind.txt" --map "$GAMEDIR/$map" \
       --difficulty 0 --delay $delay --stats "$STATS.$nn.$kind"

@@ -4,6 +4,7 @@
 //
 //   autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]
 //             [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]
+//             [--speed SCALE]
 //
 // It plans on the tile grid: a distance field from the goals (the keys still
 // to take, then the open exit, or a fuel platform when the tank runs low)
@@ -85,6 +86,7 @@ bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < world.gridWidth && y 
 // --- where the enemies reach --------------------------------------------------
 
 float gEnemyRadius = 80.0f;
+double gSpeedScale = 1.0;  // --speed: a more cautious (or bolder) pilot for tight levels
 int gLookAhead = 0;  // passes between choosing a sample and its effect
 
 bool enemyActive(const EnemyRecord& e) {
@@ -416,6 +418,7 @@ uint32_t fly() {
                     clearance = std::min(clearance, r);
     double vmax = clearance >= 3 ? 1.2 : clearance == 2 ? 0.75 : 0.45;
     if (P.delay > 0) vmax *= 0.8;
+    vmax *= gSpeedScale;
 
     // Next to a platform (at the start, after a respawn or a refuel): move
     // straight away from it before turning, since touching it tilted or
@@ -570,11 +573,19 @@ uint32_t choose() {
 uint32_t decide() {
     Pilot& p = gPilot;
     if (++p.samples > p.maxSamples) {
-        std::fprintf(stderr, "autopilot: gave up after %lld samples\n", p.maxSamples);
+        std::fprintf(stderr, "autopilot: gave up after %lld samples at cell %d,%d, keys left %d, fuel %.0f\n",
+                     p.maxSamples, int((lander.shipX - lander.scrollX) / 32), int((lander.shipY - lander.scrollY) / 32),
+                     int(world.keysLeft), lander.fuel);
         sysQuitRequested = 1;
         return 0;
     }
-    if (play.playState == PS_EXPLODING && p.lastPlayState != PS_EXPLODING) ++p.stats.crashes;
+    if (play.playState == PS_EXPLODING && p.lastPlayState != PS_EXPLODING) {
+        ++p.stats.crashes;
+        // Where it happened, for whoever tunes a map or the flight rules.
+        std::fprintf(stderr, "autopilot: crash at pass %lld, cell %d,%d, speed %.2f,%.2f, angle %d, fuel %.0f\n",
+                     p.stats.passes, int((lander.shipX - lander.scrollX) / 32), int((lander.shipY - lander.scrollY) / 32),
+                     lander.velX, lander.velY, landerAngle(), lander.fuel);
+    }
     p.lastPlayState = play.playState;
     if (p.delay <= 0) return choose();
     // A single map's run is over once it is back on the menus: nothing
@@ -609,11 +620,12 @@ int main(int argc, char** argv) {
         else if (a == "--delay") gPilot.delay = std::atoi(next().c_str());
         else if (a == "--stats") gPilot.statsPath = next();
         else if (a == "--enemy-radius") gEnemyRadius = std::stof(next());
+        else if (a == "--speed") gSpeedScale = std::stod(next());
         else if (a == "--max-samples") gPilot.maxSamples = std::atoll(next().c_str());
         else {
             std::fprintf(stderr,
                          "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
-                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]\n");
+                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] [--speed SCALE]\n");
             return 2;
         }
     }
