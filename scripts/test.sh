@@ -10,3 +10,8 @@ export ASAN_OPTIONS=detect_leaks=0
 cmake --preset asan
 cmake --build --preset asan -j"$(nproc)"
 ctest --preset asan -j"$(nproc)"
+# The campaign replays (optimised build), the fuzz targets' corpora and
+# regression inputs with a short fuzz of each, and the installed tree.
+bash scripts/test-replays.sh
+bash scripts/fuzz-ci.sh
+bash scripts/install-check.sh build/asan
