@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx_blend.h"
+#include "image_fixture.h"
 #include "platform/kit.h"
 
 namespace {
@@ -91,18 +92,6 @@ TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
                 gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset, src.data() + offset, n, coef);
                 ASSERT_EQ(fast, slow) << "const " << coef << " n " << n << " offset " << offset;
             }
-}
-
-Image makeImage(int w, int h, std::vector<uint32_t> pixels) {
-    Image img;
-    img.width = uint16_t(w);
-    img.height = uint16_t(h);
-    img.drawWidth = w;
-    img.drawHeight = h;
-    img.srcX1 = float(w);
-    img.srcY1 = float(h);
-    img.pixels = std::move(pixels);
-    return img;
 }
 
 // A strip of four 16 x 12 frames: fully transparent, fully opaque, opaque

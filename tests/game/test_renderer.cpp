@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "image_fixture.h"
 #include "platform/kit.h"
 
 namespace {
@@ -15,19 +16,6 @@ namespace {
 constexpr uint32_t kBackground = 0xFF102030u;
 
 uint32_t pixelAt(int x, int y) { return gfxFramebuffer()[y * SCREEN_WIDTH + x]; }
-
-// A picture as gfxLoadImage leaves it.
-Image makeImage(int w, int h, std::vector<uint32_t> pixels) {
-    Image img;
-    img.width = uint16_t(w);
-    img.height = uint16_t(h);
-    img.drawWidth = w;
-    img.drawHeight = h;
-    img.srcX1 = float(w);
-    img.srcY1 = float(h);
-    img.pixels = std::move(pixels);
-    return img;
-}
 
 // Every pixel distinct and opaque.
 Image numberedImage(int w, int h) {
