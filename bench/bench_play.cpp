@@ -19,13 +19,17 @@
 #include "shell/progression.h"
 #include "shell/shell_state.h"
 
+#include "game_state.h"
+
 namespace {
 
-// Loads every picture and sound once, as the game does at start-up.
+// Loads every picture and sound once, as the game does at start-up, from
+// the state the game starts with whatever ran before in this process.
 void startOnce() {
     static bool started = false;
     if (started) return;
     started = true;
+    support::resetGameState();
     platformConfigureForTests(TUK_GAMEDIR, "/nonexistent-ms0", {});
     runOptionsMutable().skipIntro = true;
     runOptionsMutable().haveSeed = true;

@@ -2,63 +2,23 @@
 // the editor's Save must load in the game with the same size, keys and entry.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <optional>
-#include <string>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "editor_test_util.h"
 #include "map_document.h"
 #include "map_file.h"
+#include "run_program.h"
+#include "trace_reader.h"
 
 namespace {
 
-// The integer value of "key": in one JSON line, if present.
-std::optional<long> IntField(const std::string& line, const std::string& key) {
-    const std::string needle = "\"" + key + "\":";
-    const std::size_t at = line.find(needle);
-    if (at == std::string::npos) return std::nullopt;
-    std::size_t p = at + needle.size();
-    while (p < line.size() && line[p] == ' ') ++p;
-    std::size_t used = 0;
-    try {
-        const long v = std::stol(line.substr(p), &used);
-        return used ? std::optional<long>(v) : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-constexpr int kGameTimeoutMs = 60 * 1000;
-
-// Runs the game and returns its exit status, or -1 when it had to be killed.
-int RunGame(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    // A game stuck in a modal screen must not hang the test run.
-    int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
-        if (waited >= kGameTimeoutMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        usleep(50 * 1000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+constexpr std::chrono::seconds kGameTimeLimit{60};
 
 TEST(EditorMapInGame, GameLoadsTheSavedMapWithItsSizeKeysAndEntry) {
     ASSERT_EQ(access(TUK_GAME_EXE, X_OK), 0) << "game binary missing: " << TUK_GAME_EXE;
@@ -85,28 +45,28 @@ TEST(EditorMapInGame, GameLoadsTheSavedMapWithItsSizeKeysAndEntry) {
     const std::string trace = dir.file("trace.jsonl");
     const std::string msRoot = dir.file("ms0");
     std::filesystem::create_directory(msRoot);
-    const int rc = RunGame({TUK_GAME_EXE, "--headless", "--skip-intro", "--map", mapPath, "--frames", "5", "--trace",
-                            trace, "--game-dir", TUK_GAMEDIR, "--ms-root", msRoot});
-    EXPECT_EQ(rc, 0) << "-1: the game did not end within the time limit";
+    const support::ProgramResult run =
+        support::runGame({"--headless", "--skip-intro", "--map", mapPath, "--frames", "5", "--trace", trace,
+                          "--game-dir", TUK_GAMEDIR, "--ms-root", msRoot},
+                         {.timeLimit = kGameTimeLimit});
+    EXPECT_FALSE(run.timedOut) << "the game did not end within the time limit";
+    EXPECT_EQ(run.status, 0) << run.err;
 
-    std::ifstream in(trace);
-    std::string line;
     int passLines = 0, matching = 0;
     bool entrySeen = false;
-    while (std::getline(in, line)) {
-        if (line.find("\"pass\"") == std::string::npos || line.find("\"event\"") != std::string::npos) continue;
+    for (const std::string& line : support::passRecords(support::readTraceFile(trace))) {
         ++passLines;
-        if (IntField(line, "gridWidth") != 23 || IntField(line, "gridHeight") != 14 ||
-            IntField(line, "keysTotal") != 3)
+        if (support::findInt(line, "gridWidth") != 23 || support::findInt(line, "gridHeight") != 14 ||
+            support::findInt(line, "keysTotal") != 3)
             continue;
         ++matching;
         // The entry cell (3, 2) puts the checkpoint at the tile's centre.
-        if (auto sx = IntField(line, "checkpointShipX")) {
+        if (auto sx = support::findInt(line, "checkpointShipX")) {
             entrySeen = true;
             EXPECT_EQ(*sx, 3 * 32 + 16);
-            EXPECT_EQ(IntField(line, "checkpointShipY"), 2 * 32 + 16);
-            EXPECT_EQ(IntField(line, "checkpointScrollX"), 0);
-            EXPECT_EQ(IntField(line, "checkpointScrollY"), 0);
+            EXPECT_EQ(support::findInt(line, "checkpointShipY"), 2 * 32 + 16);
+            EXPECT_EQ(support::findInt(line, "checkpointScrollX"), 0);
+            EXPECT_EQ(support::findInt(line, "checkpointScrollY"), 0);
         }
     }
     EXPECT_GT(passLines, 0) << "no pass objects in " << trace;

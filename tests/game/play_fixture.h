@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +25,9 @@
 #include "shell/progression.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"
+
+#include "game_state.h"
+#include "trace_reader.h"
 
 namespace playtest {
 
@@ -57,19 +59,6 @@ struct SoundEvent {
     std::string op;
     bool operator==(const SoundEvent&) const = default;
 };
-
-inline std::string jsonField(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\":";
-    size_t p = line.find(k);
-    if (p == std::string::npos) return "";
-    p += k.size();
-    if (line[p] == '"') {
-        const size_t e = line.find('"', p + 1);
-        return line.substr(p + 1, e - p - 1);
-    }
-    size_t e = line.find_first_of(",}", p);
-    return line.substr(p, e - p);
-}
 
 class PlayFixture : public ::testing::Test {
 protected:
@@ -111,25 +100,15 @@ protected:
         runOptionsMutable().haveSeed = true;
         runOptionsMutable().seed = 1234;
         gfxResetState();
-        padKeys = PadKeys{};
 
-        world = LevelWorld{};
-        lander = Lander{};
-        play = PlayState{};
-        enemies = EnemyState{};
-        particles = ParticleState{};
-        hud = HudState{};
-        progression = Progression{};
+        support::resetGameState();
         progression.gameState = GS_STEADY;
         progression.lives = 3;
         progression.level = 1;
-        menu = MenuState{};
         menu.gameMode = 2;
         menu.particlesOn = 0;
-        shell = ShellState{};
         shell.pilotName = "Ace";
 
-        res = Resources{};
         res.lander = makeImage(28, 28, LANDER);
         res.lander1 = makeImage(28, 28, FLAME1);
         res.lander2 = makeImage(28, 28, FLAME2);
@@ -247,14 +226,10 @@ protected:
     std::vector<SoundEvent> takeSoundEvents() {
         traceClose();
         std::vector<SoundEvent> out;
-        std::ifstream in(tracePath_);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (jsonField(line, "event") != "sound") continue;
-            out.push_back({std::stoi(jsonField(line, "pass")), jsonField(line, "name"),
-                           jsonField(line, "voice").empty() ? -1 : std::stoi(jsonField(line, "voice")),
-                           jsonField(line, "op")});
-        }
+        for (const std::string& e : support::eventsOf(support::readTraceFile(tracePath_), "sound"))
+            out.push_back({support::intField(e, "pass"), support::jsonField(e, "name"),
+                           support::hasField(e, "voice") ? support::intField(e, "voice") : -1,
+                           support::jsonField(e, "op")});
         traceOpen(tracePath_);
         return out;
     }

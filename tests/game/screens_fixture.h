@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,10 @@
 #include "shell/progression.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"
+
+#include "game_state.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
 
 namespace screens {
 
@@ -68,29 +70,18 @@ inline Sound* testSound(const std::string& name) {
 
 class ScreenFixture : public ::testing::Test {
 protected:
-    fs::path root, gameDir, msRoot, tracePath;
+    support::TempDir temp{"tuk_screens"};
+    fs::path root = temp.path(), gameDir, msRoot, tracePath;
     std::vector<std::unique_ptr<Image>> ownedImages;
 
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tuk_screens_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
         gameDir = root / "game";
         msRoot = root / "ms0";
         tracePath = root / "trace.jsonl";
         fs::create_directories(gameDir);
         fs::create_directories(msRoot / "MUSIC");
 
-        menu = MenuState{};
-        progression = Progression{};
-        shell = ShellState{};
-        pauseMenu = PauseMenuState{};
-        res = Resources{};
-        play = PlayState{};
-        lander = Lander{};
-        world = LevelWorld{};
-        padKeys = PadKeys{};
-        fileChosen = 0;
+        support::resetGameState();
 
         script({});
         gfxInit();
@@ -100,11 +91,7 @@ protected:
         traceOpen(tracePath.string());
     }
 
-    void TearDown() override {
-        traceClose();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { traceClose(); }
 
     // Controller samples (held buttons) for the modal screens; the quit
     // request is raised when they run out.
@@ -131,11 +118,7 @@ protected:
         return ownedImages.back().get();
     }
 
-    void writeFile(const std::string& rel, const std::string& content) {
-        const fs::path p = gameDir / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
+    void writeFile(const std::string& rel, const std::string& content) { support::writeFile(gameDir / rel, content); }
 
     void writeBytes(const fs::path& p, const uint8_t* data, size_t n) {
         fs::create_directories(p.parent_path());
@@ -144,12 +127,7 @@ protected:
 
     bool fileExists(const std::string& rel) const { return fs::exists(gameDir / rel); }
 
-    std::string readFile(const std::string& rel) const {
-        std::ifstream in(gameDir / rel, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string readFile(const std::string& rel) const { return support::readFile(gameDir / rel); }
 
     // A tiny map named by its title, with the images it needs.
     void writeMap(const std::string& rel, const std::string& title) {
@@ -162,10 +140,7 @@ protected:
     // The trace so far (closes it; call once, at the end of a test).
     std::vector<std::string> traceLines() {
         traceClose();
-        std::vector<std::string> lines;
-        std::ifstream in(tracePath);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
+        return support::readTraceFile(tracePath);
     }
 
     static bool anyContains(const std::vector<std::string>& lines, const std::string& needle) {

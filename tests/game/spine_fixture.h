@@ -4,14 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -32,73 +30,28 @@
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
 
+#include "game_state.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
+
 namespace spine {
 
 namespace fs = std::filesystem;
 
-inline std::string readWholeFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The value of a top-level field of a JSON line, as text (strings unquoted).
-inline std::string jsonField(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\":";
-    size_t p = line.find(k);
-    if (p == std::string::npos) return "";
-    p += k.size();
-    if (line[p] == '"') {
-        std::string out;
-        for (size_t i = p + 1; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) {
-                ++i;
-                out += line[i] == 'n' ? '\n' : line[i];
-            } else {
-                out += line[i];
-            }
-        }
-        return out;
-    }
-    const size_t e = line.find_first_of(",}", p);
-    return line.substr(p, e - p);
-}
-
-inline std::vector<std::string> eventsOf(const std::vector<std::string>& lines, const std::string& kind) {
-    std::vector<std::string> out;
-    for (const auto& l : lines)
-        if (jsonField(l, "event") == kind) out.push_back(l);
-    return out;
-}
-
 class SpineFixture : public ::testing::Test {
 protected:
-    fs::path root, gameDir, msRoot, tracePath;
+    support::TempDir temp{"tuk_spine"};
+    fs::path root = temp.path(), gameDir, msRoot, tracePath;
     Image landerImage;  // holds the lander angle
 
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tuk_spine_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
         gameDir = root / "game";
         msRoot = root / "ms0";
         tracePath = root / "trace.jsonl";
         fs::create_directories(gameDir);
         fs::create_directories(msRoot / "PICTURE");
 
-        world = LevelWorld{};
-        lander = Lander{};
-        play = PlayState{};
-        enemies = EnemyState{};
-        hud = HudState{};
-        progression = Progression{};
-        menu = MenuState{};
-        shell = ShellState{};
-        pauseMenu = PauseMenuState{};
-        res = Resources{};
-        screenshots = ScreenshotState{};
-        padKeys = PadKeys{};
+        support::resetGameState();
         landerImage = Image{};
         res.lander = &landerImage;
 
@@ -116,8 +69,6 @@ protected:
             if (img) gfxDeleteImage(img);
         world.tileSet = world.backDrop = world.spikeimg = nullptr;
         res.lander = nullptr;
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     // Controller samples for the modal screens; the quit request is raised
@@ -128,13 +79,9 @@ protected:
         padKeys.repeatCounter = 0;
     }
 
-    void writeFile(const std::string& rel, const std::string& content) {
-        const fs::path p = gameDir / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
+    void writeFile(const std::string& rel, const std::string& content) { support::writeFile(gameDir / rel, content); }
 
-    std::string readFile(const std::string& rel) const { return readWholeFile(gameDir / rel); }
+    std::string readFile(const std::string& rel) const { return support::readFile(gameDir / rel); }
 
     // An RGB picture (no alpha channel, so key colours apply) filled with one
     // colour, with an optional different top-left pixel.
@@ -183,10 +130,7 @@ protected:
 
     std::vector<std::string> traceLines() {
         traceClose();
-        std::vector<std::string> lines;
-        std::ifstream in(tracePath);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
+        return support::readTraceFile(tracePath);
     }
 };
 

@@ -6,20 +6,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
+#include "temp_dir.h"
 
 namespace spine {
 
 namespace fsys = std::filesystem;
-
-inline void putBytes(const fsys::path& p, const std::string& bytes) {
-    fsys::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 inline void putPng(const fsys::path& p, int w, int h, uint32_t colour) {
     fsys::create_directories(p.parent_path());
@@ -86,11 +81,11 @@ inline void writeMinimalGameFolder(const fsys::path& dir) {
     putPng(dir / "data/sprites/explosion.png", 256, 256, RGBA(255, 160, 0));
     const char* sounds[] = {"thrusting.wav", "ckeys.wav", "boom.wav", "menu1.wav", "menu2.wav",
                             "genesis/snd_empty.wav", "genesis/snd_dcount.wav"};
-    for (const char* s : sounds) putBytes(dir / "data/sounds" / s, tinyWav());
-    putBytes(dir / "data/sounds/hatred.bgm", tinyBgm());
-    putBytes(dir / "gam.cfg", "Maps=3\nDebug=0\n");
-    putBytes(dir / "data/maps/tuk_story/level_1.map", startLevelMap("Start"));
-    putBytes(dir / "data/maps/level_1.map", startLevelMap("Fallback"));
+    for (const char* s : sounds) support::writeFile(dir / "data/sounds" / s, tinyWav());
+    support::writeFile(dir / "data/sounds/hatred.bgm", tinyBgm());
+    support::writeFile(dir / "gam.cfg", "Maps=3\nDebug=0\n");
+    support::writeFile(dir / "data/maps/tuk_story/level_1.map", startLevelMap("Start"));
+    support::writeFile(dir / "data/maps/level_1.map", startLevelMap("Fallback"));
     for (const char* logo : {"zenthra", "pacBonus", "gravBonus", "end", "credits"})
         putPng(dir / "logo" / (std::string(logo) + ".png"), 480, 272, RGBA(255, 255, 255));
     fsys::create_directories(dir / "data/saves");

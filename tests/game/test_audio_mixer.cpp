@@ -8,6 +8,7 @@
 #include "audio_fixture.h"
 #include "music/mp3_player.h"
 #include "platform/platform_internal.h"
+#include "trace_reader.h"
 
 using namespace audiotest;
 
@@ -250,12 +251,7 @@ TEST_F(AudioTest, HeadlessPumpCapturesEveryMixedFrameAsAWav) {
 }
 
 std::vector<std::string> traceLines(const std::string& path, const std::string& kind) {
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find("\"event\":\"" + kind + "\"") != std::string::npos) out.push_back(line);
-    return out;
+    return support::eventsOf(support::readTraceFile(path), kind);
 }
 
 TEST_F(AudioTest, MainThreadCallsAreTracedAndHandlerRestartsAreNot) {

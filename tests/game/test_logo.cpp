@@ -99,16 +99,16 @@ TEST_F(LogoTest, AMissingPictureIsSkipped) {
     padReadKeys();
     EXPECT_EQ(framesRun(), 1) << "no frame was run";
     const auto lines = traceLines();
-    EXPECT_TRUE(spine::eventsOf(lines, "screen").empty());
+    EXPECT_TRUE(support::eventsOf(lines, "screen").empty());
 }
 
 TEST_F(LogoTest, TracesAScreenEvent) {
     frames(20, {{5, PAD_START}});
     showLogo(4, 100, "logo/test.png");
-    const auto screens = spine::eventsOf(traceLines(), "screen");
+    const auto screens = support::eventsOf(traceLines(), "screen");
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(spine::jsonField(screens[0], "kind"), "logo");
-    EXPECT_EQ(spine::jsonField(screens[0], "path"), "logo/test.png");
+    EXPECT_EQ(support::jsonField(screens[0], "kind"), "logo");
+    EXPECT_EQ(support::jsonField(screens[0], "path"), "logo/test.png");
 }
 
 TEST_F(LogoTest, AQuitRequestBeforeTheStartShowsNothing) {

@@ -111,7 +111,7 @@ TEST_F(MapLoaderTest, AnUnreadablePathLoadsTheFallbackSilently) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(world.levelTitle, "Fallback");
     EXPECT_EQ(world.checkpointShipX, 4 * 32 + 16);
-    EXPECT_TRUE(spine::eventsOf(traceLines(), "messageBox").empty());
+    EXPECT_TRUE(support::eventsOf(traceLines(), "messageBox").empty());
 }
 
 TEST_F(MapLoaderTest, FallbackMissingTooIsFatal) {
@@ -175,13 +175,13 @@ TEST_F(MapLoaderTest, DebugModeShowsTheThreeImagePaths) {
     writeMap("m.map", 16, 12, {});
     script({PAD_CROSS, 0, PAD_CROSS, 0, PAD_CROSS});
     loadMap("m.map");
-    const auto boxes = spine::eventsOf(traceLines(), "messageBox");
+    const auto boxes = support::eventsOf(traceLines(), "messageBox");
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(spine::jsonField(boxes[0], "text"), "Map Tiles: data/tiles/t_x.png");
-    EXPECT_EQ(spine::jsonField(boxes[1], "text"), "Map Background: data/backgrounds/b_x.png");
-    EXPECT_EQ(spine::jsonField(boxes[2], "text"), "Map Enemy: data/sprites/enemies/e_x.png");
-    EXPECT_TRUE(spine::jsonField(boxes[0], "title").starts_with("Debug (loadMap:"));
-    EXPECT_TRUE(spine::jsonField(boxes[0], "title").ends_with(",main)"));
+    EXPECT_EQ(support::jsonField(boxes[0], "text"), "Map Tiles: data/tiles/t_x.png");
+    EXPECT_EQ(support::jsonField(boxes[1], "text"), "Map Background: data/backgrounds/b_x.png");
+    EXPECT_EQ(support::jsonField(boxes[2], "text"), "Map Enemy: data/sprites/enemies/e_x.png");
+    EXPECT_TRUE(support::jsonField(boxes[0], "title").starts_with("Debug (loadMap:"));
+    EXPECT_TRUE(support::jsonField(boxes[0], "title").ends_with(",main)"));
 }
 
 TEST_F(MapLoaderTest, OverSizeFilesAreClippedAndKeepTheirRows) {

@@ -2,15 +2,17 @@
 // memory stick's MUSIC folder is picked, plays when play resumes, and loops.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "run_program.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +32,7 @@ double rmsBetween(const fs::path& wav, double from, double to) {
 }  // namespace
 
 TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
-    const fs::path dir = fs::temp_directory_path() / ("tuk_musicflow_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir dir("tuk_musicflow");
     fs::create_directories(dir / "ms0" / "MUSIC");
     // A two-second tone encoded by a real MP3 encoder.
     ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + (dir / "tone.wav").string() +
@@ -46,22 +47,17 @@ TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
         "DOWN\n-\nCROSS\n- x3\n" // past ".." to song.mp3
         "CROSS\n- x5\n"         // the box showing the chosen path
         "START\n- x400\n";      // resume: the MP3 plays
-    std::ofstream(dir / "input.txt") << script;
+    support::writeFile(dir / "input.txt", script);
     const std::string map = std::string(TUK_GAMEDIR) + "/data/maps/tuk_story/level_1.map";
-    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
-                            std::string(TUK_GAMEDIR) + "' --ms-root '" + (dir / "ms0").string() + "' --map '" +
-                            map + "' --input '" + (dir / "input.txt").string() + "' --trace '" +
-                            (dir / "trace.jsonl").string() + "' --audio-out '" + (dir / "out.wav").string() +
-                            "' >/dev/null 2>&1";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    ASSERT_EQ(WEXITSTATUS(raw), 0);
+    const support::ProgramResult ran = support::runGame(
+        {"--headless", "--skip-intro", "--seed", "1", "--game-dir", TUK_GAMEDIR, "--ms-root", dir.file("ms0"), "--map",
+         map, "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl"), "--audio-out", dir.file("out.wav")});
+    ASSERT_FALSE(ran.timedOut);
+    ASSERT_EQ(ran.status, 0) << ran.err;
 
-    std::ifstream in(dir / "trace.jsonl");
-    std::string line;
     bool boxShowsPath = false, loaded = false, played = false;
     int lastMusicFlag = 0;
-    while (std::getline(in, line)) {
+    for (const std::string& line : support::readTraceFile(dir / "trace.jsonl")) {
         if (line.find("\"messageBox\"") != std::string::npos && line.find("ms0:/MUSIC/song.mp3") != std::string::npos)
             boxShowsPath = true;
         if (line.find("\"event\":\"mp3\"") != std::string::npos) {
@@ -69,9 +65,8 @@ TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
                 loaded = true;
             if (line.find("\"op\":\"play\"") != std::string::npos && loaded) played = true;
         }
-        const auto at = line.find("\"musicFlag\":");
-        if (line.rfind("{\"pass\":", 0) == 0 && at != std::string::npos)
-            lastMusicFlag = std::atoi(line.c_str() + at + 12);
+        if (support::isPassRecord(line) && support::hasField(line, "musicFlag"))
+            lastMusicFlag = support::intField(line, "musicFlag");
     }
     EXPECT_TRUE(boxShowsPath);
     EXPECT_TRUE(loaded);
@@ -85,5 +80,4 @@ TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
     EXPECT_GT(playing, 5000);
     EXPECT_GT(looped, 5000);
     EXPECT_GT(playing, early);
-    fs::remove_all(dir);
 }

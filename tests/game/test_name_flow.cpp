@@ -1,52 +1,35 @@
 // The pilot's name through the real program: spelled on the name entry screen
 // from the options menu, kept in "name.cfg", and read back at the next start.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "run_program.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int runGame(const fs::path& dir, const std::string& script) {
-    std::ofstream(dir / "input.txt") << script;
-    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 1 --game-dir '" +
-                            (dir / "game").string() + "' --ms-root '" + (dir / "ms0").string() +
-                            "' --input '" + (dir / "input.txt").string() + "' --trace '" +
-                            (dir / "trace.jsonl").string() + "' >/dev/null 2>&1";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+int runGame(const support::TempDir& dir, const std::string& script) {
+    support::writeFile(dir / "input.txt", script);
+    return support::runGame({"--headless", "--skip-intro", "--seed", "1", "--game-dir", dir.file("game"), "--ms-root",
+                             dir.file("ms0"), "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl")})
+        .status;
 }
 
 // The pilotName field of the last pass line.
 std::string lastPilotName(const fs::path& trace) {
-    std::ifstream in(trace);
-    std::string line, name = "<none>";
-    while (std::getline(in, line)) {
-        if (line.rfind("{\"pass\":", 0) != 0) continue;
-        const auto at = line.find("\"pilotName\":\"");
-        if (at == std::string::npos) continue;
-        const auto start = at + 13;
-        name = line.substr(start, line.find('"', start) - start);
-    }
+    std::string name = "<none>";
+    for (const std::string& pass : support::passRecords(support::readTraceFile(trace)))
+        if (support::hasField(pass, "pilotName")) name = support::jsonField(pass, "pilotName");
     return name;
 }
 }  // namespace
 
 TEST(NameFlow, SpelledNameIsStoredShownAndReadAtTheNextStart) {
-    const fs::path dir = fs::temp_directory_path() / ("tuk_nameflow_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir dir("tuk_nameflow");
     fs::create_directories(dir / "ms0");
     fs::copy(TUK_GAMEDIR, dir / "game", fs::copy_options::recursive);
     fs::remove(dir / "game" / "name.cfg");
@@ -63,11 +46,10 @@ TEST(NameFlow, SpelledNameIsStoredShownAndReadAtTheNextStart) {
         "RIGHT\n-\n"                 // "Yes"
         "CROSS\n- x40\n";            // saved; back to the options screen
     ASSERT_EQ(runGame(dir, spell), 0);
-    EXPECT_EQ(readAll(dir / "game" / "name.cfg"), "AB        ");
+    EXPECT_EQ(support::readFile(dir / "game" / "name.cfg"), "AB        ");
     EXPECT_EQ(lastPilotName(dir / "trace.jsonl"), "AB        ");
 
     // The next start reads the first word back.
     ASSERT_EQ(runGame(dir, "- x5\n"), 0);
     EXPECT_EQ(lastPilotName(dir / "trace.jsonl"), "AB");
-    fs::remove_all(dir);
 }

@@ -1,8 +1,6 @@
 // The controller record: newly pressed, released and the auto-repeat rule.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +10,8 @@
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
 #include "platform/trace.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace {
 // Feeds samples and returns, per sample, whether `bit` counted as pressed.
@@ -142,22 +142,21 @@ TEST(InputScript, FilesStreamAndBadLinesAreNamed) {
 // out of memory.
 TEST(InputScript, TheGameStopsWithStatusTwoNamingTheLine) {
     const std::string dir = std::string(TUK_SOURCE_DIR) + "/fuzz/regression/input_script/";
-    const std::string out = ::testing::TempDir() + "script_status.txt";
-    auto run = [&](const std::string& script, const std::string& extra) {
-        const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) +
-                                "' --headless --skip-intro --game-dir '" + TUK_GAMEDIR +
-                                "' --ms-root '" + ::testing::TempDir() + "ms0_script' --input '" +
-                                script + "' " + extra + " >/dev/null 2>'" + out + "'";
-        const int raw = std::system(cmd.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const support::TempDir temp("tuk_script_status");
+    std::string err;
+    auto run = [&](const std::string& script, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--headless", "--skip-intro", "--game-dir", TUK_GAMEDIR,
+                                         "--ms-root",  temp.file("ms0"), "--input", script};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const support::ProgramResult r = support::runGame(args);
+        err = r.err;
+        return r.status;
     };
-    EXPECT_EQ(run(dir + "repeat_overflow.txt", ""), 2);
-    std::ifstream in(out);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(run(dir + "repeat_overflow.txt", {}), 2);
     EXPECT_NE(err.find("repeat_overflow.txt: line 3: repeat 'x99999999999999999999' is more than"),
               std::string::npos)
         << err;
-    EXPECT_EQ(run(dir + "repeat_1e11.txt", "--frames 50"), 0);
+    EXPECT_EQ(run(dir + "repeat_1e11.txt", {"--frames", "50"}), 0);
 }
 
 TEST(InputScript, FormatReadsBack) {

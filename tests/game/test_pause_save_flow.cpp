@@ -2,24 +2,19 @@
 // start a pack game, fly, pause, save over a slot, leave to the main menu,
 // load that slot from the main menu, and play resumes where it was saved.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "run_program.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
+
 namespace fs = std::filesystem;
+using support::numberField;
 
 namespace {
-double numField(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\":";
-    const auto at = line.find(k);
-    return at == std::string::npos ? NAN : std::strtod(line.c_str() + at + k.size(), nullptr);
-}
 
 const char* kScript =
     "- x40\n"      // the main menu fades in
@@ -54,31 +49,23 @@ const char* kScript =
 }  // namespace
 
 TEST(PauseSaveFlow, SavedMidFlightGameLoadsFromTheMainMenuAndResumes) {
-    const fs::path dir = fs::temp_directory_path() / ("tuk_saveflow_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir dir("tuk_saveflow");
     fs::create_directories(dir / "ms0");
     fs::copy(TUK_GAMEDIR, dir / "game", fs::copy_options::recursive);
-    std::ofstream(dir / "input.txt") << kScript;
-    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --skip-intro --seed 3 --game-dir '" +
-                            (dir / "game").string() + "' --ms-root '" + (dir / "ms0").string() +
-                            "' --input '" + (dir / "input.txt").string() + "' --trace '" +
-                            (dir / "trace.jsonl").string() + "' >/dev/null 2>&1";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    ASSERT_EQ(WEXITSTATUS(raw), 0);
+    support::writeFile(dir / "input.txt", kScript);
+    const support::ProgramResult ran =
+        support::runGame({"--headless", "--skip-intro", "--seed", "3", "--game-dir", dir.file("game"), "--ms-root",
+                          dir.file("ms0"), "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl")});
+    ASSERT_FALSE(ran.timedOut);
+    ASSERT_EQ(ran.status, 0) << ran.err;
 
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(dir / "trace.jsonl");
-        std::string l;
-        while (std::getline(in, l)) lines.push_back(l);
-    }
+    const std::vector<std::string> lines = support::readTraceFile(dir / "trace.jsonl");
     // The pass line of the pass in which the game was saved, and the first
     // steady play pass after the load.
     std::string atSave, afterLoad;
     bool saved = false, loaded = false;
     for (const auto& l : lines) {
-        const bool isPass = l.rfind("{\"pass\":", 0) == 0;
+        const bool isPass = support::isPassRecord(l);
         if (l.find("\"event\":\"save\"") != std::string::npos) {
             EXPECT_NE(l.find("slot_1.sav"), std::string::npos) << l;
             EXPECT_NE(l.find("\"ok\":true"), std::string::npos) << l;
@@ -96,16 +83,15 @@ TEST(PauseSaveFlow, SavedMidFlightGameLoadsFromTheMainMenuAndResumes) {
     ASSERT_TRUE(loaded);
     ASSERT_FALSE(atSave.empty());
     ASSERT_FALSE(afterLoad.empty());
-    EXPECT_EQ(numField(atSave, "gameMode"), 1);
-    EXPECT_EQ(numField(afterLoad, "inPlay"), 1);
-    EXPECT_EQ(numField(afterLoad, "paused"), 0);
+    EXPECT_EQ(numberField(atSave, "gameMode"), 1);
+    EXPECT_EQ(numberField(afterLoad, "inPlay"), 1);
+    EXPECT_EQ(numberField(afterLoad, "paused"), 0);
     // The lander was in the air, leaning and moving when it was saved.
-    EXPECT_NE(numField(atSave, "angle"), 0);
-    EXPECT_NE(numField(atSave, "velY"), 0);
+    EXPECT_NE(numberField(atSave, "angle"), 0);
+    EXPECT_NE(numberField(atSave, "velY"), 0);
     // Saved with six decimals: the restored values match to that precision.
     for (const char* key : {"shipX", "shipY", "scrollX", "scrollY", "velX", "velY", "fuel"})
-        EXPECT_NEAR(numField(afterLoad, key), numField(atSave, key), 1e-5) << key;
+        EXPECT_NEAR(numberField(afterLoad, key), numberField(atSave, key), 1e-5) << key;
     for (const char* key : {"angle", "lives", "keysLeft", "level", "timeLeft"})
-        EXPECT_EQ(numField(afterLoad, key), numField(atSave, key)) << key;
-    fs::remove_all(dir);
+        EXPECT_EQ(numberField(afterLoad, key), numberField(atSave, key)) << key;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/kit.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,9 @@ std::vector<uint8_t> readBytes(const fs::path& p) {
 
 class PngWriter : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tuk_png_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        gfxDisableTransparentColor();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { gfxDisableTransparentColor(); }
+    support::TempDir temp{"tuk_png"};
+    const fs::path dir = temp.path();
 };
 
 struct Decoded {

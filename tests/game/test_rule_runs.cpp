@@ -2,21 +2,21 @@
 // a timer running out under a landed lander, backing out of Load Game on
 // the main menu, and the exit status after a fatal box.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 
-#include "spine_fixture.h"
+#include "run_program.h"
 #include "spine_game_folder.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using spine::eventsOf;
-using spine::jsonField;
-using spine::readWholeFile;
+using support::eventsOf;
+using support::intField;
+using support::jsonField;
 
 struct RunResult {
     int status = -1;
@@ -24,27 +24,17 @@ struct RunResult {
     std::string err;
 };
 
-int intOf(const std::string& line, const std::string& key) { return std::stoi(jsonField(line, key)); }
-
 class RuleRunTest : public ::testing::Test {
 protected:
-    fs::path root, gameDir, msRoot;
+    support::TempDir temp{"tuk_rulerun"};
+    fs::path root = temp.path(), gameDir = root / "game", msRoot = root / "ms0";
 
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tuk_rulerun_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        gameDir = root / "game";
-        msRoot = root / "ms0";
         if (fs::exists(fs::path(TUK_GAMEDIR) / "gam.cfg"))
             fs::copy(TUK_GAMEDIR, gameDir, fs::copy_options::recursive);
         else
             spine::writeMinimalGameFolder(gameDir);
         fs::create_directories(msRoot / "PICTURE");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     // A closed 16 x 12 cave: entry at (2, 2) right above a fuel platform.
@@ -61,26 +51,22 @@ protected:
             s += "\r\n";
         }
         const fs::path p = root / "rules.map";
-        spine::putBytes(p, s);
+        support::writeFile(p, s);
         return p;
     }
 
-    RunResult run(const std::string& script, const std::string& args) {
-        const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl",
-                       errPath = root / "stderr.txt";
-        spine::putBytes(scriptPath, script);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 240 '" +
-                                std::string(TUK_GAME_EXE) + "' --headless --game-dir '" + gameDir.string() +
-                                "' --ms-root '" + msRoot.string() + "' --input '" + scriptPath.string() +
-                                "' --trace '" + tracePath.string() + "' --seed 3 " + args + " > /dev/null 2> '" +
-                                errPath.string() + "'";
-        const int raw = std::system(cmd.c_str());
+    RunResult run(const std::string& script, const std::vector<std::string>& args) {
+        const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl";
+        support::writeFile(scriptPath, script);
+        std::vector<std::string> argv = {"--headless", "--game-dir", gameDir.string(), "--ms-root", msRoot.string(),
+                                         "--input", scriptPath.string(), "--trace", tracePath.string(), "--seed", "3"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const support::ProgramResult ran = support::runGame(argv);
         RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = readWholeFile(errPath);
-        std::istringstream in(readWholeFile(tracePath));
-        for (std::string l; std::getline(in, l);)
-            (l.starts_with("{\"pass\":") ? r.passes : r.events).push_back(l);
+        r.status = ran.status;
+        r.err = ran.err;
+        for (const std::string& l : support::readTraceFile(tracePath))
+            (support::isPassRecord(l) ? r.passes : r.events).push_back(l);
         return r;
     }
 };
@@ -89,22 +75,23 @@ protected:
 // unit runs out it explodes, and every respawn gets a running timer again.
 TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
     const fs::path map = writeMap("t_cave", 1);
-    const RunResult r = run("- x700\n", "--skip-intro --map '" + map.string() + "'");
+    const RunResult r = run("- x700\n", {"--skip-intro", "--map", map.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.passes.size(), 700u);
-    ASSERT_EQ(intOf(r.passes.front(), "lives"), 5);
+    ASSERT_EQ(intField(r.passes.front(), "lives"), 5);
 
     std::vector<int> crashes, respawns;
     for (size_t i = 1; i < r.passes.size(); ++i) {
         const std::string &a = r.passes[i - 1], &b = r.passes[i];
-        if (intOf(a, "playState") != 3 && intOf(b, "playState") == 3) crashes.push_back(intOf(b, "pass"));
-        if (intOf(b, "lives") < intOf(a, "lives")) {
-            respawns.push_back(intOf(b, "pass"));
-            EXPECT_EQ(intOf(b, "timeLeft"), 1) << "respawned with an expired timer, pass " << intOf(b, "pass");
+        if (intField(a, "playState") != 3 && intField(b, "playState") == 3) crashes.push_back(intField(b, "pass"));
+        if (intField(b, "lives") < intField(a, "lives")) {
+            respawns.push_back(intField(b, "pass"));
+            EXPECT_EQ(intField(b, "timeLeft"), 1) << "respawned with an expired timer, pass " << intField(b, "pass");
         }
-        if (intOf(a, "playState") == 3 && intOf(b, "playState") != 3)
-            EXPECT_LT(intOf(b, "lives"), intOf(a, "lives"))
-                << "the explosion ended without a life lost, pass " << intOf(b, "pass");
+        if (intField(a, "playState") == 3 && intField(b, "playState") != 3) {
+            EXPECT_LT(intField(b, "lives"), intField(a, "lives"))
+                << "the explosion ended without a life lost, pass " << intField(b, "pass");
+        }
     }
     ASSERT_GE(crashes.size(), 3u) << "the landed lander must explode when the time runs out";
     EXPECT_EQ(respawns.size(), crashes.size() - (crashes.size() > respawns.size() ? 1 : 0));
@@ -113,7 +100,7 @@ TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
     // whole unit of 61 frames.
     for (size_t i = 0; i < respawns.size(); ++i) EXPECT_EQ(respawns[i] - crashes[i], 75 + 25);
     for (size_t i = 1; i < crashes.size(); ++i) EXPECT_EQ(crashes[i] - respawns[i - 1], 61);
-    EXPECT_EQ(intOf(r.passes.back(), "lives"), 5 - int(respawns.size()));
+    EXPECT_EQ(intField(r.passes.back(), "lives"), 5 - int(respawns.size()));
 }
 
 // Load Game on the main menu, left with Circle in the browser: the box says
@@ -122,7 +109,7 @@ TEST_F(RuleRunTest, BackingOutOfLoadGameKeepsTheMainMenu) {
     std::string script = "- x30\nDOWN\n-\nCROSS\n";
     for (int i = 0; i < 20; ++i) script += "CIRCLE\n-\n";  // the menu ignores Circle
     script += "CROSS\n- x80\n";                             // answers the box
-    const RunResult r = run(script, "--skip-intro");
+    const RunResult r = run(script, {"--skip-intro"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     const auto boxes = eventsOf(r.events, "messageBox");
@@ -133,18 +120,18 @@ TEST_F(RuleRunTest, BackingOutOfLoadGameKeepsTheMainMenu) {
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(jsonField(loads[0], "ok"), "false");
 
-    const int boxPass = intOf(boxes[0], "pass");
-    const int livesBefore = intOf(r.passes.front(), "lives");
+    const int boxPass = intField(boxes[0], "pass");
+    const int livesBefore = intField(r.passes.front(), "lives");
     int after = 0;
     for (const std::string& p : r.passes) {
-        EXPECT_EQ(intOf(p, "inPlay"), 0) << "play started, pass " << intOf(p, "pass");
-        if (intOf(p, "pass") < boxPass) continue;
+        EXPECT_EQ(intField(p, "inPlay"), 0) << "play started, pass " << intField(p, "pass");
+        if (intField(p, "pass") < boxPass) continue;
         ++after;
-        EXPECT_EQ(intOf(p, "menuScreen"), 4);
-        EXPECT_EQ(intOf(p, "lives"), livesBefore);
+        EXPECT_EQ(intField(p, "menuScreen"), 4);
+        EXPECT_EQ(intField(p, "lives"), livesBefore);
     }
     EXPECT_GT(after, 60);
-    EXPECT_EQ(intOf(r.passes.back(), "gameState"), 102) << "faded back into the main menu";
+    EXPECT_EQ(intField(r.passes.back(), "gameState"), 102) << "faded back into the main menu";
 }
 
 // A map naming an image that cannot be loaded: the fatal box ends the run with
@@ -153,7 +140,7 @@ TEST_F(RuleRunTest, AFatalBoxEndsTheRunWithStatus1) {
     const fs::path map = writeMap("no_such_tiles", 0);
     for (const char* script : {"- x5\n", "- x2\nCROSS\n"}) {
         SCOPED_TRACE(script);
-        const RunResult r = run(script, "--skip-intro --map '" + map.string() + "'");
+        const RunResult r = run(script, {"--skip-intro", "--map", map.string()});
         EXPECT_EQ(r.status, 1) << r.err;
         const auto fatal = eventsOf(r.events, "fatal");
         ASSERT_EQ(fatal.size(), 1u);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using spine::eventsOf;
-using spine::jsonField;
+using support::eventsOf;
+using support::jsonField;
 using spine::SpineFixture;
 
 // The value a float has after a trip through "%f" and back.

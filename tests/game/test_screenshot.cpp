@@ -31,7 +31,7 @@ TEST_F(ScreenshotTest, NumbersPicturesFromZeroAndTakesTheShownFrame) {
     EXPECT_EQ(screenshots.counter, 2);
     EXPECT_NE(out.find("Screenshot saved: " + shot(0).string()), std::string::npos) << out;
 
-    const std::string png = spine::readWholeFile(shot(0));
+    const std::string png = support::readFile(shot(0));
     ASSERT_GT(png.size(), 26u);
     // IHDR: width and height big-endian at 16 and 20, depth 8, colour type 2 (RGB).
     auto be32 = [&](size_t at) {
@@ -84,7 +84,7 @@ TEST_F(ScreenshotTest, NumberingGoesOnAfterTheHighestPictureAlreadyThere) {
     EXPECT_TRUE(fs::exists(shot(13)));
     EXPECT_TRUE(fs::exists(shot(14)));
     EXPECT_EQ(screenshots.counter, 15);
-    for (int n : {3, 12}) EXPECT_EQ(spine::readWholeFile(shot(n)), "earlier") << n;
+    for (int n : {3, 12}) EXPECT_EQ(support::readFile(shot(n)), "earlier") << n;
     EXPECT_FALSE(fs::exists(shot(0)));
 }
 

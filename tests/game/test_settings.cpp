@@ -14,6 +14,7 @@
 #include "platform/platform_internal.h"
 #include "platform/settings.h"
 #include "platform/trace.h"
+#include "temp_dir.h"
 
 namespace {
 uint32_t padFor(const Bindings& b, std::initializer_list<SDL_Scancode> held, bool alt = false) {
@@ -168,8 +169,8 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
 // scripted run without --config-dir writes nothing anywhere.
 TEST(Settings, StoredOnlyWhereTheRunNamesAFolder) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tuk_settings_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir temp("tuk_settings");
+    const fs::path dir = temp / "run";  // made by nothing but the settings store
     platformConfigureForTests((dir / "game").string(), (dir / "ms0").string(), {});
     GameSettings off;
     off.effects = false;
@@ -204,5 +205,4 @@ TEST(Settings, StoredOnlyWhereTheRunNamesAFolder) {
               "[game]\nmusic = maybe\n");
     runOptionsMutable().configDir.clear();
     settingsLoad();
-    fs::remove_all(dir);
 }

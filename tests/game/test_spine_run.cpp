@@ -1,21 +1,21 @@
 // The real program, headless with scripted input: the start-up order, a
 // catalogue file missing, --map, and runs that repeat byte for byte.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 
-#include "spine_fixture.h"
+#include "run_program.h"
 #include "spine_game_folder.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using spine::eventsOf;
-using spine::jsonField;
-using spine::readWholeFile;
+using support::eventsOf;
+using support::jsonField;
+using support::readFile;
 
 struct RunResult {
     int status = -1;
@@ -25,20 +25,10 @@ struct RunResult {
 
 class SpineRunTest : public ::testing::Test {
 protected:
-    fs::path root, gameDir, msRoot;
+    support::TempDir temp{"tuk_spinerun"};
+    fs::path root = temp.path(), gameDir = root / "game", msRoot = root / "ms0";
 
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tuk_spinerun_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        gameDir = root / "game";
-        msRoot = root / "ms0";
-        freshFolders();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void SetUp() override { freshFolders(); }
 
     // The generated game folder when the build made one, else a small
     // complete folder written here.
@@ -51,36 +41,27 @@ protected:
             spine::writeMinimalGameFolder(gameDir);
     }
 
-    RunResult run(const std::string& script, const std::string& args) {
-        const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl",
-                       errPath = root / "stderr.txt";
-        spine::putBytes(scriptPath, script);
+    RunResult run(const std::string& script, const std::vector<std::string>& args) {
+        const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl";
+        support::writeFile(scriptPath, script);
         fs::remove(tracePath);
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 240 '" + std::string(TUK_GAME_EXE) +
-                                "' --headless --game-dir '" + gameDir.string() + "' --ms-root '" +
-                                msRoot.string() + "' --input '" + scriptPath.string() + "' --trace '" +
-                                tracePath.string() + "' --seed 7 " + args + " > /dev/null 2> '" +
-                                errPath.string() + "'";
-        const int raw = std::system(cmd.c_str());
+        std::vector<std::string> argv = {"--headless", "--game-dir", gameDir.string(), "--ms-root", msRoot.string(),
+                                         "--input", scriptPath.string(), "--trace", tracePath.string(), "--seed", "7"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const support::ProgramResult ran = support::runGame(argv);
         RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.traceText = readWholeFile(tracePath);
-        r.err = readWholeFile(errPath);
-        std::istringstream in(r.traceText);
-        for (std::string l; std::getline(in, l);) r.trace.push_back(l);
+        r.status = ran.status;
+        r.err = ran.err;
+        r.traceText = readFile(tracePath);
+        r.trace = support::splitTrace(r.traceText);
         return r;
     }
 
-    static std::vector<std::string> passLines(const RunResult& r) {
-        std::vector<std::string> out;
-        for (const auto& l : r.trace)
-            if (l.starts_with("{\"pass\":")) out.push_back(l);
-        return out;
-    }
+    static std::vector<std::string> passLines(const RunResult& r) { return support::passRecords(r.trace); }
 };
 
 TEST_F(SpineRunTest, PromptThenResourcesThenLogoThenPasses) {
-    const RunResult r = run("CROSS\n- x1000\n", "--frames 400");
+    const RunResult r = run("CROSS\n- x1000\n", {"--frames", "400"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.trace.empty());
     EXPECT_EQ(jsonField(r.trace[0], "event"), "messageBox");
@@ -115,7 +96,7 @@ TEST_F(SpineRunTest, PromptThenResourcesThenLogoThenPasses) {
 }
 
 TEST_F(SpineRunTest, QuitInThePromptEndsBeforeAnyResource) {
-    const RunResult r = run("TRIANGLE\n", "");
+    const RunResult r = run("TRIANGLE\n", {});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(eventsOf(r.trace, "messageBox").size(), 1u);
     EXPECT_TRUE(eventsOf(r.trace, "file").empty());
@@ -123,7 +104,7 @@ TEST_F(SpineRunTest, QuitInThePromptEndsBeforeAnyResource) {
 }
 
 TEST_F(SpineRunTest, AQuitRequestDuringTheLogoEndsBeforeTheFirstPass) {
-    const RunResult r = run("CROSS\n- x30\n", "");
+    const RunResult r = run("CROSS\n- x30\n", {});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(eventsOf(r.trace, "screen").size(), 1u);
     EXPECT_TRUE(passLines(r).empty());
@@ -131,7 +112,7 @@ TEST_F(SpineRunTest, AQuitRequestDuringTheLogoEndsBeforeTheFirstPass) {
 
 TEST_F(SpineRunTest, AMissingCatalogueImageIsFatal) {
     fs::remove(gameDir / "data/menu/pause_lg.png");
-    const RunResult r = run("CROSS\n-\nCROSS\n", "--frames 50");
+    const RunResult r = run("CROSS\n-\nCROSS\n", {"--frames", "50"});
     EXPECT_EQ(r.status, 1) << r.err;
     const auto fatal = eventsOf(r.trace, "fatal");
     ASSERT_EQ(fatal.size(), 1u);
@@ -148,9 +129,9 @@ TEST_F(SpineRunTest, AMissingCatalogueImageIsFatal) {
 }
 
 TEST_F(SpineRunTest, MapOptionPlaysTheMapAtOnce) {
-    spine::putBytes(root / "custom.map", spine::startLevelMap("Custom"));
+    support::writeFile(root / "custom.map", spine::startLevelMap("Custom"));
     const RunResult r =
-        run("- x20\n", "--skip-intro --frames 3 --difficulty 1 --map '" + (root / "custom.map").string() + "'");
+        run("- x20\n", {"--skip-intro", "--frames", "3", "--difficulty", "1", "--map", (root / "custom.map").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(eventsOf(r.trace, "messageBox").empty());
     const auto passes = passLines(r);
@@ -169,13 +150,13 @@ TEST_F(SpineRunTest, IdenticalRunsGiveIdenticalTracesAndPictures) {
     std::string traces[2], shots[2][2];
     for (int i = 0; i < 2; ++i) {
         freshFolders();
-        const RunResult r = run(script, "--frames 300 --png-at 250='" + (root / "a.png").string() +
-                                            "' --png-at 300='" + (root / "b.png").string() + "'");
+        const RunResult r = run(script, {"--frames", "300", "--png-at", "250=" + (root / "a.png").string(),
+                                         "--png-at", "300=" + (root / "b.png").string()});
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(passLines(r).size(), 300u);
         traces[i] = r.traceText;
-        shots[i][0] = readWholeFile(root / "a.png");
-        shots[i][1] = readWholeFile(root / "b.png");
+        shots[i][0] = readFile(root / "a.png");
+        shots[i][1] = readFile(root / "b.png");
         fs::remove(root / "a.png");
         fs::remove(root / "b.png");
     }

@@ -8,8 +8,8 @@
 
 namespace {
 
-using spine::eventsOf;
-using spine::jsonField;
+using support::eventsOf;
+using support::jsonField;
 using spine::SpineFixture;
 
 class StartupTest : public SpineFixture {
@@ -18,7 +18,6 @@ protected:
         SpineFixture::SetUp();
         spine::writeMinimalGameFolder(gameDir);
         res.lander = nullptr;  // start-up loads its own
-        particles = ParticleState{};
     }
 
     std::vector<std::string> fileReads(const std::vector<std::string>& lines) {
@@ -147,7 +146,7 @@ TEST_F(StartupTest, SkipIntroShowsNeitherPromptNorLogo) {
 
 TEST_F(StartupTest, MapOptionStartsASingleMapGame) {
     const auto custom = root / "custom.map";
-    spine::putBytes(custom, spine::startLevelMap("Custom"));
+    support::writeFile(custom, spine::startLevelMap("Custom"));
     struct Case {
         int difficulty, lives;
         float fuelRate;

@@ -12,27 +12,11 @@
 
 #include "platform/kit.h"
 #include "platform/trace.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("tuk_files_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(counter()++));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-};
-}  // namespace
+using support::TempDir;
 
 TEST(SysFiles, ResolvesMemoryStickAndGameFolderPaths) {
     platformConfigureForTests("/game", "/stick", {});
@@ -53,9 +37,9 @@ TEST(SysFiles, ResolvesMemoryStickAndGameFolderPaths) {
 
 TEST(SysFiles, ListingDropsDotEntriesAndIsSortedByName) {
     TempDir t;
-    for (const char* n : {"zeta.map", "alpha.map", "Beta.map"}) std::ofstream(t.path / n) << "x";
-    fs::create_directories(t.path / "mid");
-    platformConfigureForTests(t.path.string(), t.path.string(), {});
+    for (const char* n : {"zeta.map", "alpha.map", "Beta.map"}) std::ofstream(t.path() / n) << "x";
+    fs::create_directories(t.path() / "mid");
+    platformConfigureForTests(t.path().string(), t.path().string(), {});
     std::vector<DirEntry> list;
     ASSERT_TRUE(sysListDir(".", list));
     ASSERT_EQ(list.size(), 4u);
@@ -70,8 +54,8 @@ TEST(SysFiles, ListingDropsDotEntriesAndIsSortedByName) {
 
 TEST(SysFiles, AtomicWriteReplacesWholeFileOrLeavesItAlone) {
     TempDir t;
-    platformConfigureForTests(t.path.string(), t.path.string(), {});
-    std::ofstream(t.path / "save.sav") << "old contents";
+    platformConfigureForTests(t.path().string(), t.path().string(), {});
+    std::ofstream(t.path() / "save.sav") << "old contents";
     const std::string data = "new";
     std::string err;
     ASSERT_TRUE(sysWriteFileAtomic("save.sav", data.data(), data.size(), &err)) << err;
@@ -82,8 +66,8 @@ TEST(SysFiles, AtomicWriteReplacesWholeFileOrLeavesItAlone) {
     // A folder that does not exist: failure with a reason, no stray file.
     EXPECT_FALSE(sysWriteFileAtomic("nofolder/save.sav", data.data(), data.size(), &err));
     EXPECT_EQ(err, std::strerror(ENOENT));
-    EXPECT_FALSE(fs::exists(t.path / "nofolder"));
-    for (auto& e : fs::directory_iterator(t.path))
+    EXPECT_FALSE(fs::exists(t.path() / "nofolder"));
+    for (auto& e : fs::directory_iterator(t.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
 }
 
@@ -98,8 +82,8 @@ TEST(SysFiles, TemporariesAreHiddenAndStaleOnesRemoved) {
     for (const std::string& n : {std::string(stale), live, std::string("slot_1.sav"),
                                  std::string(".hidden"), std::string("x.tmp123"),
                                  std::string(".y.tmp")})
-        std::ofstream(t.path / n) << "x";
-    platformConfigureForTests(t.path.string(), t.path.string(), {});
+        std::ofstream(t.path() / n) << "x";
+    platformConfigureForTests(t.path().string(), t.path().string(), {});
     std::vector<DirEntry> list;
     ASSERT_TRUE(sysListDir(".", list));
     std::vector<std::string> names;
@@ -107,10 +91,10 @@ TEST(SysFiles, TemporariesAreHiddenAndStaleOnesRemoved) {
     EXPECT_EQ(names, (std::vector<std::string>{".hidden", ".y.tmp", "slot_1.sav", "x.tmp123"}));
 
     sysRemoveStaleTemporaries(".");
-    EXPECT_FALSE(fs::exists(t.path / stale));
+    EXPECT_FALSE(fs::exists(t.path() / stale));
     for (const std::string& n : {live, std::string("slot_1.sav"), std::string(".hidden"),
                                  std::string("x.tmp123"), std::string(".y.tmp")})
-        EXPECT_TRUE(fs::exists(t.path / n)) << n;
+        EXPECT_TRUE(fs::exists(t.path() / n)) << n;
 }
 
 TEST(TraceJson, FloatsReadBackAndTextIsEscaped) {

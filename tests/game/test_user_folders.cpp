@@ -1,29 +1,23 @@
 // The user's data folder over the game folder: reads look in the user's
 // folder first, listings show both, writes go to the user's folder only.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
 #include "platform/trace.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-void put(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using support::readFile;
+using support::writeFile;
 
 std::string readVia(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -33,21 +27,17 @@ std::string readVia(const std::string& path) {
 
 class UserFolders : public ::testing::Test {
 protected:
-    fs::path root;
+    support::TempDir temp{"tuk_userdir"};
+    const fs::path root = temp.path();
     void SetUp() override {
-        root = fs::temp_directory_path() / ("tuk_userdir_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        put(root / "game/data/saves/slot_1.sav", "shipped 1");
-        put(root / "game/data/saves/slot_2.sav", "shipped 2");
-        put(root / "game/name.cfg", "Shipped");
-        put(root / "user/data/saves/slot_1.sav", "mine 1");
-        put(root / "user/data/saves/slot_9.sav", "mine 9");
+        writeFile(root / "game/data/saves/slot_1.sav", "shipped 1");
+        writeFile(root / "game/data/saves/slot_2.sav", "shipped 2");
+        writeFile(root / "game/name.cfg", "Shipped");
+        writeFile(root / "user/data/saves/slot_1.sav", "mine 1");
+        writeFile(root / "user/data/saves/slot_9.sav", "mine 9");
         platformConfigureForTests((root / "game").string(), (root / "ms0").string(), {});
     }
-    void TearDown() override {
-        runOptionsMutable().userDir.clear();
-        fs::remove_all(root);
-    }
+    void TearDown() override { runOptionsMutable().userDir.clear(); }
 };
 }  // namespace
 
@@ -79,10 +69,10 @@ TEST_F(UserFolders, WritesGoToTheUsersFolderOnly) {
     std::string err;
     ASSERT_TRUE(sysWriteFileAtomic("name.cfg", "Pilot", 5, &err)) << err;
     ASSERT_TRUE(sysWriteFileAtomic("data/saves/slot_2.sav", "saved", 5, &err)) << err;
-    EXPECT_EQ(get(root / "user/name.cfg"), "Pilot");
-    EXPECT_EQ(get(root / "user/data/saves/slot_2.sav"), "saved");
-    EXPECT_EQ(get(root / "game/name.cfg"), "Shipped");
-    EXPECT_EQ(get(root / "game/data/saves/slot_2.sav"), "shipped 2");
+    EXPECT_EQ(readFile(root / "user/name.cfg"), "Pilot");
+    EXPECT_EQ(readFile(root / "user/data/saves/slot_2.sav"), "saved");
+    EXPECT_EQ(readFile(root / "game/name.cfg"), "Shipped");
+    EXPECT_EQ(readFile(root / "game/data/saves/slot_2.sav"), "shipped 2");
     // ...and the next read sees the new copy.
     EXPECT_EQ(readVia("name.cfg"), "Pilot");
     EXPECT_EQ(readVia("data/saves/slot_2.sav"), "saved");
@@ -98,7 +88,7 @@ TEST_F(UserFolders, WritesGoToTheUsersFolderOnly) {
 TEST_F(UserFolders, WithoutAUserFolderEverythingStaysInTheGameFolder) {
     std::string err;
     ASSERT_TRUE(sysWriteFileAtomic("name.cfg", "Pilot", 5, &err)) << err;
-    EXPECT_EQ(get(root / "game/name.cfg"), "Pilot");
+    EXPECT_EQ(readFile(root / "game/name.cfg"), "Pilot");
     EXPECT_EQ(readVia("data/saves/slot_1.sav"), "shipped 1");
     EXPECT_FALSE(fs::exists(root / "user/name.cfg"));
 }
@@ -106,25 +96,24 @@ TEST_F(UserFolders, WithoutAUserFolderEverythingStaysInTheGameFolder) {
 // Scripted and headless runs of the real program never create the user's
 // folders under $HOME or the XDG folders unless an option names them.
 TEST(UserFoldersRun, ScriptedRunLeavesTheHomeAlone) {
-    const fs::path root = fs::temp_directory_path() / ("tuk_home_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const support::TempDir root("tuk_home");
     fs::create_directories(root / "home");
-    put(root / "script.txt", "- x5\n");
-    const std::string env = "HOME='" + (root / "home").string() + "' XDG_DATA_HOME='" +
-                            (root / "home/data").string() + "' XDG_CONFIG_HOME='" +
-                            (root / "home/config").string() +
-                            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" + TUK_GAME_EXE + "'";
+    writeFile(root / "script.txt", "- x5\n");
+    const support::ProgramRun home{.env = {{"HOME", root.file("home")},
+                                           {"XDG_DATA_HOME", (root / "home/data").string()},
+                                           {"XDG_CONFIG_HOME", (root / "home/config").string()}},
+                                   .timeLimit = std::chrono::seconds(120)};
     const fs::path game = root / "game";
     fs::copy(TUK_GAMEDIR, game, fs::copy_options::recursive);
-    const std::string base = " --game-dir '" + game.string() + "' --seed 1 --skip-intro >/dev/null 2>&1";
-    EXPECT_EQ(std::system((env + " --headless --frames 3" + base).c_str()), 0);
-    EXPECT_EQ(std::system((env + " --input '" + (root / "script.txt").string() + "'" + base).c_str()), 0);
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--game-dir", game.string(), "--seed", "1", "--skip-intro"});
+        return support::runGame(args, home).status;
+    };
+    EXPECT_EQ(run({"--headless", "--frames", "3"}), 0);
+    EXPECT_EQ(run({"--input", root.file("script.txt")}), 0);
     EXPECT_TRUE(fs::is_empty(root / "home"));
     // With --user-dir the run keeps its memory stick there.
-    EXPECT_EQ(std::system((env + " --headless --frames 3 --user-dir '" + (root / "mine").string() + "'" + base)
-                              .c_str()),
-              0);
+    EXPECT_EQ(run({"--headless", "--frames", "3", "--user-dir", root.file("mine")}), 0);
     EXPECT_TRUE(fs::is_directory(root / "mine/ms0/PICTURE"));
     EXPECT_TRUE(fs::is_empty(root / "home"));
-    fs::remove_all(root);
 }

@@ -5,14 +5,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
 #include "platform/trace.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -109,34 +111,26 @@ TEST_F(WindowTest, NoticeIsDrawnInTheWindowOnly) {
 // The real program in a window, scripted: a screenshot's notice at pass 5
 // leaves the --png-at pictures of passes 6 and 30 identical to a run without it.
 TEST(NoticeRun, PngAtIsTheSameWithAndWithoutANotice) {
-    const fs::path root = fs::temp_directory_path() / ("tuk_notice_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const support::TempDir root("tuk_notice");
     fs::create_directories(root / "ms0/PICTURE");
     auto run = [&](const std::string& name, const std::string& script) {
-        std::ofstream(root / (name + ".txt")) << script;
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" +
-                                std::string(TUK_GAME_EXE) + "' --seed 1 --skip-intro --game-dir '" +
-                                TUK_GAMEDIR + "' --ms-root '" + (root / "ms0").string() + "' --input '" +
-                                (root / (name + ".txt")).string() + "' --png-at '6=" +
-                                (root / (name + "_6.png")).string() + "' --png-at '30=" +
-                                (root / (name + "_30.png")).string() + "' >" + (root / (name + ".out")).string() +
-                                " 2>&1";
-        return std::system(cmd.c_str());
+        support::writeFile(root / (name + ".txt"), script);
+        return support::runGame({"--seed", "1", "--skip-intro", "--game-dir", TUK_GAMEDIR, "--ms-root",
+                                 root.file("ms0"), "--input", root.file(name + ".txt"), "--png-at",
+                                 "6=" + root.file(name + "_6.png"), "--png-at", "30=" + root.file(name + "_30.png")},
+                                {.timeLimit = std::chrono::seconds(120)});
     };
-    ASSERT_EQ(run("plain", "- x40\n"), 0);
-    ASSERT_EQ(run("notice", "- x4\nTRIANGLE\n- x35\n"), 0);
-    std::ifstream out(root / "notice.out");
-    const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    const support::ProgramResult plain = run("plain", "- x40\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const support::ProgramResult notice = run("notice", "- x4\nTRIANGLE\n- x35\n");
+    ASSERT_EQ(notice.status, 0) << notice.err;
+    const std::string said = notice.out + notice.err;
     EXPECT_NE(said.find("Screenshot saved:"), std::string::npos) << said;
     EXPECT_TRUE(fs::exists(root / "ms0/PICTURE/Snapshot_0.png"));
-    auto bytes = [&](const std::string& f) {
-        std::ifstream in(root / f, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    auto bytes = [&](const std::string& f) { return support::readFile(root / f); };
     for (const char* pass : {"_6.png", "_30.png"}) {
         const std::string a = bytes(std::string("plain") + pass), b = bytes(std::string("notice") + pass);
         EXPECT_FALSE(a.empty()) << pass;
         EXPECT_EQ(a, b) << pass;
     }
-    fs::remove_all(root);
 }

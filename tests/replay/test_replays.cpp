@@ -6,14 +6,17 @@
 // main menu. The recordings come from tools/autopilot
 // (scripts/record-replays.sh).
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "run_program.h"
+#include "temp_dir.h"
+#include "trace_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -23,51 +26,32 @@ struct Pass {
         menuScreen = 0;
 };
 
-// Reads an integer field of a flat JSON object line.
-bool intField(const std::string& line, const std::string& key, int& out) {
-    const std::string k = "\"" + key + "\":";
-    const auto at = line.find(k);
-    if (at == std::string::npos) return false;
-    out = std::atoi(line.c_str() + at + k.size());
-    return true;
-}
-
 struct Replay {
     int status = -1;
     std::vector<Pass> passes;
     std::vector<std::string> events;
 };
 
-Replay play(const std::string& script, const std::string& extra, const std::string& gameDir = TUK_GAMEDIR) {
-    const fs::path dir = fs::temp_directory_path() / ("tuk_replay_" + std::to_string(::getpid()));
+Replay play(const std::string& script, const std::vector<std::string>& extra,
+            const std::string& gameDir = TUK_GAMEDIR) {
+    const support::TempDir dir("tuk_replay");
     fs::create_directories(dir / "ms0");
-    const fs::path trace = dir / "trace.jsonl";
-    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --seed 1 --game-dir '" +
-                            gameDir + "' --ms-root '" + (dir / "ms0").string() +
-                            "' --input '" + std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script +
-                            "' --trace '" + trace.string() + "' " + extra + " >/dev/null 2>&1";
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--game-dir", gameDir, "--ms-root", dir.file("ms0"),
+                                     "--input", std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script, "--trace",
+                                     dir.file("trace.jsonl")};
+    args.insert(args.end(), extra.begin(), extra.end());
     Replay r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("{\"pass\":", 0) == 0) {
-            Pass p;
-            intField(line, "pass", p.pass);
-            intField(line, "gameState", p.gameState);
-            intField(line, "pendingAction", p.pendingAction);
-            intField(line, "playState", p.playState);
-            intField(line, "inPlay", p.inPlay);
-            intField(line, "keysLeft", p.keysLeft);
-            intField(line, "level", p.level);
-            intField(line, "menuScreen", p.menuScreen);
-            r.passes.push_back(p);
+    r.status = support::runGame(args).status;
+    for (const std::string& line : support::readTraceFile(dir / "trace.jsonl")) {
+        if (support::isPassRecord(line)) {
+            using support::intField;
+            r.passes.push_back({intField(line, "pass"), intField(line, "gameState"), intField(line, "pendingAction"),
+                                intField(line, "playState"), intField(line, "inPlay"), intField(line, "keysLeft"),
+                                intField(line, "level"), intField(line, "menuScreen")});
         } else {
             r.events.push_back(line);
         }
     }
-    fs::remove_all(dir);
     return r;
 }
 
@@ -101,6 +85,14 @@ std::string argsOf(const std::string& name) {
     return args;
 }
 
+// The words of an arguments line (the files quote nothing).
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
 std::vector<std::string> campaignReplays() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(std::string(TUK_SOURCE_DIR) + "/tests/replays")) {
@@ -117,7 +109,7 @@ TEST_P(CampaignLevelReplay, ReachesTheExitWithEveryKeyOnHardWithoutLosingALife) 
     const std::string name = GetParam();
     const std::string args = argsOf(name);
     ASSERT_NE(args.find("--difficulty 0"), std::string::npos) << "flown on HARD";
-    const Replay r = play(name + ".txt", args);
+    const Replay r = play(name + ".txt", words(args));
     ASSERT_EQ(r.status, 0);
     ASSERT_FALSE(r.passes.empty());
     // A single map ends with action 9 (back to the menu) where a pack level
@@ -150,12 +142,11 @@ TEST(CampaignReplays, ProvenLevelsHaveTheirHardRunAndLateRunsAHardOne) {
 // The whole run is recorded in a copy of the game folder whose pack ends
 // after level 5 (gam.cfg "Maps=5"), so it reaches the end pictures.
 TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
-    const fs::path dir = fs::temp_directory_path() / ("tuk_fullrun_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir temp("tuk_fullrun");
+    const fs::path dir = temp / "game";
     fs::copy(TUK_GAMEDIR, dir, fs::copy_options::recursive);
-    { std::ofstream(dir / "gam.cfg", std::ios::binary) << "Maps=5\nDebug=0\n"; }
-    const Replay r = play("full_run.txt", "", dir.string());
-    fs::remove_all(dir);
+    support::writeFile(dir / "gam.cfg", "Maps=5\nDebug=0\n");
+    const Replay r = play("full_run.txt", {}, dir.string());
     ASSERT_EQ(r.status, 0);
     // The start prompt answered, the sponsor logo shown.
     ASSERT_FALSE(r.events.empty());

@@ -1,0 +1,39 @@
+#include "game_state.h"
+
+#include "level/level_world.h"
+#include "platform/kit.h"
+#include "play/enemies.h"
+#include "play/hud.h"
+#include "play/lander.h"
+#include "play/particles.h"
+#include "play/play_frame.h"
+#include "shell/file_browser.h"
+#include "shell/menu.h"
+#include "shell/pause_menu.h"
+#include "shell/progression.h"
+#include "shell/resources.h"
+#include "shell/screenshot.h"
+#include "shell/shell_state.h"
+
+namespace support {
+
+// This is the one place that lists the game's state: a module that gains a
+// state struct adds it here, and every fixture and benchmark resets it.
+void resetGameState() {
+    world = LevelWorld{};
+    lander = Lander{};
+    play = PlayState{};
+    enemies = EnemyState{};
+    particles = ParticleState{};
+    hud = HudState{};
+    progression = Progression{};
+    menu = MenuState{};
+    pauseMenu = PauseMenuState{};
+    shell = ShellState{};
+    screenshots = ScreenshotState{};
+    res = Resources{};
+    padKeys = PadKeys{};
+    fileChosen = 0;
+}
+
+}  // namespace support

@@ -1,0 +1,17 @@
+// The game keeps its state in one struct per module plus a few loose
+// globals. Tests and benchmarks that drive game code in-process start from
+// the state the game starts with, whatever ran before in the same process.
+#pragma once
+
+namespace support {
+
+// Puts every module's state back to its initial values: the level world,
+// the lander, play, enemies, particles, the HUD, progression, the menus, the
+// pause menu, the shell, screenshots, the resource slots, the pad and the
+// file browser's result. Images and sounds the slots pointed at are left to
+// whoever made them. Renderer, audio and input-script state belong to the
+// platform and have their own resets (gfxResetState, audioResetState,
+// platformConfigureForTests).
+void resetGameState();
+
+}  // namespace support
