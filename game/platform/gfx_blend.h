@@ -69,6 +69,13 @@ inline void withMode(F&& f) {
     }
 }
 
+// Narrows [xlo, xhi] to the X with lo <= a + b * X <= hi, where inv is
+// 1.0 / b (anything when b is 0): the columns of a row whose centres fall
+// inside a rotated or scaled picture. The result is exact; an empty one is
+// any xlo > xhi.
+void constrain(int64_t a, int64_t b, double inv, int64_t lo, int64_t hi, int64_t& xlo,
+               int64_t& xhi);
+
 // Fills the span [x0, x1] of row y (already clipped) with one colour.
 void fillSpan(int x0, int x1, int y, uint32_t color);
 

@@ -23,10 +23,9 @@ namespace {
 const __m128i kZero = _mm_setzero_si128();
 
 // (t + (t >> 8)) >> 8 in every 16-bit lane: t / 255 rounded, t already
-// holding the + 128.
-inline __m128i div255Lanes(__m128i t) {
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
+// holding the + 128. It equals (t * 257) >> 16 (t + t / 256 and t plus its
+// whole 256ths have the same whole 256ths), which is one multiply.
+inline __m128i div255Lanes(__m128i t) { return _mm_mulhi_epu16(t, _mm_set1_epi16(257)); }
 
 // Copies each pixel's alpha lane (3 of each 4) into its four lanes.
 inline __m128i spreadAlpha(__m128i px16) {

@@ -48,6 +48,18 @@ struct Image {
         enum : uint8_t { ROW_MIXED = 0, ROW_TRANSPARENT = 1, ROW_OPAQUE = 2 };
         int columnWidth = 0;        // pixels; the frame width, or the picture's
         std::vector<uint8_t> rows;  // [y * columns + column]
+        // Each picture row cut into runs, so that a row mixing long stretches
+        // (a veil's even band, a hole) is not blended pixel by pixel: a run
+        // is transparent, opaque, one repeated word (RUN_UNIFORM) or mixed,
+        // and ends where the next begins (the last at the width). Row y's
+        // runs are runs[runRows[y]] up to runs[runRows[y + 1]].
+        enum : uint8_t { RUN_UNIFORM = 3 };
+        struct Run {
+            uint16_t start;
+            uint8_t kind;
+        };
+        std::vector<uint32_t> runRows;  // height + 1 entries
+        std::vector<Run> runs;
     } opacity;
 };
 
