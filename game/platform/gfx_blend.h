@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/kit.h"
 
@@ -94,5 +95,18 @@ template <int Mode>
 void blendImageSpanScalar(uint32_t* dst, const uint32_t* src, int n, uint32_t coef) {
     for (int i = 0; i < n; ++i) put<Mode>(dst[i], src[i], coef);
 }
+
+// Each vector version of the span blends this processor runs (the plain
+// versions above use the fastest), so tests can hold every one of them to
+// the scalar results.
+using ColourSpanFn = void (*)(uint32_t* dst, int n, uint32_t colour, uint32_t a);
+using ImageSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, uint32_t coef);
+struct SpanBlends {
+    const char* name;
+    ColourSpanFn colour;
+    ImageSpanFn image;       // GFX_ALPHA_DEFAULT
+    ImageSpanFn imageConst;  // GFX_ALPHA_CONST
+};
+std::vector<SpanBlends> spanBlendVariants();
 
 }  // namespace gfx

@@ -176,10 +176,27 @@ struct RowClasses {
         if (!t.opacity) return;
         const int64_t cw = t.opacity->columnWidth;
         rows = t.opacity->rows.data();
-        columns = (int64_t(t.stride) + cw - 1) / cw;
+        columns = t.opacity->columns;
         c0 = x0 / cw;
         c1 = x1 / cw;
+        op = t.opacity;
     }
+    // True when the rows [y0, y1] are all of class cls (transparent or
+    // opaque); within one column of frames, from the counts of rows above.
+    bool all(int64_t y0, int64_t y1, uint8_t cls) const {
+        if (!rows) return false;
+        if (c0 == c1) {
+            const std::vector<uint32_t>& above = cls == Image::Opacity::ROW_TRANSPARENT
+                                                     ? op->transparentAbove
+                                                     : op->opaqueAbove;
+            return int64_t(above[(y1 + 1) * columns + c0]) - int64_t(above[y0 * columns + c0]) ==
+                   y1 - y0 + 1;
+        }
+        for (int64_t y = y0; y <= y1; ++y)
+            if (at(y) != cls) return false;
+        return true;
+    }
+    const Image::Opacity* op = nullptr;
     uint8_t at(int64_t y) const {
         if (!rows) return Image::Opacity::ROW_MIXED;
         const uint8_t* row = rows + y * columns;
@@ -191,12 +208,7 @@ struct RowClasses {
 };
 
 // True when every texel row the draw reads is of the given class.
-bool allRows(const Texels& t, uint8_t cls) {
-    const RowClasses classes(t, t.x0, t.x1);
-    for (int64_t y = t.y0; y <= t.y1; ++y)
-        if (classes.at(y) != cls) return false;
-    return true;
-}
+bool allRows(const Texels& t, uint8_t cls) { return RowClasses(t, t.x0, t.x1).all(t.y0, t.y1, cls); }
 
 // A mixed row's texels [sx0, sx0 + n) onto dst by the row's runs: transparent
 // runs skipped, opaque ones copied (when nothing scales them), a repeated
@@ -254,10 +266,8 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     // An opaque picture over the whole screen hides whatever a clear left.
     if (gfx::clearIsPending() && opaqueCopies && x0 == 0 && y0 == 0 &&
         x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1) {
-        bool opaque = true;
-        for (int64_t y = y0; y <= y1 && opaque; ++y)
-            opaque = classes.at(t.y0 + (y - top)) == Image::Opacity::ROW_OPAQUE;
-        if (opaque) gfx::dropPendingClear();
+        if (classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE))
+            gfx::dropPendingClear();
     }
     uint32_t* fb = gfx::target();
     for (int64_t y = y0; y <= y1; ++y) {
@@ -388,9 +398,13 @@ void gfxDrawImage(Image* img) {
     t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
     if (t.x0 > t.x1 || t.y0 > t.y1) return;
     const Image::Opacity& op = img->opacity;
-    t.opacity = op.columnWidth > 0 &&
-                        op.rows.size() == size_t(img->height) *
-                                              ((img->width + op.columnWidth - 1) / op.columnWidth)
+    const size_t columns = size_t(std::max(op.columns, 0));
+    t.opacity = op.columnWidth > 0 && columns > 0 &&
+                        (columns - 1) * op.columnWidth < img->width &&
+                        columns * op.columnWidth >= img->width &&
+                        op.rows.size() == size_t(img->height) * columns &&
+                        op.transparentAbove.size() == size_t(img->height + 1) * columns &&
+                        op.opaqueAbove.size() == op.transparentAbove.size()
                     ? &op
                     : nullptr;
     t.runs = t.opacity && op.runRows.size() == size_t(img->height) + 1 &&

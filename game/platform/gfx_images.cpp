@@ -197,6 +197,9 @@ void gfxClassifyImage(Image* img) {
     if (!img) return;
     Image::Opacity& op = img->opacity;
     op.rows.clear();
+    op.transparentAbove.clear();
+    op.opaqueAbove.clear();
+    op.columns = 0;
     op.runRows.clear();
     op.runs.clear();
     op.columnWidth = 0;
@@ -224,6 +227,14 @@ void gfxClassifyImage(Image* img) {
                                                : (any >> 24) == 0 ? Image::Opacity::ROW_TRANSPARENT
                                                                   : Image::Opacity::ROW_MIXED;
         }
+    }
+    op.columns = columns;
+    op.transparentAbove.assign(size_t(columns) * (h + 1), 0);
+    op.opaqueAbove.assign(size_t(columns) * (h + 1), 0);
+    for (size_t i = 0; i < size_t(columns) * h; ++i) {
+        op.transparentAbove[i + columns] =
+            op.transparentAbove[i] + (op.rows[i] == Image::Opacity::ROW_TRANSPARENT);
+        op.opaqueAbove[i + columns] = op.opaqueAbove[i] + (op.rows[i] == Image::Opacity::ROW_OPAQUE);
     }
 }
 

@@ -33,19 +33,30 @@ std::vector<uint32_t> randomRow(int n, uint32_t seed) {
     return v;
 }
 
+// Every vector version this processor runs, and the one the renderer uses.
+std::vector<gfx::SpanBlends> variants() {
+    std::vector<gfx::SpanBlends> v = gfx::spanBlendVariants();
+    v.push_back({"chosen", gfx::blendColourSpan, gfx::blendImageSpan<GFX_ALPHA_DEFAULT>,
+                 gfx::blendImageSpan<GFX_ALPHA_CONST>});
+    return v;
+}
+
 TEST(BlendSpans, ColourSpanMatchesScalarForEveryAlphaLengthAndOffset) {
     const uint32_t colours[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF0000u, 0xC8000000u,
                                 0x7F123456u, 0x01ABCDEFu, 0xFE00FF00u};
     for (uint32_t colour : colours)
         for (uint32_t a = 0; a <= 255; ++a)
             for (int offset = 0; offset < 4; ++offset)
-                for (int n : {0, 1, 3, 4, 5, 8, 13, 31}) {
+                for (int n : {0, 1, 3, 4, 5, 8, 13, 17, 31}) {
                     const std::vector<uint32_t> start = randomRow(40, a * 7919u + colour + n);
-                    std::vector<uint32_t> fast = start, slow = start;
-                    gfx::blendColourSpan(fast.data() + offset, n, colour, a);
+                    std::vector<uint32_t> slow = start;
                     gfx::blendColourSpanScalar(slow.data() + offset, n, colour, a);
-                    ASSERT_EQ(fast, slow) << "colour " << colour << " alpha " << a << " n " << n
-                                          << " offset " << offset;
+                    for (const gfx::SpanBlends& v : variants()) {
+                        std::vector<uint32_t> fast = start;
+                        v.colour(fast.data() + offset, n, colour, a);
+                        ASSERT_EQ(fast, slow) << v.name << " colour " << colour << " alpha " << a
+                                              << " n " << n << " offset " << offset;
+                    }
                 }
 }
 
@@ -58,16 +69,17 @@ TEST(BlendSpans, ImageSpanMatchesScalarOverEveryChannelAndAlpha) {
             src[s] = (a << 24) | (s << 16) | ((255 - s) << 8) | ((s * 37) & 0xFF);
             dst[s] = 0xFF000000u | ((s * 11) & 0xFF) << 16 | ((s * 101) & 0xFF) << 8 | (255 - s);
         }
-        for (uint32_t coef : {255u, 200u, 1u}) {
-            std::vector<uint32_t> fast = dst, slow = dst;
-            gfx::blendImageSpan<GFX_ALPHA_DEFAULT>(fast.data(), src.data(), 256, coef);
-            gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data(), src.data(), 256, coef);
-            ASSERT_EQ(fast, slow) << "default, alpha " << a;
-            fast = slow = dst;
-            gfx::blendImageSpan<GFX_ALPHA_CONST>(fast.data(), src.data(), 256, coef);
-            gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data(), src.data(), 256, coef);
-            ASSERT_EQ(fast, slow) << "const " << coef << ", alpha " << a;
-        }
+        for (uint32_t coef : {255u, 200u, 1u})
+            for (const gfx::SpanBlends& v : variants()) {
+                std::vector<uint32_t> fast = dst, slow = dst;
+                v.image(fast.data(), src.data(), 256, coef);
+                gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data(), src.data(), 256, coef);
+                ASSERT_EQ(fast, slow) << v.name << " default, alpha " << a;
+                fast = slow = dst;
+                v.imageConst(fast.data(), src.data(), 256, coef);
+                gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data(), src.data(), 256, coef);
+                ASSERT_EQ(fast, slow) << v.name << " const " << coef << ", alpha " << a;
+            }
     }
 }
 
@@ -85,16 +97,17 @@ TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     const std::vector<uint32_t> dst = randomRow(64, 7);  // any alpha
     for (uint32_t coef : {0u, 1u, 100u, 128u, 254u, 255u})
         for (int offset = 0; offset < 4; ++offset)
-            for (int n = 0; n <= 60; n += 3) {
-                std::vector<uint32_t> fast = dst, slow = dst;
-                gfx::blendImageSpan<GFX_ALPHA_DEFAULT>(fast.data() + offset, src.data() + offset, n, coef);
-                gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data() + offset, src.data() + offset, n, coef);
-                ASSERT_EQ(fast, slow) << "default n " << n << " offset " << offset;
-                fast = slow = dst;
-                gfx::blendImageSpan<GFX_ALPHA_CONST>(fast.data() + offset, src.data() + offset, n, coef);
-                gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset, src.data() + offset, n, coef);
-                ASSERT_EQ(fast, slow) << "const " << coef << " n " << n << " offset " << offset;
-            }
+            for (int n = 0; n <= 60; n += 3)
+                for (const gfx::SpanBlends& v : variants()) {
+                    std::vector<uint32_t> fast = dst, slow = dst;
+                    v.image(fast.data() + offset, src.data() + offset, n, coef);
+                    gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data() + offset, src.data() + offset, n, coef);
+                    ASSERT_EQ(fast, slow) << v.name << " default n " << n << " offset " << offset;
+                    fast = slow = dst;
+                    v.imageConst(fast.data() + offset, src.data() + offset, n, coef);
+                    gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset, src.data() + offset, n, coef);
+                    ASSERT_EQ(fast, slow) << v.name << " const " << coef << " n " << n << " offset " << offset;
+                }
 }
 
 // A strip of four 16 x 12 frames: fully transparent, fully opaque, opaque
@@ -181,6 +194,16 @@ TEST(ClassifiedImages, RowsAndFramesAreClassifiedPerFrameColumn) {
     EXPECT_EQ(img.opacity.rows[0 * 4 + 2], Image::Opacity::ROW_OPAQUE);
     EXPECT_EQ(img.opacity.rows[11 * 4 + 2], Image::Opacity::ROW_TRANSPARENT);
     EXPECT_EQ(img.opacity.rows[11 * 4 + 1], Image::Opacity::ROW_OPAQUE);
+    // Rows counted from the top per column: frame 2's six opaque rows, then
+    // its six transparent ones; frame 3 (partial alpha) has neither.
+    ASSERT_EQ(img.opacity.columns, 4);
+    ASSERT_EQ(img.opacity.opaqueAbove.size(), size_t(4 * 13));
+    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 2], 6u);
+    EXPECT_EQ(img.opacity.transparentAbove[12 * 4 + 2], 6u);
+    EXPECT_EQ(img.opacity.transparentAbove[6 * 4 + 2], 0u);
+    EXPECT_EQ(img.opacity.transparentAbove[12 * 4 + 0], 12u);
+    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 1], 12u);
+    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 3] + img.opacity.transparentAbove[12 * 4 + 3], 0u);
 }
 
 // A veil-like picture: rows made of long even stretches (one repeated
