@@ -8,6 +8,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx_blend.h"
 #include "platform/kit.h"
 
@@ -210,6 +214,22 @@ struct RowClasses {
 // True when every texel row the draw reads is of the given class.
 bool allRows(const Texels& t, uint8_t cls) { return RowClasses(t, t.x0, t.x1).all(t.y0, t.y1, cls); }
 
+// Copies a row of opaque texels. A tile's 32 pixels are copied inline:
+// calling the library's copy costs more than the copy itself.
+inline void copyRow(uint32_t* dst, const uint32_t* src, int n) {
+#if defined(__SSE2__)
+    if (n <= 64) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        for (; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+#endif
+    std::memcpy(dst, src, size_t(n) * sizeof *src);
+}
+
 // A mixed row's texels [sx0, sx0 + n) onto dst by the row's runs: transparent
 // runs skipped, opaque ones copied (when nothing scales them), a repeated
 // word blended as one colour, the rest pixel by pixel. Each gives the words
@@ -234,7 +254,7 @@ void blendRuns(uint32_t* dst, const uint32_t* src, int64_t sx0, int n, const Ima
         switch (run->kind) {
         case Op::ROW_TRANSPARENT: break;
         case Op::ROW_OPAQUE:
-            if (opaqueCopies) std::memcpy(d, s, size_t(len) * sizeof *s);
+            if (opaqueCopies) copyRow(d, s, len);
             else gfx::blendImageSpan<Mode>(d, s, len, coef);
             break;
         case Op::RUN_UNIFORM: {
@@ -276,12 +296,12 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
         uint32_t* dst = fb + y * SCREEN_WIDTH + x0;
         const int n = int(x1 - x0 + 1);
         if constexpr (Mode == GFX_ALPHA_NONE) {
-            std::memcpy(dst, src, size_t(n) * sizeof *src);
+            copyRow(dst, src, n);
         } else {
             const uint8_t cls = classes.at(sy);
             if (cls == Image::Opacity::ROW_TRANSPARENT) continue;
             if (cls == Image::Opacity::ROW_OPAQUE && opaqueCopies)
-                std::memcpy(dst, src, size_t(n) * sizeof *src);
+                copyRow(dst, src, n);
             else if (t.runs)
                 blendRuns<Mode>(dst, src, sx0, n, *t.opacity, sy, coef, opaqueCopies);
             else
@@ -391,12 +411,6 @@ void gfxDrawImage(Image* img) {
     Texels t;
     t.pixels = img->pixels.data();
     t.stride = img->width;
-    const double w = img->width, h = img->height;
-    t.x0 = int(std::clamp(std::floor(std::min(sx0, sx0 + sw)), 0.0, w));
-    t.y0 = int(std::clamp(std::floor(std::min(sy0, sy0 + sh)), 0.0, h));
-    t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
-    t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
-    if (t.x0 > t.x1 || t.y0 > t.y1) return;
     const Image::Opacity& op = img->opacity;
     const size_t columns = size_t(std::max(op.columns, 0));
     t.opacity = op.columnWidth > 0 && columns > 0 &&
@@ -409,21 +423,37 @@ void gfxDrawImage(Image* img) {
                     : nullptr;
     t.runs = t.opacity && op.runRows.size() == size_t(img->height) + 1 &&
              op.runRows.back() == op.runs.size();
-    // A frame with nothing but transparent texels shows nothing, rotated,
-    // scaled or not, unless blending is off.
-    if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT)) return;
-
     const int angle = ((img->angle % 360) + 360) % 360;
-    const bool aligned = angle == 0 && sw == dw && sh == dh && sx0 == std::floor(sx0) &&
-                         sy0 == std::floor(sy0) && sx0 >= 0 && sy0 >= 0 &&
-                         sx0 + sw <= img->width && sy0 + sh <= img->height;
-    if (aligned) {
-        // The pivot (unscaled here) lands on the position.
-        const int64_t left = int64_t(img->posX) - img->pivotX;
-        const int64_t top = int64_t(img->posY) - img->pivotY;
-        gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, left, top, dw, dh); });
-        return;
+    // Unrotated, at its own size, from whole pixels inside the picture: the
+    // source is a plain rectangle, worked out without rounding.
+    if (angle == 0 && img->srcX0 >= 0 && img->srcY0 >= 0 && img->srcX1 <= img->width &&
+        img->srcY1 <= img->height && sw == dw && sh == dh) {
+        const int ix0 = int(img->srcX0), iy0 = int(img->srcY0);
+        if (float(ix0) == img->srcX0 && float(iy0) == img->srcY0) {
+            t.x0 = ix0;
+            t.y0 = iy0;
+            t.x1 = ix0 + dw - 1;
+            t.y1 = iy0 + dh - 1;
+            // A frame with nothing but transparent texels shows nothing,
+            // unless blending is off.
+            if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT))
+                return;
+            // The pivot (unscaled here) lands on the position.
+            const int64_t left = int64_t(img->posX) - img->pivotX;
+            const int64_t top = int64_t(img->posY) - img->pivotY;
+            gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, left, top, dw, dh); });
+            return;
+        }
     }
+
+    const double w = img->width, h = img->height;
+    t.x0 = int(std::clamp(std::floor(std::min(sx0, sx0 + sw)), 0.0, w));
+    t.y0 = int(std::clamp(std::floor(std::min(sy0, sy0 + sh)), 0.0, h));
+    t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
+    t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
+    if (t.x0 > t.x1 || t.y0 > t.y1) return;
+    // Likewise rotated or scaled.
+    if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT)) return;
 
     // Local drawn space: (0, 0) to (dw, dh), pivot scaled to the drawn size.
     // A screen point d away from the position maps back to
