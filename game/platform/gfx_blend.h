@@ -7,6 +7,10 @@
 
 #include "platform/kit.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 
 struct RenderState {
@@ -43,6 +47,42 @@ inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t a) {
     g = (g + (g >> 8)) >> 8;
     return 0xFF000000u | rb | (g << 8);
 }
+
+// Weighted mix of two pixels, f in 0..256 being q's share. Two channels per
+// multiply; every lane stays below 65536.
+inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) &
+                        0x00FF00FFu;
+    const uint32_t ag =
+        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) &
+        0xFF00FF00u;
+    return rb | ag;
+}
+
+#if defined(__SSE2__)
+// lerpPixel(lerpPixel(a[0], a[1], fx), lerpPixel(b[0], b[1], fx), fy) with
+// every channel in a 16-bit lane: p * (256 - f) + q * f + 128 is at most
+// 65408, so the lanes hold what the packed words hold.
+inline uint32_t lerpQuad(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i whole = _mm_set1_epi16(256);
+    // Weights: the first texel's share in the low four lanes, the second's above.
+    const __m128i f = _mm_set1_epi16(short(fx)), g = _mm_set1_epi16(short(fy));
+    const __m128i wx = _mm_unpacklo_epi64(_mm_sub_epi16(whole, f), f);
+    const __m128i wy = _mm_unpacklo_epi64(_mm_sub_epi16(whole, g), g);
+    auto sumHalves = [&](__m128i v) {
+        v = _mm_add_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        return _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+    };
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), zero);
+    const __m128i across = _mm_unpacklo_epi64(sumHalves(_mm_mullo_epi16(top, wx)),
+                                              sumHalves(_mm_mullo_epi16(bottom, wx)));
+    const __m128i down = sumHalves(_mm_mullo_epi16(across, wy));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+}
+#endif
 
 // One source pixel onto one destination pixel under an alpha mode. The mode
 // is a template parameter so span loops carry no per-pixel mode test.

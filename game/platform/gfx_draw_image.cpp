@@ -8,9 +8,6 @@
 #include <cstring>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/gfx_blend.h"
 #include "platform/kit.h"
@@ -81,18 +78,6 @@ void gfx::constrain(int64_t a, int64_t b, double inv, int64_t lo, int64_t hi, in
 namespace {
 
 using gfx::constrain;
-
-// Weighted mix of two pixels, f in 0..256 being q's share. Two channels per
-// multiply; every lane stays below 65536.
-inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) &
-                        0x00FF00FFu;
-    const uint32_t ag =
-        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) &
-        0xFF00FF00u;
-    return rb | ag;
-}
 
 // Bilinear mix of four texels that are not all opaque, weighted by alpha so
 // that the colour hidden under a transparent pixel (a key colour, say) never
@@ -337,11 +322,18 @@ inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v,
         const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
         if constexpr (Mode != GFX_ALPHA_NONE)
             if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) return;  // nothing shows
-        if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
+        if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255) {
+#if defined(__SSE2__)
+            // Inside the source the two texels of each row sit side by side.
+            if constexpr (!Clamp) {
+                gfx::put<Mode>(row[x], gfx::lerpQuad(ra + xa, rb + xa, fx, fy), coef);
+                return;
+            }
+#endif
             gfx::put<Mode>(row[x],
-                           lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
+                           gfx::lerpPixel(gfx::lerpPixel(p[0], p[1], fx), gfx::lerpPixel(p[2], p[3], fx), fy),
                            coef);
-        else
+        } else
             putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
     } else {
         const int64_t ix = fit(su >> kFracBits, t.x0, t.x1);

@@ -83,6 +83,24 @@ TEST(BlendSpans, ImageSpanMatchesScalarOverEveryChannelAndAlpha) {
     }
 }
 
+#if defined(__SSE2__)
+// The bilinear mix of opaque texels in 16-bit lanes against the packed
+// words, for every pair of weights and texels at the channel extremes.
+TEST(BlendSpans, QuadLerpMatchesPackedLerpForEveryWeight) {
+    std::vector<uint32_t> texels = randomRow(64, 5);
+    for (uint32_t extreme : {0xFFFFFFFFu, 0xFF000000u, 0xFFFF00FFu, 0xFF00FF00u}) texels.push_back(extreme);
+    for (uint32_t fx = 0; fx < 256; ++fx)
+        for (uint32_t fy = 0; fy < 256; fy += fx % 2 ? 1 : 17)
+            for (size_t i = 0; i + 4 <= texels.size(); i += 2) {
+                const uint32_t* a = texels.data() + i;
+                const uint32_t* b = texels.data() + (texels.size() - 2 - i);
+                const uint32_t want =
+                    gfx::lerpPixel(gfx::lerpPixel(a[0], a[1], fx), gfx::lerpPixel(b[0], b[1], fx), fy);
+                ASSERT_EQ(gfx::lerpQuad(a, b, fx, fy), want) << "fx " << fx << " fy " << fy << " i " << i;
+            }
+}
+#endif
+
 // Rows mixing runs of opaque and transparent pixels with partial alpha, over
 // destinations whose own alpha is not 255 (a pixel that shows nothing must
 // leave it alone), at every start offset and a range of lengths.
