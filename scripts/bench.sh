@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the bench preset, runs every benchmark with repetitions and prints a
-# table of medians and of ratios to BM_FrameCopy (one frame copied: the
-# memory floor of a pass, measured in the same run), with the CPU model.
+# table of medians (wall clock and CPU time) and of ratios of CPU time to
+# BM_FrameCopy (one frame copied: the memory floor of a pass, measured in the
+# same run), with the CPU model and the load average.
 # Then plays three campaign replays headless and prints passes per second
 # of CPU time.
 #
@@ -37,7 +38,7 @@ if command -v sox >/dev/null && command -v lame >/dev/null; then
 fi
 
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
-echo "CPU: $cpu ($(nproc) cores)"
+echo "CPU: $cpu ($(nproc) cores), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$BENCH" --benchmark_filter="$FILTER" --benchmark_repetitions="$REPS" \
   --benchmark_report_aggregates_only=true --benchmark_out="$WORK/bench.json" \
   --benchmark_out_format=json >"$WORK/console.txt" 2>&1 || { cat "$WORK/console.txt"; exit 1; }
@@ -46,25 +47,28 @@ python3 - "$WORK/bench.json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
-med, cv, label = {}, {}, {}
+real, cpu, cv, label = {}, {}, {}, {}
 for b in runs:
     if b.get("error_occurred"):
         print(f"{b['run_name']}: skipped ({b.get('error_message', '')})")
         continue
     name = b["run_name"]
     if b.get("aggregate_name") == "median":
-        med[name] = b["real_time"] * scale[b["time_unit"]]
+        real[name] = b["real_time"] * scale[b["time_unit"]]
+        cpu[name] = b["cpu_time"] * scale[b["time_unit"]]
         label[name] = b.get("label", "")
     elif b.get("aggregate_name") == "cv":
-        cv[name] = b["real_time"] * 100
-base = med.get("BM_FrameCopy")
-print(f"{'Benchmark':<44} {'median µs':>10} {'× FrameCopy':>12} {'cv %':>6}")
-order = sorted(med, key=lambda n: n != "BM_FrameCopy")
+        cv[name] = b["cpu_time"] * 100
+# Ratios use the CPU time: on a shared machine the wall clock also counts
+# the time other processes held the core.
+base = cpu.get("BM_FrameCopy")
+print(f"{'Benchmark':<44} {'real µs':>9} {'CPU µs':>9} {'× FrameCopy':>12} {'cv %':>6}")
+order = sorted(cpu, key=lambda n: n != "BM_FrameCopy")
 for name in order:
-    t = med[name]
+    t = cpu[name]
     ratio = f"{t / base:12.2f}" if base else f"{'-':>12}"
     shown = name + (f" ({label[name]})" if label[name] else "")
-    print(f"{shown:<44} {t:10.2f} {ratio} {cv.get(name, 0):6.1f}")
+    print(f"{shown:<44} {real[name]:9.2f} {t:9.2f} {ratio} {cv.get(name, 0):6.1f}")
 PY
 
 # Three campaign replays, headless and unpaced: passes per second of the

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/kit.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gfx {
 
@@ -43,6 +48,42 @@ inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t a) {
     return 0xFF000000u | rb | (g << 8);
 }
 
+// Weighted mix of two pixels, f in 0..256 being q's share. Two channels per
+// multiply; every lane stays below 65536.
+inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) &
+                        0x00FF00FFu;
+    const uint32_t ag =
+        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) &
+        0xFF00FF00u;
+    return rb | ag;
+}
+
+#if defined(__SSE2__)
+// lerpPixel(lerpPixel(a[0], a[1], fx), lerpPixel(b[0], b[1], fx), fy) with
+// every channel in a 16-bit lane: p * (256 - f) + q * f + 128 is at most
+// 65408, so the lanes hold what the packed words hold.
+inline uint32_t lerpQuad(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i whole = _mm_set1_epi16(256);
+    // Weights: the first texel's share in the low four lanes, the second's above.
+    const __m128i f = _mm_set1_epi16(short(fx)), g = _mm_set1_epi16(short(fy));
+    const __m128i wx = _mm_unpacklo_epi64(_mm_sub_epi16(whole, f), f);
+    const __m128i wy = _mm_unpacklo_epi64(_mm_sub_epi16(whole, g), g);
+    auto sumHalves = [&](__m128i v) {
+        v = _mm_add_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        return _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+    };
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), zero);
+    const __m128i across = _mm_unpacklo_epi64(sumHalves(_mm_mullo_epi16(top, wx)),
+                                              sumHalves(_mm_mullo_epi16(bottom, wx)));
+    const __m128i down = sumHalves(_mm_mullo_epi16(across, wy));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+}
+#endif
+
 // One source pixel onto one destination pixel under an alpha mode. The mode
 // is a template parameter so span loops carry no per-pixel mode test.
 template <int Mode>
@@ -69,6 +110,13 @@ inline void withMode(F&& f) {
     }
 }
 
+// Narrows [xlo, xhi] to the X with lo <= a + b * X <= hi, where inv is
+// 1.0 / b (anything when b is 0): the columns of a row whose centres fall
+// inside a rotated or scaled picture. The result is exact; an empty one is
+// any xlo > xhi.
+void constrain(int64_t a, int64_t b, double inv, int64_t lo, int64_t hi, int64_t& xlo,
+               int64_t& xhi);
+
 // Fills the span [x0, x1] of row y (already clipped) with one colour.
 void fillSpan(int x0, int x1, int y, uint32_t color);
 
@@ -87,5 +135,18 @@ template <int Mode>
 void blendImageSpanScalar(uint32_t* dst, const uint32_t* src, int n, uint32_t coef) {
     for (int i = 0; i < n; ++i) put<Mode>(dst[i], src[i], coef);
 }
+
+// Each vector version of the span blends this processor runs (the plain
+// versions above use the fastest), so tests can hold every one of them to
+// the scalar results.
+using ColourSpanFn = void (*)(uint32_t* dst, int n, uint32_t colour, uint32_t a);
+using ImageSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, uint32_t coef);
+struct SpanBlends {
+    const char* name;
+    ColourSpanFn colour;
+    ImageSpanFn image;       // GFX_ALPHA_DEFAULT
+    ImageSpanFn imageConst;  // GFX_ALPHA_CONST
+};
+std::vector<SpanBlends> spanBlendVariants();
 
 }  // namespace gfx

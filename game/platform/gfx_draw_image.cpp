@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 
+
 #include "platform/gfx_blend.h"
 #include "platform/kit.h"
 
@@ -18,37 +19,65 @@ using gfx::state;
 constexpr int kFracBits = 16;
 constexpr int64_t kOne = int64_t(1) << kFracBits;
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+// The edges of a row's span are found without dividing: a guess from the
+// draw's reciprocal step, then moved a column at a time until the integer
+// test on each side of it agrees, so the edges are exact whatever the
+// rounding of the guess.
 
-// Narrows [xlo, xhi] to the X with lo <= a + b * X <= hi.
-void constrain(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& xlo, int64_t& xhi) {
+// A guess pulled into [lo, hi] before it becomes an integer.
+int64_t within(double guess, int64_t lo, int64_t hi) {
+    if (!(guess > double(lo))) return lo;  // NaN too
+    if (!(guess < double(hi))) return hi;
+    return int64_t(guess);
+}
+
+// Smallest X in [xlo, xhi] where ok(X), ok being false and then true along
+// X; xhi + 1 when there is none.
+template <class F>
+int64_t firstWhere(F ok, double guess, int64_t xlo, int64_t xhi) {
+    int64_t x = within(guess, xlo, xhi + 1);
+    while (x > xlo && ok(x - 1)) --x;
+    while (x <= xhi && !ok(x)) ++x;
+    return x;
+}
+
+// Largest X in [xlo, xhi] where ok(X), ok being true and then false along
+// X; xlo - 1 when there is none.
+template <class F>
+int64_t lastWhere(F ok, double guess, int64_t xlo, int64_t xhi) {
+    int64_t x = within(guess, xlo - 1, xhi);
+    while (x < xhi && ok(x + 1)) ++x;
+    while (x >= xlo && !ok(x)) --x;
+    return x;
+}
+
+}  // namespace
+
+void gfx::constrain(int64_t a, int64_t b, double inv, int64_t lo, int64_t hi, int64_t& xlo,
+                    int64_t& xhi) {
+    if (xlo > xhi) return;
+    auto atLeastLo = [=](int64_t x) { return a + b * x >= lo; };
+    auto atMostHi = [=](int64_t x) { return a + b * x <= hi; };
     if (b == 0) {
         if (a < lo || a > hi) xhi = xlo - 1;
-    } else if (b > 0) {
-        xlo = std::max(xlo, ceilDiv(lo - a, b));
-        xhi = std::min(xhi, floorDiv(hi - a, b));
-    } else {
-        xlo = std::max(xlo, ceilDiv(hi - a, b));
-        xhi = std::min(xhi, floorDiv(lo - a, b));
+        return;
     }
+    const double toLo = double(lo - a) * inv, toHi = double(hi - a) * inv;
+    int64_t first, last;
+    if (b > 0) {
+        first = firstWhere(atLeastLo, toLo, xlo, xhi);
+        last = lastWhere(atMostHi, toHi, xlo, xhi);
+    } else {
+        first = firstWhere(atMostHi, toHi, xlo, xhi);
+        last = lastWhere(atLeastLo, toLo, xlo, xhi);
+    }
+    xlo = first;
+    xhi = last;
 }
 
-// Weighted mix of two pixels, f in 0..256 being q's share. Two channels per
-// multiply; every lane stays below 65536.
-inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) &
-                        0x00FF00FFu;
-    const uint32_t ag =
-        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) &
-        0xFF00FF00u;
-    return rb | ag;
-}
+namespace {
+
+using gfx::constrain;
 
 // Bilinear mix of four texels that are not all opaque, weighted by alpha so
 // that the colour hidden under a transparent pixel (a key colour, say) never
@@ -122,26 +151,107 @@ struct Texels {
     int stride;
     int x0, y0, x1, y1;  // inclusive span of texels the source rectangle touches
     const Image::Opacity* opacity;  // nullptr: not known
+    bool runs;  // the opacity's runs are there for every row
 };
 
-// What the texels [x0, x1] of row y hold, from the image's classification:
-// transparent or opaque when every column of frames they touch is.
-uint8_t rowClass(const Texels& t, int64_t y, int64_t x0, int64_t x1) {
-    if (!t.opacity) return Image::Opacity::ROW_MIXED;
-    const int64_t cw = t.opacity->columnWidth;
-    const int64_t columns = (int64_t(t.stride) + cw - 1) / cw;
-    const uint8_t* row = t.opacity->rows.data() + y * columns;
-    const uint8_t first = row[x0 / cw];
-    for (int64_t c = x0 / cw + 1; c <= x1 / cw; ++c)
-        if (row[c] != first) return Image::Opacity::ROW_MIXED;
-    return first;
-}
+// What the texels [x0, x1] of a row hold, from the image's classification:
+// transparent or opaque when every column of frames they touch is. The
+// columns are worked out once per draw, not per row.
+struct RowClasses {
+    const uint8_t* rows = nullptr;  // nullptr: not known, every row is mixed
+    int64_t columns = 0, c0 = 0, c1 = 0;
+
+    RowClasses(const Texels& t, int64_t x0, int64_t x1) {
+        if (!t.opacity) return;
+        const int64_t cw = t.opacity->columnWidth;
+        rows = t.opacity->rows.data();
+        columns = t.opacity->columns;
+        c0 = x0 / cw;
+        c1 = x1 / cw;
+        op = t.opacity;
+    }
+    // True when the rows [y0, y1] are all of class cls (transparent or
+    // opaque); within one column of frames, from the counts of rows above.
+    bool all(int64_t y0, int64_t y1, uint8_t cls) const {
+        if (!rows) return false;
+        if (c0 == c1) {
+            const std::vector<uint32_t>& above = cls == Image::Opacity::ROW_TRANSPARENT
+                                                     ? op->transparentAbove
+                                                     : op->opaqueAbove;
+            return int64_t(above[(y1 + 1) * columns + c0]) - int64_t(above[y0 * columns + c0]) ==
+                   y1 - y0 + 1;
+        }
+        for (int64_t y = y0; y <= y1; ++y)
+            if (at(y) != cls) return false;
+        return true;
+    }
+    const Image::Opacity* op = nullptr;
+    uint8_t at(int64_t y) const {
+        if (!rows) return Image::Opacity::ROW_MIXED;
+        const uint8_t* row = rows + y * columns;
+        const uint8_t first = row[c0];
+        for (int64_t c = c0 + 1; c <= c1; ++c)
+            if (row[c] != first) return Image::Opacity::ROW_MIXED;
+        return first;
+    }
+};
 
 // True when every texel row the draw reads is of the given class.
-bool allRows(const Texels& t, uint8_t cls) {
-    for (int64_t y = t.y0; y <= t.y1; ++y)
-        if (rowClass(t, y, t.x0, t.x1) != cls) return false;
-    return true;
+bool allRows(const Texels& t, uint8_t cls) { return RowClasses(t, t.x0, t.x1).all(t.y0, t.y1, cls); }
+
+// Copies a row of opaque texels. A tile's 32 pixels are copied inline:
+// calling the library's copy costs more than the copy itself.
+inline void copyRow(uint32_t* dst, const uint32_t* src, int n) {
+#if defined(__SSE2__)
+    if (n <= 64) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        for (; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+#endif
+    std::memcpy(dst, src, size_t(n) * sizeof *src);
+}
+
+// A mixed row's texels [sx0, sx0 + n) onto dst by the row's runs: transparent
+// runs skipped, opaque ones copied (when nothing scales them), a repeated
+// word blended as one colour, the rest pixel by pixel. Each gives the words
+// put<Mode> would.
+template <int Mode>
+void blendRuns(uint32_t* dst, const uint32_t* src, int64_t sx0, int n, const Image::Opacity& op,
+               int64_t sy, uint32_t coef, bool opaqueCopies) {
+    using Op = Image::Opacity;
+    const Op::Run* run = op.runs.data() + op.runRows[sy];
+    const Op::Run* last = op.runs.data() + op.runRows[sy + 1];  // one past
+    const int64_t sx1 = sx0 + n;  // one past
+    // The run holding sx0: the last one starting at or before it.
+    run = std::upper_bound(run, last, sx0,
+                           [](int64_t x, const Op::Run& r) { return x < int64_t(r.start); }) -
+          1;
+    for (; run != last && run->start < sx1; ++run) {
+        const int64_t a = std::max<int64_t>(run->start, sx0);
+        const int64_t b = run + 1 != last ? std::min<int64_t>(run[1].start, sx1) : sx1;
+        const int len = int(b - a);
+        uint32_t* d = dst + (a - sx0);
+        const uint32_t* s = src + (a - sx0);
+        switch (run->kind) {
+        case Op::ROW_TRANSPARENT: break;
+        case Op::ROW_OPAQUE:
+            if (opaqueCopies) copyRow(d, s, len);
+            else gfx::blendImageSpan<Mode>(d, s, len, coef);
+            break;
+        case Op::RUN_UNIFORM: {
+            // Alpha 1..254 here, so put<Mode> blends every pixel the same way.
+            uint32_t alpha = *s >> 24;
+            if constexpr (Mode == GFX_ALPHA_CONST) alpha = gfx::div255(alpha * coef);
+            if (alpha != 0) gfx::blendColourSpan(d, len, *s, alpha);
+            break;
+        }
+        default: gfx::blendImageSpan<Mode>(d, s, len, coef); break;
+        }
+    }
 }
 
 // Unrotated, unscaled, whole-pixel source: a straight copy through the blend.
@@ -157,13 +267,12 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     // alpha below 255 scales it.
     const bool opaqueCopies = Mode != GFX_ALPHA_CONST || coef == 255;
     const int64_t sx0 = t.x0 + (x0 - left), sx1 = sx0 + (x1 - x0);
+    const RowClasses classes(t, sx0, sx1);
     // An opaque picture over the whole screen hides whatever a clear left.
     if (gfx::clearIsPending() && opaqueCopies && x0 == 0 && y0 == 0 &&
         x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1) {
-        bool opaque = true;
-        for (int64_t y = y0; y <= y1 && opaque; ++y)
-            opaque = rowClass(t, t.y0 + (y - top), sx0, sx1) == Image::Opacity::ROW_OPAQUE;
-        if (opaque) gfx::dropPendingClear();
+        if (classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE))
+            gfx::dropPendingClear();
     }
     uint32_t* fb = gfx::target();
     for (int64_t y = y0; y <= y1; ++y) {
@@ -172,12 +281,14 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
         uint32_t* dst = fb + y * SCREEN_WIDTH + x0;
         const int n = int(x1 - x0 + 1);
         if constexpr (Mode == GFX_ALPHA_NONE) {
-            std::memcpy(dst, src, size_t(n) * sizeof *src);
+            copyRow(dst, src, n);
         } else {
-            const uint8_t cls = rowClass(t, sy, sx0, sx1);
+            const uint8_t cls = classes.at(sy);
             if (cls == Image::Opacity::ROW_TRANSPARENT) continue;
             if (cls == Image::Opacity::ROW_OPAQUE && opaqueCopies)
-                std::memcpy(dst, src, size_t(n) * sizeof *src);
+                copyRow(dst, src, n);
+            else if (t.runs)
+                blendRuns<Mode>(dst, src, sx0, n, *t.opacity, sy, coef, opaqueCopies);
             else
                 gfx::blendImageSpan<Mode>(dst, src, n, coef);
         }
@@ -211,11 +322,18 @@ inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v,
         const uint32_t p[4] = {ra[xa], ra[xb], rb[xa], rb[xb]};
         if constexpr (Mode != GFX_ALPHA_NONE)
             if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0) return;  // nothing shows
-        if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255)
+        if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255) {
+#if defined(__SSE2__)
+            // Inside the source the two texels of each row sit side by side.
+            if constexpr (!Clamp) {
+                gfx::put<Mode>(row[x], gfx::lerpQuad(ra + xa, rb + xa, fx, fy), coef);
+                return;
+            }
+#endif
             gfx::put<Mode>(row[x],
-                           lerpPixel(lerpPixel(p[0], p[1], fx), lerpPixel(p[2], p[3], fx), fy),
+                           gfx::lerpPixel(gfx::lerpPixel(p[0], p[1], fx), gfx::lerpPixel(p[2], p[3], fx), fy),
                            coef);
-        else
+        } else
             putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
     } else {
         const int64_t ix = fit(su >> kFracBits, t.x0, t.x1);
@@ -285,33 +403,49 @@ void gfxDrawImage(Image* img) {
     Texels t;
     t.pixels = img->pixels.data();
     t.stride = img->width;
+    const Image::Opacity& op = img->opacity;
+    const size_t columns = size_t(std::max(op.columns, 0));
+    t.opacity = op.columnWidth > 0 && columns > 0 &&
+                        (columns - 1) * op.columnWidth < img->width &&
+                        columns * op.columnWidth >= img->width &&
+                        op.rows.size() == size_t(img->height) * columns &&
+                        op.transparentAbove.size() == size_t(img->height + 1) * columns &&
+                        op.opaqueAbove.size() == op.transparentAbove.size()
+                    ? &op
+                    : nullptr;
+    t.runs = t.opacity && op.runRows.size() == size_t(img->height) + 1 &&
+             op.runRows.back() == op.runs.size();
+    const int angle = ((img->angle % 360) + 360) % 360;
+    // Unrotated, at its own size, from whole pixels inside the picture: the
+    // source is a plain rectangle, worked out without rounding.
+    if (angle == 0 && img->srcX0 >= 0 && img->srcY0 >= 0 && img->srcX1 <= img->width &&
+        img->srcY1 <= img->height && sw == dw && sh == dh) {
+        const int ix0 = int(img->srcX0), iy0 = int(img->srcY0);
+        if (float(ix0) == img->srcX0 && float(iy0) == img->srcY0) {
+            t.x0 = ix0;
+            t.y0 = iy0;
+            t.x1 = ix0 + dw - 1;
+            t.y1 = iy0 + dh - 1;
+            // A frame with nothing but transparent texels shows nothing,
+            // unless blending is off.
+            if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT))
+                return;
+            // The pivot (unscaled here) lands on the position.
+            const int64_t left = int64_t(img->posX) - img->pivotX;
+            const int64_t top = int64_t(img->posY) - img->pivotY;
+            gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, left, top, dw, dh); });
+            return;
+        }
+    }
+
     const double w = img->width, h = img->height;
     t.x0 = int(std::clamp(std::floor(std::min(sx0, sx0 + sw)), 0.0, w));
     t.y0 = int(std::clamp(std::floor(std::min(sy0, sy0 + sh)), 0.0, h));
     t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
     t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
     if (t.x0 > t.x1 || t.y0 > t.y1) return;
-    const Image::Opacity& op = img->opacity;
-    t.opacity = op.columnWidth > 0 &&
-                        op.rows.size() == size_t(img->height) *
-                                              ((img->width + op.columnWidth - 1) / op.columnWidth)
-                    ? &op
-                    : nullptr;
-    // A frame with nothing but transparent texels shows nothing, rotated,
-    // scaled or not, unless blending is off.
+    // Likewise rotated or scaled.
     if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT)) return;
-
-    const int angle = ((img->angle % 360) + 360) % 360;
-    const bool aligned = angle == 0 && sw == dw && sh == dh && sx0 == std::floor(sx0) &&
-                         sy0 == std::floor(sy0) && sx0 >= 0 && sy0 >= 0 &&
-                         sx0 + sw <= img->width && sy0 + sh <= img->height;
-    if (aligned) {
-        // The pivot (unscaled here) lands on the position.
-        const int64_t left = int64_t(img->posX) - img->pivotX;
-        const int64_t top = int64_t(img->posY) - img->pivotY;
-        gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, left, top, dw, dh); });
-        return;
-    }
 
     // Local drawn space: (0, 0) to (dw, dh), pivot scaled to the drawn size.
     // A screen point d away from the position maps back to
@@ -346,18 +480,21 @@ void gfxDrawImage(Image* img) {
     const int64_t localW = int64_t(dw) * kOne, localH = int64_t(dh) * kOne;
     const double offX = 0.5 - img->posX;  // pixel centres
     const bool filter = state.bilinear;
+    // The steps along a row are the same on every row.
+    const int64_t stepX = toFixed(c), stepY = toFixed(-s);
+    const double invX = stepX ? 1.0 / double(stepX) : 0, invY = stepY ? 1.0 / double(stepY) : 0;
     uint32_t* fb = gfx::target();
     gfx::withMode([&]<int Mode>() {
         for (int64_t y = by0; y <= by1; ++y) {
             const double dy = double(y) + 0.5 - img->posY;
             const double lx0 = pvx + offX * c + dy * s, ly0 = pvy - offX * s + dy * c;
-            const Line lx{toFixed(lx0), toFixed(c)}, ly{toFixed(ly0), toFixed(-s)};
+            const Line lx{toFixed(lx0), stepX}, ly{toFixed(ly0), stepY};
             const Line u{toFixed(sx0 + lx0 * kx), toFixed(c * kx)};
             const Line v{toFixed(sy0 + ly0 * ky), toFixed(-s * ky)};
             // The columns whose centre falls inside the drawn rectangle.
             int64_t xs = bx0, xe = bx1;
-            constrain(lx.base, lx.step, 0, localW - 1, xs, xe);
-            constrain(ly.base, ly.step, 0, localH - 1, xs, xe);
+            constrain(lx.base, lx.step, invX, 0, localW - 1, xs, xe);
+            constrain(ly.base, ly.step, invY, 0, localH - 1, xs, xe);
             if (xs > xe) continue;
             uint32_t* row = fb + y * SCREEN_WIDTH;
             if (filter) drawRow<Mode, true>(t, row, xs, xe, u, v);

@@ -157,13 +157,60 @@ Image* gfxLoadImageFromMemory(const uint8_t* data, size_t size, PixelFormat form
     return img.release();
 }
 
+namespace {
+
+// Cuts a row into runs: stretches of at least kMinRun transparent, opaque or
+// identical pixels stand alone, anything shorter joins a mixed run, and
+// neighbouring mixed runs merge. Short stretches are cheaper to blend than to
+// treat apart, and the cap keeps a noisy row to a few runs.
+void cutIntoRuns(const uint32_t* row, int w, std::vector<Image::Opacity::Run>& runs) {
+    constexpr int kMinRun = 16;
+    using Op = Image::Opacity;
+    const size_t first = runs.size();
+    auto add = [&](int start, uint8_t kind) {
+        if (kind == Op::ROW_MIXED && runs.size() > first && runs.back().kind == Op::ROW_MIXED)
+            return;
+        runs.push_back({uint16_t(start), kind});
+    };
+    for (int x = 0; x < w;) {
+        const uint32_t a = row[x] >> 24;
+        int end = x + 1;
+        uint8_t kind;
+        if (a == 0) {
+            kind = Op::ROW_TRANSPARENT;
+            while (end < w && (row[end] >> 24) == 0) ++end;
+        } else if (a == 255) {
+            kind = Op::ROW_OPAQUE;
+            while (end < w && (row[end] >> 24) == 255) ++end;
+        } else {
+            kind = Op::RUN_UNIFORM;
+            while (end < w && row[end] == row[x]) ++end;
+        }
+        add(x, end - x >= kMinRun ? kind : uint8_t(Op::ROW_MIXED));
+        x = end;
+    }
+}
+
+}  // namespace
+
 void gfxClassifyImage(Image* img) {
     if (!img) return;
     Image::Opacity& op = img->opacity;
     op.rows.clear();
+    op.transparentAbove.clear();
+    op.opaqueAbove.clear();
+    op.columns = 0;
+    op.runRows.clear();
+    op.runs.clear();
     op.columnWidth = 0;
     const int w = img->width, h = img->height;
     if (w == 0 || h == 0 || img->pixels.size() < size_t(w) * h) return;
+    op.runRows.resize(size_t(h) + 1);
+    for (int y = 0; y < h; ++y) {
+        op.runRows[y] = uint32_t(op.runs.size());
+        cutIntoRuns(img->pixels.data() + size_t(y) * w, w, op.runs);
+    }
+    op.runRows[h] = uint32_t(op.runs.size());
     const int cw = img->frameWidth > 0 && img->frameWidth < w ? img->frameWidth : w;
     const int columns = (w + cw - 1) / cw;
     op.columnWidth = cw;
@@ -180,6 +227,14 @@ void gfxClassifyImage(Image* img) {
                                                : (any >> 24) == 0 ? Image::Opacity::ROW_TRANSPARENT
                                                                   : Image::Opacity::ROW_MIXED;
         }
+    }
+    op.columns = columns;
+    op.transparentAbove.assign(size_t(columns) * (h + 1), 0);
+    op.opaqueAbove.assign(size_t(columns) * (h + 1), 0);
+    for (size_t i = 0; i < size_t(columns) * h; ++i) {
+        op.transparentAbove[i + columns] =
+            op.transparentAbove[i] + (op.rows[i] == Image::Opacity::ROW_TRANSPARENT);
+        op.opaqueAbove[i + columns] = op.opaqueAbove[i] + (op.rows[i] == Image::Opacity::ROW_OPAQUE);
     }
 }
 

@@ -5,7 +5,10 @@
 // drawn with every pixel blended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx_blend.h"
@@ -30,19 +33,30 @@ std::vector<uint32_t> randomRow(int n, uint32_t seed) {
     return v;
 }
 
+// Every vector version this processor runs, and the one the renderer uses.
+std::vector<gfx::SpanBlends> variants() {
+    std::vector<gfx::SpanBlends> v = gfx::spanBlendVariants();
+    v.push_back({"chosen", gfx::blendColourSpan, gfx::blendImageSpan<GFX_ALPHA_DEFAULT>,
+                 gfx::blendImageSpan<GFX_ALPHA_CONST>});
+    return v;
+}
+
 TEST(BlendSpans, ColourSpanMatchesScalarForEveryAlphaLengthAndOffset) {
     const uint32_t colours[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF0000u, 0xC8000000u,
                                 0x7F123456u, 0x01ABCDEFu, 0xFE00FF00u};
     for (uint32_t colour : colours)
         for (uint32_t a = 0; a <= 255; ++a)
             for (int offset = 0; offset < 4; ++offset)
-                for (int n : {0, 1, 3, 4, 5, 8, 13, 31}) {
+                for (int n : {0, 1, 3, 4, 5, 8, 13, 17, 31}) {
                     const std::vector<uint32_t> start = randomRow(40, a * 7919u + colour + n);
-                    std::vector<uint32_t> fast = start, slow = start;
-                    gfx::blendColourSpan(fast.data() + offset, n, colour, a);
+                    std::vector<uint32_t> slow = start;
                     gfx::blendColourSpanScalar(slow.data() + offset, n, colour, a);
-                    ASSERT_EQ(fast, slow) << "colour " << colour << " alpha " << a << " n " << n
-                                          << " offset " << offset;
+                    for (const gfx::SpanBlends& v : variants()) {
+                        std::vector<uint32_t> fast = start;
+                        v.colour(fast.data() + offset, n, colour, a);
+                        ASSERT_EQ(fast, slow) << v.name << " colour " << colour << " alpha " << a
+                                              << " n " << n << " offset " << offset;
+                    }
                 }
 }
 
@@ -55,18 +69,37 @@ TEST(BlendSpans, ImageSpanMatchesScalarOverEveryChannelAndAlpha) {
             src[s] = (a << 24) | (s << 16) | ((255 - s) << 8) | ((s * 37) & 0xFF);
             dst[s] = 0xFF000000u | ((s * 11) & 0xFF) << 16 | ((s * 101) & 0xFF) << 8 | (255 - s);
         }
-        for (uint32_t coef : {255u, 200u, 1u}) {
-            std::vector<uint32_t> fast = dst, slow = dst;
-            gfx::blendImageSpan<GFX_ALPHA_DEFAULT>(fast.data(), src.data(), 256, coef);
-            gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data(), src.data(), 256, coef);
-            ASSERT_EQ(fast, slow) << "default, alpha " << a;
-            fast = slow = dst;
-            gfx::blendImageSpan<GFX_ALPHA_CONST>(fast.data(), src.data(), 256, coef);
-            gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data(), src.data(), 256, coef);
-            ASSERT_EQ(fast, slow) << "const " << coef << ", alpha " << a;
-        }
+        for (uint32_t coef : {255u, 200u, 1u})
+            for (const gfx::SpanBlends& v : variants()) {
+                std::vector<uint32_t> fast = dst, slow = dst;
+                v.image(fast.data(), src.data(), 256, coef);
+                gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data(), src.data(), 256, coef);
+                ASSERT_EQ(fast, slow) << v.name << " default, alpha " << a;
+                fast = slow = dst;
+                v.imageConst(fast.data(), src.data(), 256, coef);
+                gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data(), src.data(), 256, coef);
+                ASSERT_EQ(fast, slow) << v.name << " const " << coef << ", alpha " << a;
+            }
     }
 }
+
+#if defined(__SSE2__)
+// The bilinear mix of opaque texels in 16-bit lanes against the packed
+// words, for every pair of weights and texels at the channel extremes.
+TEST(BlendSpans, QuadLerpMatchesPackedLerpForEveryWeight) {
+    std::vector<uint32_t> texels = randomRow(64, 5);
+    for (uint32_t extreme : {0xFFFFFFFFu, 0xFF000000u, 0xFFFF00FFu, 0xFF00FF00u}) texels.push_back(extreme);
+    for (uint32_t fx = 0; fx < 256; ++fx)
+        for (uint32_t fy = 0; fy < 256; fy += fx % 2 ? 1 : 17)
+            for (size_t i = 0; i + 4 <= texels.size(); i += 2) {
+                const uint32_t* a = texels.data() + i;
+                const uint32_t* b = texels.data() + (texels.size() - 2 - i);
+                const uint32_t want =
+                    gfx::lerpPixel(gfx::lerpPixel(a[0], a[1], fx), gfx::lerpPixel(b[0], b[1], fx), fy);
+                ASSERT_EQ(gfx::lerpQuad(a, b, fx, fy), want) << "fx " << fx << " fy " << fy << " i " << i;
+            }
+}
+#endif
 
 // Rows mixing runs of opaque and transparent pixels with partial alpha, over
 // destinations whose own alpha is not 255 (a pixel that shows nothing must
@@ -82,16 +115,17 @@ TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     const std::vector<uint32_t> dst = randomRow(64, 7);  // any alpha
     for (uint32_t coef : {0u, 1u, 100u, 128u, 254u, 255u})
         for (int offset = 0; offset < 4; ++offset)
-            for (int n = 0; n <= 60; n += 3) {
-                std::vector<uint32_t> fast = dst, slow = dst;
-                gfx::blendImageSpan<GFX_ALPHA_DEFAULT>(fast.data() + offset, src.data() + offset, n, coef);
-                gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data() + offset, src.data() + offset, n, coef);
-                ASSERT_EQ(fast, slow) << "default n " << n << " offset " << offset;
-                fast = slow = dst;
-                gfx::blendImageSpan<GFX_ALPHA_CONST>(fast.data() + offset, src.data() + offset, n, coef);
-                gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset, src.data() + offset, n, coef);
-                ASSERT_EQ(fast, slow) << "const " << coef << " n " << n << " offset " << offset;
-            }
+            for (int n = 0; n <= 60; n += 3)
+                for (const gfx::SpanBlends& v : variants()) {
+                    std::vector<uint32_t> fast = dst, slow = dst;
+                    v.image(fast.data() + offset, src.data() + offset, n, coef);
+                    gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data() + offset, src.data() + offset, n, coef);
+                    ASSERT_EQ(fast, slow) << v.name << " default n " << n << " offset " << offset;
+                    fast = slow = dst;
+                    v.imageConst(fast.data() + offset, src.data() + offset, n, coef);
+                    gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset, src.data() + offset, n, coef);
+                    ASSERT_EQ(fast, slow) << v.name << " const " << coef << " n " << n << " offset " << offset;
+                }
 }
 
 // A strip of four 16 x 12 frames: fully transparent, fully opaque, opaque
@@ -178,6 +212,139 @@ TEST(ClassifiedImages, RowsAndFramesAreClassifiedPerFrameColumn) {
     EXPECT_EQ(img.opacity.rows[0 * 4 + 2], Image::Opacity::ROW_OPAQUE);
     EXPECT_EQ(img.opacity.rows[11 * 4 + 2], Image::Opacity::ROW_TRANSPARENT);
     EXPECT_EQ(img.opacity.rows[11 * 4 + 1], Image::Opacity::ROW_OPAQUE);
+    // Rows counted from the top per column: frame 2's six opaque rows, then
+    // its six transparent ones; frame 3 (partial alpha) has neither.
+    ASSERT_EQ(img.opacity.columns, 4);
+    ASSERT_EQ(img.opacity.opaqueAbove.size(), size_t(4 * 13));
+    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 2], 6u);
+    EXPECT_EQ(img.opacity.transparentAbove[12 * 4 + 2], 6u);
+    EXPECT_EQ(img.opacity.transparentAbove[6 * 4 + 2], 0u);
+    EXPECT_EQ(img.opacity.transparentAbove[12 * 4 + 0], 12u);
+    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 1], 12u);
+    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 3] + img.opacity.transparentAbove[12 * 4 + 3], 0u);
+}
+
+// A veil-like picture: rows made of long even stretches (one repeated
+// translucent word, transparent, opaque), short ones and a fade, plus a row
+// of noise; 120 wide so stretches cross the places a clipped draw starts.
+Image veil() {
+    constexpr int w = 120, h = 6;
+    std::vector<uint32_t> px(size_t(w) * h);
+    Lcg r{11};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t& p = px[size_t(y) * w + x];
+            const uint32_t rgb = r.next() & 0x00FFFFFFu;
+            if (y == h - 1) p = r.next();                          // noise
+            else if (x < 30) p = 0xB8000000u | uint32_t(y) * 0x10203u;  // even band
+            else if (x < 40) p = uint32_t(255 - (x - 30) * 25) << 24;  // fade
+            else if (x < 70) p = rgb;                               // hole
+            else if (x < 75) p = 0x40FFFFFFu;                       // short even run
+            else if (x < 95) p = rgb | 0xFF000000u;                 // opaque
+            else p = y == 2 ? 0x01000000u : 0xFE123456u;            // even to the end
+        }
+    return makeImage(w, h, px);
+}
+
+TEST(ClassifiedImages, RowsAreCutIntoRunsOfAtLeastSixteenPixels) {
+    using Op = Image::Opacity;
+    Image img = veil();
+    gfxClassifyImage(&img);
+    ASSERT_EQ(img.opacity.runRows.size(), size_t(img.height) + 1);
+    const std::vector<std::pair<int, uint8_t>> row0 = {
+        {0, Op::RUN_UNIFORM}, {30, Op::ROW_MIXED},  {40, Op::ROW_TRANSPARENT},
+        {70, Op::ROW_MIXED},  {75, Op::ROW_OPAQUE}, {95, Op::RUN_UNIFORM}};
+    std::vector<std::pair<int, uint8_t>> got;
+    for (uint32_t i = img.opacity.runRows[0]; i < img.opacity.runRows[1]; ++i)
+        got.emplace_back(img.opacity.runs[i].start, img.opacity.runs[i].kind);
+    EXPECT_EQ(got, row0);
+    // The noisy row is one mixed run.
+    const uint32_t last = img.opacity.runRows[img.height - 1];
+    EXPECT_EQ(img.opacity.runRows[img.height], last + 1);
+    EXPECT_EQ(img.opacity.runs[last].kind, Op::ROW_MIXED);
+}
+
+// Drawn by its runs, clipped at either side or inside a run, under every
+// mode: the same pixels as the picture drawn without a classification.
+TEST(ClassifiedImages, RunsDrawExactlyAsEveryPixelBlended) {
+    struct Placement {
+        int x, clipX0, clipX1;
+    };
+    const Placement placements[] = {{0, 0, 479}, {-35, 0, 479}, {400, 0, 479},
+                                    {10, 25, 100}, {10, 81, 83}, {0, 29, 30}};
+    for (const Placement& p : placements)
+        for (int mode : {GFX_ALPHA_DEFAULT, GFX_ALPHA_CONST, GFX_ALPHA_NONE})
+            for (int coef : {255, 200, 128, 1, 0}) {
+                Image plain = veil();
+                plain.posX = p.x;
+                plain.posY = 3;
+                Image classified = plain;
+                gfxClassifyImage(&classified);
+                auto draw = [&](Image img) {
+                    gfxResetState();
+                    gfxSetAlpha(GFX_ALPHA_NONE);
+                    gfxGradientRect(0, 0, SCREEN_WIDTH, 12, 0x40FF0000u, 0xFF00FF00u,
+                                    0x800000FFu, 0xFFFFFFFFu);
+                    gfxSetClipping(p.clipX0, 0, p.clipX1, SCREEN_HEIGHT - 1);
+                    gfxSetAlpha(mode, coef);
+                    gfxDrawImage(&img);
+                    return screen();
+                };
+                EXPECT_EQ(draw(classified), draw(plain))
+                    << "x " << p.x << " clip " << p.clipX0 << ".." << p.clipX1 << " mode " << mode
+                    << " coef " << coef;
+            }
+    gfxResetState();
+}
+
+// The span edges of rotated and scaled draws against the same bounds worked
+// out by dividing, over steps near zero, both signs, far-off starts, and
+// reciprocals that are poor guesses or none at all.
+TEST(RotatedSpans, EdgesMatchTheDividedBoundsWhateverTheGuess) {
+    auto floorDiv = [](int64_t a, int64_t b) {
+        int64_t q = a / b;
+        if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+        return q;
+    };
+    auto divided = [&](int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& xlo, int64_t& xhi) {
+        auto ceilDiv = [&](int64_t n, int64_t d) { return -floorDiv(-n, d); };
+        if (b == 0) {
+            if (a < lo || a > hi) xhi = xlo - 1;
+        } else if (b > 0) {
+            xlo = std::max(xlo, ceilDiv(lo - a, b));
+            xhi = std::min(xhi, floorDiv(hi - a, b));
+        } else {
+            xlo = std::max(xlo, ceilDiv(hi - a, b));
+            xhi = std::min(xhi, floorDiv(lo - a, b));
+        }
+    };
+    const int64_t steps[] = {0, 1, -1, 3, -7, 1143, -1144, 46341, -46340, 65535, 65536, -65536};
+    const int64_t ranges[][2] = {{0, 32 * 65536 - 1}, {0, 0}, {5, 70000}, {0, 2000 * 65536}};
+    const int64_t columns[][2] = {{0, 479}, {-3, 12}, {200, 200}, {10, 9}};
+    Lcg r{77};
+    for (int64_t b : steps)
+        for (const auto& range : ranges)
+            for (const auto& cols : columns)
+                for (int trial = 0; trial < 40; ++trial) {
+                    // Starts spread around where the range meets the columns.
+                    const int64_t a = int64_t(r.next() % 4000000) - 2000000 -
+                                      b * int64_t(r.next() % 600) + range[0] +
+                                      (trial % 4 == 0 ? int64_t(r.next()) << 8 : 0);
+                    int64_t wantLo = cols[0], wantHi = cols[1];
+                    divided(a, b, range[0], range[1], wantLo, wantHi);
+                    const double goodInv = b ? 1.0 / double(b) : 0.0;
+                    for (double inv : {goodInv, goodInv * 1.001, 0.0, -goodInv, 1e9,
+                                       std::numeric_limits<double>::quiet_NaN()}) {
+                        int64_t lo = cols[0], hi = cols[1];
+                        gfx::constrain(a, b, inv, range[0], range[1], lo, hi);
+                        if (wantLo > wantHi) {
+                            EXPECT_GT(lo, hi) << "a " << a << " b " << b << " inv " << inv;
+                        } else {
+                            EXPECT_EQ(lo, wantLo) << "a " << a << " b " << b << " inv " << inv;
+                            EXPECT_EQ(hi, wantHi) << "a " << a << " b " << b << " inv " << inv;
+                        }
+                    }
+                }
 }
 
 // A full-screen picture after a clear: an opaque one leaves no trace of the
