@@ -37,7 +37,7 @@ void enterLevel(const std::string& map) {
     startOnce();
     loadMap(map);
     shell.inPlay = 1;
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     progression.gameState = GS_STEADY;
     progression.lives = 3;
     resetPlayer(2);
@@ -96,7 +96,7 @@ void buildCave(int size, int count) {
         EnemyRecord& e = world.enemyTable[i];
         e.startX = e.x = float(32 * cx + 16);
         e.startY = e.y = float(32 * cy + 16);
-        e.motion = (i % 2) ? 3 : 2;
+        e.motion = (i % 2) ? EM_LEFT : EM_DOWN;
     }
     world.enemyCount = count;
     world.enemiesMoveOffScreen = 1;  // every enemy moves each pass

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::writeScratch("play.map", in.file, in.fileSize);
     try {
         // As --map starts a single-map game.
-        menu.gameMode = 2;
+        menu.gameMode = GM_SINGLE_MAP;
         menu.difficulty = 2;
         loadMap(path);
         progression.lives = livesForDifficulty(2);

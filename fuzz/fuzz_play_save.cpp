@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::PlayInput in = fuzz::splitPlayInput(data, size);
     const std::string path = fuzz::writeScratch("play.sav", in.file, in.fileSize);
     try {
-        menu.gameMode = 1;
+        menu.gameMode = GM_MAP_PACK;
         if (!loadGameFrom(path)) return 0;
         fuzz::enterSteadyPlay();
     } catch (const fuzz::GameExited&) {

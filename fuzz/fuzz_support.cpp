@@ -265,7 +265,7 @@ void undoWrites() {
 void enterSteadyPlay() {
     shell.inPlay = 1;
     progression.gameState = GS_STEADY;
-    progression.pendingAction = 0;
+    progression.pendingAction = GA_NONE;
     progression.fadeLevel = 0;
 }
 

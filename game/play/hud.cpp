@@ -82,7 +82,7 @@ void drawHud() {
                         HUD_LIFE);
     }
 
-    if (menu.gameMode == 1) {
+    if (menu.gameMode == GM_MAP_PACK) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "Map #:%d | ", progression.level);
         textPrintAt(330, 1, buf + world.levelTitle);

@@ -55,7 +55,8 @@ void explosionStep() {
         play.explosionTick = 0;
         play.explosionFrame += 1;
     }
-    if (play.explosionFrame >= EXPLOSION_LAST_FRAME) progression.gameState = GS_FADE_OUT;
+    // The crash named the action; its fade starts once the explosion has played.
+    if (play.explosionFrame >= EXPLOSION_LAST_FRAME) requestAction(progression.pendingAction);
 
     gfxSetAlpha(GFX_ALPHA_CONST, play.explosionAlpha);
     drawImageFrame(res.explosion, play.explosionFrame, mathPixel(lander.shipX - EXPLOSION_HALF),
@@ -76,12 +77,11 @@ void playFrame() {
             play.paused = (play.paused == 0) ? 1 : 0;
             sndPause(shell.bgm, -1);
         }
-        if (menu.gameMode == 100) {
+        if (menu.gameMode == GM_QUIT) {
             // Quit requested from the pause menu: back to the main menu.
             progression.level = 1;
-            progression.pendingAction = 9;
             progression.lives = 0;
-            progression.gameState = GS_FADE_OUT;
+            requestAction(GA_BACK_TO_MENU);
         }
         if (play.paused != 0) {
             mp3Pause();

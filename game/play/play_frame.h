@@ -3,10 +3,10 @@
 
 struct Image;
 
-enum PlayStateValue { PS_FLYING = 0, PS_THRUSTING = 1, PS_LANDED = 2, PS_EXPLODING = 3 };
+enum PlayStateValue : int { PS_FLYING = 0, PS_THRUSTING = 1, PS_LANDED = 2, PS_EXPLODING = 3 };
 
 struct PlayState {
-    int playState = 0;
+    PlayStateValue playState = PS_FLYING;
     int paused = 0;
     int explosionTick = 0;
     int explosionFrame = 0;

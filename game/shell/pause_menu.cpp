@@ -47,7 +47,7 @@ void cursorMoved(int delta) {
 }
 
 void saveItem() {
-    if (menu.gameMode == 2) {
+    if (menu.gameMode == GM_SINGLE_MAP) {
         debugBox("pause_menu", 171, "pause", "Can't save on Custom maps!");
         return;
     }
@@ -74,7 +74,7 @@ void musicItem() {
 }
 
 void leaveItem() {
-    menu.gameMode = 100;
+    menu.gameMode = GM_QUIT;
     if (shell.musicSourceFlag == 1)
         mp3Play();
     else if (shell.bgm)

@@ -61,15 +61,15 @@ void startSingleMap(const std::string& path, int difficulty) {
     std::vector<uint8_t> probe;
     if (!sysReadFile(path, probe))
         std::fprintf(stderr, "--map: cannot read %s; the fallback map is played\n", path.c_str());
-    menu.gameMode = 2;
+    menu.gameMode = GM_SINGLE_MAP;
     menu.difficulty = difficulty;
     loadMap(path);
     progression.lives = livesForDifficulty(difficulty);
     resetPlayer(difficulty);
     shell.inPlay = 1;
     // Playing at once, with no fade left over from start-up.
-    progression.gameState = GS_STEADY;
-    progression.pendingAction = 0;
+    requestAction(GA_NONE, false);
+    showAtOnce();
     progression.fadeLevel = 0;
 }
 

@@ -124,7 +124,7 @@ protected:
         progression.lives = 3;
         progression.level = 1;
         menu = MenuState{};
-        menu.gameMode = 2;
+        menu.gameMode = GM_SINGLE_MAP;
         menu.particlesOn = 0;
         shell = ShellState{};
         shell.pilotName = "Ace";
@@ -204,15 +204,15 @@ protected:
         for (int y = 0; y < world.gridHeight; ++y) {
             for (int x = 0; x < world.gridWidth; ++x) {
                 const char c = rows[y][x];
-                const int code = c == '.' ? 0 : c == 'k' ? TAKEN_KEY : c - '0';
+                const int code = c == '.' ? CELL_EMPTY : c == 'k' ? TAKEN_KEY : c - '0';
                 world.cell(x, y) = code;
-                if (code == 6 || code == 7) {
+                if (code == CELL_ENEMY_HORIZONTAL || code == CELL_ENEMY_VERTICAL) {
                     EnemyRecord& e = world.enemyTable[world.enemyCount++];
                     e.startX = e.x = float(32 * x + 16);
                     e.startY = e.y = float(32 * y + 16);
-                    e.motion = code == 6 ? 3 : 2;
+                    e.motion = code == CELL_ENEMY_HORIZONTAL ? EM_LEFT : EM_DOWN;
                 }
-                if (code == 9) ++world.keysTotal;
+                if (code == CELL_KEY) ++world.keysTotal;
             }
         }
         world.keysLeft = world.keysTotal;
