@@ -1,6 +1,6 @@
 // A fuzzed map played for 60 passes with fuzzed controller samples.
 #include "fuzz_support.h"
-#include "level/level_start.h"
+#include "shell/level_start.h"
 #include "level/level_world.h"
 #include "play/lander.h"
 #include "play_input.h"

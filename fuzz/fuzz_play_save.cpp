@@ -1,7 +1,7 @@
 // A fuzzed save loaded from the main menu's Load and played for 60 passes
 // with fuzzed controller samples.
 #include "fuzz_support.h"
-#include "level/saved_games.h"
+#include "play/saved_games.h"
 #include "play_input.h"
 #include "shell/menu.h"
 #include "shell/progression.h"

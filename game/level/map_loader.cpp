@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "level/token_reader.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
-#include "shell/boxes.h"
-#include "shell/shell_state.h"
 
 LevelWorld world;
 

@@ -3,14 +3,13 @@
 #include "play/collisions.h"
 
 #include "level/level_world.h"
+#include "level/session.h"
+#include "platform/image_frame.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
 #include "play/lander.h"
 #include "play/particles.h"
-#include "play/play_frame.h"
-#include "shell/menu.h"
-#include "shell/progression.h"
-#include "shell/resources.h"
+#include "play/resources.h"
 
 namespace {
 constexpr int TILE = 32;

@@ -4,8 +4,8 @@
 
 #include "level/level_world.h"
 #include "platform/kit.h"
-#include "play/collisions.h"
 #include "play/lander.h"
+#include "play/play_state.h"
 
 EnemyState enemies;
 

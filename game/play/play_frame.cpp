@@ -4,19 +4,23 @@
 #include <algorithm>
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "music/mp3_player.h"
+#include "platform/image_frame.h"
 #include "platform/kit.h"
 #include "play/collisions.h"
 #include "play/enemies.h"
 #include "play/hud.h"
 #include "play/lander.h"
-#include "shell/menu.h"
-#include "shell/pause_menu.h"
-#include "shell/progression.h"
-#include "shell/resources.h"
-#include "shell/shell_state.h"
+#include "play/resources.h"
 
 PlayState play;
+
+namespace {
+void (*installedPauseMenu)() = nullptr;
+}  // namespace
+
+void setPauseMenu(void (*pauseMenu)()) { installedPauseMenu = pauseMenu; }
 
 namespace {
 // The dark veil's strength as drawn. The thrust flame switches it between the
@@ -36,14 +40,6 @@ constexpr int EXPLOSION_STEPS_PER_FRAME = 5;
 constexpr int EXPLOSION_LAST_FRAME = 15;
 constexpr int EXPLOSION_HALF = 32;  // the strip's frames are 64 x 64
 }  // namespace
-
-void drawImageFrame(Image* img, int n, int x, int y) {
-    if (!img) return;
-    gfxSetImageFrame(img, n);
-    img->posX = x;
-    img->posY = y;
-    gfxDrawImage(img);
-}
 
 void explosionStep() {
     play.explosionTick += 1;
@@ -85,7 +81,7 @@ void playFrame() {
         }
         if (play.paused != 0) {
             mp3Pause();
-            pause_menu();
+            if (installedPauseMenu) installedPauseMenu();
         } else {
             if (shell.musicSourceFlag == 1) mp3Play();
             if (play.playState == PS_EXPLODING) {

@@ -5,14 +5,12 @@
 
 #include <string>
 
-#include "level/level_start.h"
+#include "shell/level_start.h"
 #include "music/mp3_player.h"
 #include "platform/kit.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
+#include "play/resources.h"
 #include "shell/shell_state.h"
-
-MenuState menu;
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "level/saved_games.h"
 #include "music/mp3_player.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
-#include "shell/boxes.h"
+#include "play/resources.h"
 #include "shell/file_browser.h"
 #include "shell/menu.h"
-#include "shell/resources.h"
+#include "shell/save_browser.h"
 #include "shell/shell_state.h"
 
 PauseMenuState pauseMenu;

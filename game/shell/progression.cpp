@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
-#include "level/level_start.h"
-#include "level/saved_games.h"
 #include "platform/kit.h"
 #include "play/lander.h"
 #include "play/play_frame.h"
+#include "shell/level_start.h"
 #include "shell/logo.h"
 #include "shell/menu.h"
 #include "shell/name_entry.h"
+#include "shell/save_browser.h"
 #include "shell/shell_state.h"
-
-Progression progression;
 
 namespace {
 
@@ -127,12 +125,4 @@ void progressionStep() {
     // The overlay is drawn on every pass; alpha 0 while nothing fades.
     const uint32_t alpha = uint32_t(p.fadeLevel) << 24;
     fillScreen(alpha + (p.pendingAction == GA_LEVEL_COMPLETE ? 0xFFFFFFu : 0u));
-}
-
-void requestAction(GameAction action, bool fadeNow) {
-    progression.pendingAction = action;
-    if (fadeNow) progression.gameState = GS_FADE_OUT;
-}
-
-void showAtOnce() { progression.gameState = GS_STEADY;
 }

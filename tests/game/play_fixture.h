@@ -15,6 +15,7 @@
 #include "level/level_world.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/trace.h"
 #include "play/collisions.h"
 #include "play/enemies.h"
@@ -22,9 +23,10 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
+#include "play/resources.h"
 #include "shell/menu.h"
+#include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
 #include "shell/shell_state.h"
 
 namespace playtest {
@@ -128,6 +130,7 @@ protected:
         menu.particlesOn = 0;
         shell = ShellState{};
         shell.pilotName = "Ace";
+        setPauseMenu(pause_menu);  // as start-up installs it
 
         res = Resources{};
         res.lander = makeImage(28, 28, LANDER);

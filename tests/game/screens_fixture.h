@@ -19,14 +19,15 @@
 #include "level/level_world.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/trace.h"
 #include "play/lander.h"
 #include "play/play_frame.h"
+#include "play/resources.h"
 #include "shell/file_browser.h"
 #include "shell/menu.h"
 #include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
 #include "shell/shell_state.h"
 
 namespace screens {

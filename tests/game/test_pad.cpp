@@ -11,7 +11,7 @@
 
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 
 namespace {
 // Feeds samples and returns, per sample, whether `bit` counted as pressed.

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "level/saved_games.h"
+#include "play/saved_games.h"
+#include "shell/save_browser.h"
 #include "spine_fixture.h"
 
 namespace {

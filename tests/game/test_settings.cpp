@@ -12,8 +12,8 @@
 #include "platform/bindings.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/settings.h"
-#include "platform/trace.h"
 
 namespace {
 uint32_t padFor(const Bindings& b, std::initializer_list<SDL_Scancode> held, bool alt = false) {

@@ -2,7 +2,7 @@
 // small complete game folder.
 #include <gtest/gtest.h>
 
-#include "shell/name_entry.h"
+#include "shell/first_word.h"
 #include "spine_fixture.h"
 #include "spine_game_folder.h"
 

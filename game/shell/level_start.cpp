@@ -1,5 +1,5 @@
 // Starting a level: which map, how many lives, the lander at the entry.
-#include "level/level_start.h"
+#include "shell/level_start.h"
 
 #include <string>
 
