@@ -102,9 +102,10 @@ TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
             respawns.push_back(intOf(b, "pass"));
             EXPECT_EQ(intOf(b, "timeLeft"), 1) << "respawned with an expired timer, pass " << intOf(b, "pass");
         }
-        if (intOf(a, "playState") == 3 && intOf(b, "playState") != 3)
+        if (intOf(a, "playState") == 3 && intOf(b, "playState") != 3) {
             EXPECT_LT(intOf(b, "lives"), intOf(a, "lives"))
                 << "the explosion ended without a life lost, pass " << intOf(b, "pass");
+        }
     }
     ASSERT_GE(crashes.size(), 3u) << "the landed lander must explode when the time runs out";
     EXPECT_EQ(respawns.size(), crashes.size() - (crashes.size() > respawns.size() ? 1 : 0));
