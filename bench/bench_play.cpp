@@ -11,7 +11,7 @@
 #include "level/level_world.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
@@ -41,7 +41,7 @@ void enterLevel(const std::string& map) {
     startOnce();
     loadMap(map);
     shell.inPlay = 1;
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     progression.gameState = GS_STEADY;
     progression.lives = 3;
     resetPlayer(2);
@@ -100,7 +100,7 @@ void buildCave(int size, int count) {
         EnemyRecord& e = world.enemyTable[i];
         e.startX = e.x = float(32 * cx + 16);
         e.startY = e.y = float(32 * cy + 16);
-        e.motion = (i % 2) ? 3 : 2;
+        e.motion = (i % 2) ? EM_LEFT : EM_DOWN;
     }
     world.enemyCount = count;
     world.enemiesMoveOffScreen = 1;  // every enemy moves each pass

@@ -1,6 +1,6 @@
 // The pilot name file reader (name.cfg).
 #include "fuzz_support.h"
-#include "shell/name_entry.h"
+#include "shell/first_word.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::initPlatform();

@@ -1,6 +1,6 @@
 // A fuzzed map played for 60 passes with fuzzed controller samples.
 #include "fuzz_support.h"
-#include "level/level_start.h"
+#include "shell/level_start.h"
 #include "level/level_world.h"
 #include "play/lander.h"
 #include "play_input.h"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::writeScratch("play.map", in.file, in.fileSize);
     try {
         // As --map starts a single-map game.
-        menu.gameMode = 2;
+        menu.gameMode = GM_SINGLE_MAP;
         menu.difficulty = 2;
         loadMap(path);
         progression.lives = livesForDifficulty(2);

@@ -1,7 +1,7 @@
 // A fuzzed save loaded from the main menu's Load and played for 60 passes
 // with fuzzed controller samples.
 #include "fuzz_support.h"
-#include "level/saved_games.h"
+#include "play/saved_games.h"
 #include "play_input.h"
 #include "shell/menu.h"
 #include "shell/progression.h"
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::PlayInput in = fuzz::splitPlayInput(data, size);
     const std::string path = fuzz::writeScratch("play.sav", in.file, in.fileSize);
     try {
-        menu.gameMode = 1;
+        menu.gameMode = GM_MAP_PACK;
         if (!loadGameFrom(path)) return 0;
         fuzz::enterSteadyPlay();
     } catch (const fuzz::GameExited&) {

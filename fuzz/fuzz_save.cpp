@@ -1,6 +1,6 @@
 // The saved-game reader: any bytes as a save, restored over the first level.
 #include "fuzz_support.h"
-#include "level/saved_games.h"
+#include "play/saved_games.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::initGame();

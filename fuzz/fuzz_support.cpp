@@ -14,7 +14,7 @@
 #include "platform/audio_internal.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 #include "play/enemies.h"
 #include "play/hud.h"
 #include "play/lander.h"
@@ -265,7 +265,7 @@ void undoWrites() {
 void enterSteadyPlay() {
     shell.inPlay = 1;
     progression.gameState = GS_STEADY;
-    progression.pendingAction = 0;
+    progression.pendingAction = GA_NONE;
     progression.fadeLevel = 0;
 }
 

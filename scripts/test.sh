@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Nothing needs a display or
-# an audio device: SDL runs on its dummy drivers and Qt offscreen.
+# UndefinedBehaviorSanitizer with warnings as errors (the ci preset), and runs
+# every test. Nothing needs a display or an audio device: SDL runs on its
+# dummy drivers and Qt offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
-cmake --preset asan
-cmake --build --preset asan -j"$(nproc)"
-ctest --preset asan -j"$(nproc)"
+# The game's modules include one another downwards only.
+python3 scripts/check-include-graph.py
+cmake --preset ci
+cmake --build --preset ci -j"$(nproc)"
+ctest --preset ci -j"$(nproc)"
 # The campaign replays (optimised build), the fuzz targets' corpora and
 # regression inputs with a short fuzz of each, and the installed tree.
 bash scripts/test-replays.sh
 bash scripts/fuzz-ci.sh
-bash scripts/install-check.sh build/asan
+bash scripts/install-check.sh build/ci

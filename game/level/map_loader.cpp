@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "level/token_reader.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
-#include "shell/boxes.h"
-#include "shell/shell_state.h"
 
 LevelWorld world;
 
@@ -183,21 +183,21 @@ void loadMap(const std::string& path) {
         for (int x = 0; x < world.gridWidth; ++x) {
             const int code = world.cell(x, y);
             switch (code) {
-            case 4:
+            case CELL_ENTRY:
                 placeEntry(x, y);
                 break;
-            case 6:
-            case 7:
+            case CELL_ENEMY_HORIZONTAL:
+            case CELL_ENEMY_VERTICAL:
                 if (enemies == MAX_ENEMIES) {
                     enemiesClipped = true;
                     break;
                 }
                 world.enemyTable[enemies].startX = (float)(32 * x + 16);
                 world.enemyTable[enemies].startY = (float)(32 * y + 16);
-                world.enemyTable[enemies].motion = code == 6 ? 3 : 2;
+                world.enemyTable[enemies].motion = code == CELL_ENEMY_HORIZONTAL ? EM_LEFT : EM_DOWN;
                 ++enemies;
                 break;
-            case 9:
+            case CELL_KEY:
                 ++world.keysTotal;
                 break;
             default:

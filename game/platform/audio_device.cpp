@@ -11,7 +11,7 @@
 
 #include "platform/audio_internal.h"
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 
 namespace {
 SDL_AudioDeviceID gDevice = 0;

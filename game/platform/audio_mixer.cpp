@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "music/bgm_codec.h"
+#include "codec/bgm_codec.h"
 #include "platform/audio_internal.h"
 #include "platform/kit.h"
 #include "platform/trace.h"

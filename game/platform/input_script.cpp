@@ -12,7 +12,7 @@
 
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 
 namespace {
 struct ButtonName {

@@ -1,7 +1,6 @@
-// The kit's trigonometry (float and integer tables) and the Mersenne twister.
+// The kit's trigonometry (float and integer tables).
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include "platform/kit.h"
 
@@ -38,11 +37,6 @@ int wrapDegrees(int angle) {
     return a < 0 ? a + 360 : a;
 }
 
-struct MtContextHolder {
-    std::mt19937 engine{5489u};
-};
-MtContextHolder mt;
-
 }  // namespace
 
 float mathCosDeg(float angle, float radius) {
@@ -62,7 +56,3 @@ int mathCosInt(int angle, int radius) {
 int mathSinInt(int angle, int radius) {
     return int((int64_t(radius) * tables().sin[wrapDegrees(angle)]) >> 14);
 }
-
-void sysMtInit(uint32_t seed) { mt.engine.seed(seed); }
-
-uint32_t sysMtUInt() { return uint32_t(mt.engine()); }

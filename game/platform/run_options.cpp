@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 
 namespace {
 RunOptions gOptions;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 
 namespace {
 Settings gSettings;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "music/bgm_codec.h"
+#include "codec/bgm_codec.h"
 #include "platform/audio_internal.h"
 #include "platform/kit.h"
 

@@ -16,6 +16,7 @@
 
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;

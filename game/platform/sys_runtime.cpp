@@ -11,9 +11,10 @@
 #include <string>
 
 #include "platform/audio_internal.h"
-#include "platform/kit.h"
 #include "platform/bindings.h"
+#include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/settings.h"
 #include "platform/trace.h"
 

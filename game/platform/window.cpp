@@ -15,8 +15,8 @@
 #include "platform/bindings.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/settings.h"
-#include "platform/trace.h"
 
 namespace {
 struct WindowState {

@@ -3,14 +3,13 @@
 #include "play/collisions.h"
 
 #include "level/level_world.h"
+#include "level/session.h"
+#include "platform/image_frame.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
 #include "play/lander.h"
 #include "play/particles.h"
-#include "play/play_frame.h"
-#include "shell/menu.h"
-#include "shell/progression.h"
-#include "shell/resources.h"
+#include "play/resources.h"
 
 namespace {
 constexpr int TILE = 32;
@@ -27,33 +26,34 @@ void drawLander(Image* img) {
 // `destroyed`: the lander was already exploding when this walk began.
 void applyCell(int x, int y, int code, bool destroyed) {
     switch (code) {
-        case 1:
+        case CELL_WALL:
             crash();
             break;
-        case 2:
-        case 3:
+        case CELL_PLATFORM_LEFT:
+        case CELL_PLATFORM_RIGHT:
             // A lander already exploding stays destroyed: an enemy or the timer
             // that hit it while it rested on a platform must not be undone by
             // landing it again. Within one walk a later platform still cancels
             // an earlier wall, as reading order always has.
             if (!destroyed) landingTest();
             break;
-        case 5:
+        case CELL_EXIT:
             if (world.keysLeft != 0) {
                 crash();
+            } else if (menu.gameMode == GM_MAP_PACK) {
+                requestAction(GA_LEVEL_COMPLETE);
+            } else if (menu.gameMode == GM_SINGLE_MAP) {
+                requestAction(GA_BACK_TO_MENU);
             } else {
-                if (menu.gameMode == 1)
-                    progression.pendingAction = 8;
-                else if (menu.gameMode == 2)
-                    progression.pendingAction = 9;
-                progression.gameState = GS_FADE_OUT;
+                // No mode: the fade carries out whatever was already pending.
+                requestAction(progression.pendingAction);
             }
             break;
-        case 8:
+        case CELL_EXTRA_LIFE:
             if (progression.lives < MAX_LIVES) progression.lives += 1;
-            world.cell(x, y) = 0;  // taken even when no life could be added
+            world.cell(x, y) = CELL_EMPTY;  // taken even when no life could be added
             break;
-        case 9:
+        case CELL_KEY:
             world.keysLeft -= 1;
             sndPlay(res.key_noise, 2);
             world.cell(x, y) = TAKEN_KEY;
@@ -98,12 +98,12 @@ void drawLanderAndFlame() {
 
 int tileFrame(int code) {
     switch (code) {
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 3;
-        case 5: return world.keysLeft > 0 ? 4 : 5;
-        case 8: return 6;
-        case 9: return 7;
+        case CELL_WALL: return 1;
+        case CELL_PLATFORM_LEFT: return 2;
+        case CELL_PLATFORM_RIGHT: return 3;
+        case CELL_EXIT: return world.keysLeft > 0 ? 4 : 5;
+        case CELL_EXTRA_LIFE: return 6;
+        case CELL_KEY: return 7;
         default: return 0;  // 0, 4, 6, 7, taken keys and unknown codes
     }
 }
@@ -118,7 +118,8 @@ int shipTouches(int width, int height, float x, float y) {
 }
 
 void crash() {
-    progression.pendingAction = 7;
+    // The fade waits until the explosion has played (explosionStep).
+    requestAction(GA_LIFE_LOST, false);
     play.playState = PS_EXPLODING;
 }
 

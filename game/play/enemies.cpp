@@ -4,8 +4,8 @@
 
 #include "level/level_world.h"
 #include "platform/kit.h"
-#include "play/collisions.h"
 #include "play/lander.h"
+#include "play/play_state.h"
 
 EnemyState enemies;
 
@@ -13,7 +13,10 @@ namespace {
 constexpr int ENEMY_BOX = 28;
 constexpr int TILE = 32;
 
-bool bouncesEnemies(int code) { return code == 1 || code == 2 || code == 3 || code == 5; }
+bool bouncesEnemies(int code) {
+    return code == CELL_WALL || code == CELL_PLATFORM_LEFT || code == CELL_PLATFORM_RIGHT ||
+           code == CELL_EXIT;
+}
 }  // namespace
 
 int enemyTouches(int width, int height, float x, float y) {
@@ -42,10 +45,10 @@ void updateEnemy() {
                      lander.shipY - 13 - lander.scrollY) == 1)
         crash();
     switch (e.motion) {
-        case 1: e.y = e.y - enemies.enemyStep; break;
-        case 2: e.y = e.y + enemies.enemyStep; break;
-        case 3: e.x = e.x - enemies.enemyStep; break;
-        case 4: e.x = e.x + enemies.enemyStep; break;
+        case EM_UP: e.y = e.y - enemies.enemyStep; break;
+        case EM_DOWN: e.y = e.y + enemies.enemyStep; break;
+        case EM_LEFT: e.x = e.x - enemies.enemyStep; break;
+        case EM_RIGHT: e.x = e.x + enemies.enemyStep; break;
         default: break;
     }
 }
@@ -63,10 +66,10 @@ void bounceEnemies(int cx, int cy) {
         if (enemyTouches(TILE, TILE, x, y) != 1) continue;
         EnemyRecord& e = world.enemyTable[i];
         switch (e.motion) {
-            case 2: e.motion = 1; e.y = e.y - enemies.enemyStep; break;
-            case 1: e.motion = 2; e.y = e.y + enemies.enemyStep; break;
-            case 3: e.motion = 4; e.x = e.x + enemies.enemyStep; break;
-            case 4: e.motion = 3; e.x = e.x - enemies.enemyStep; break;
+            case EM_DOWN: e.motion = EM_UP; e.y = e.y - enemies.enemyStep; break;
+            case EM_UP: e.motion = EM_DOWN; e.y = e.y + enemies.enemyStep; break;
+            case EM_LEFT: e.motion = EM_RIGHT; e.x = e.x + enemies.enemyStep; break;
+            case EM_RIGHT: e.motion = EM_LEFT; e.x = e.x - enemies.enemyStep; break;
             default: break;
         }
     }

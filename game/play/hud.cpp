@@ -6,14 +6,11 @@
 #include <string>
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "platform/kit.h"
-#include "play/collisions.h"
 #include "play/lander.h"
-#include "play/play_frame.h"
-#include "shell/menu.h"
-#include "shell/progression.h"
-#include "shell/resources.h"
-#include "shell/shell_state.h"
+#include "play/play_state.h"
+#include "play/resources.h"
 
 HudState hud;
 
@@ -82,7 +79,7 @@ void drawHud() {
                         HUD_LIFE);
     }
 
-    if (menu.gameMode == 1) {
+    if (menu.gameMode == GM_MAP_PACK) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "Map #:%d | ", progression.level);
         textPrintAt(330, 1, buf + world.levelTitle);

@@ -2,12 +2,11 @@
 #include "play/lander.h"
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "platform/kit.h"
 #include "play/particles.h"
-#include "play/play_frame.h"
-#include "shell/menu.h"
-#include "shell/resources.h"
-#include "shell/shell_state.h"
+#include "play/play_state.h"
+#include "play/resources.h"
 
 Lander lander;
 

@@ -4,19 +4,23 @@
 #include <algorithm>
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "music/mp3_player.h"
+#include "platform/image_frame.h"
 #include "platform/kit.h"
 #include "play/collisions.h"
 #include "play/enemies.h"
 #include "play/hud.h"
 #include "play/lander.h"
-#include "shell/menu.h"
-#include "shell/pause_menu.h"
-#include "shell/progression.h"
-#include "shell/resources.h"
-#include "shell/shell_state.h"
+#include "play/resources.h"
 
 PlayState play;
+
+namespace {
+void (*installedPauseMenu)() = nullptr;
+}  // namespace
+
+void setPauseMenu(void (*pauseMenu)()) { installedPauseMenu = pauseMenu; }
 
 namespace {
 // The dark veil's strength as drawn. The thrust flame switches it between the
@@ -37,14 +41,6 @@ constexpr int EXPLOSION_LAST_FRAME = 15;
 constexpr int EXPLOSION_HALF = 32;  // the strip's frames are 64 x 64
 }  // namespace
 
-void drawImageFrame(Image* img, int n, int x, int y) {
-    if (!img) return;
-    gfxSetImageFrame(img, n);
-    img->posX = x;
-    img->posY = y;
-    gfxDrawImage(img);
-}
-
 void explosionStep() {
     play.explosionTick += 1;
     play.explosionAlpha -= 2;
@@ -55,7 +51,8 @@ void explosionStep() {
         play.explosionTick = 0;
         play.explosionFrame += 1;
     }
-    if (play.explosionFrame >= EXPLOSION_LAST_FRAME) progression.gameState = GS_FADE_OUT;
+    // The crash named the action; its fade starts once the explosion has played.
+    if (play.explosionFrame >= EXPLOSION_LAST_FRAME) requestAction(progression.pendingAction);
 
     gfxSetAlpha(GFX_ALPHA_CONST, play.explosionAlpha);
     drawImageFrame(res.explosion, play.explosionFrame, mathPixel(lander.shipX - EXPLOSION_HALF),
@@ -76,16 +73,15 @@ void playFrame() {
             play.paused = (play.paused == 0) ? 1 : 0;
             sndPause(shell.bgm, -1);
         }
-        if (menu.gameMode == 100) {
+        if (menu.gameMode == GM_QUIT) {
             // Quit requested from the pause menu: back to the main menu.
             progression.level = 1;
-            progression.pendingAction = 9;
             progression.lives = 0;
-            progression.gameState = GS_FADE_OUT;
+            requestAction(GA_BACK_TO_MENU);
         }
         if (play.paused != 0) {
             mp3Pause();
-            pause_menu();
+            if (installedPauseMenu) installedPauseMenu();
         } else {
             if (shell.musicSourceFlag == 1) mp3Play();
             if (play.playState == PS_EXPLODING) {

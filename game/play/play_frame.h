@@ -1,21 +1,14 @@
-// One frame of a level in play, and the play states.
+// One frame of a level in play.
 #pragma once
 
-struct Image;
-
-enum PlayStateValue { PS_FLYING = 0, PS_THRUSTING = 1, PS_LANDED = 2, PS_EXPLODING = 3 };
-
-struct PlayState {
-    int playState = 0;
-    int paused = 0;
-    int explosionTick = 0;
-    int explosionFrame = 0;
-    int explosionAlpha = 255;
-};
-extern PlayState play;
+#include "play/play_state.h"
 
 void playFrame();
 // One step of the lander's explosion (boom, strip frame, fade).
 void explosionStep();
-// Selects frame n of a strip, places it at (x, y) and draws it.
-void drawImageFrame(Image* img, int n, int x, int y);
+
+// The pause menu belongs to the shell, which sits above play; it is the one
+// call the play frame makes upwards. The shell installs it at start-up and the
+// play frame runs it in every paused frame; while none is installed a paused
+// frame shows the frozen level only.
+void setPauseMenu(void (*pauseMenu)());

@@ -1,8 +1,9 @@
 // The first blank-delimited word of a small text file (the pilot name file).
+#include "shell/first_word.h"
+
 #include <vector>
 
 #include "platform/kit.h"
-#include "shell/name_entry.h"
 
 bool readFirstWord(const std::string& path, std::string& out, size_t maxLen) {
     std::vector<uint8_t> bytes;

@@ -5,14 +5,12 @@
 
 #include <string>
 
-#include "level/level_start.h"
+#include "shell/level_start.h"
 #include "music/mp3_player.h"
 #include "platform/kit.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
+#include "play/resources.h"
 #include "shell/shell_state.h"
-
-MenuState menu;
 
 namespace {
 
@@ -34,11 +32,6 @@ void playSound(Sound* s, int voice) {
 }
 
 bool newlyPressed(uint32_t button) { return (padKeys.pressed & button) != 0; }
-
-void startChange(int action) {
-    progression.pendingAction = action;
-    progression.gameState = GS_FADE_OUT;
-}
 
 void drawStarBand() {
     const int starWidth = res.star ? int(res.star->width) : 0;
@@ -91,19 +84,19 @@ void mainMenu() {
         playSound(res.menu2, 2);
         switch (menu.menuCursor) {
         case 1:
-            menu.gameMode = 1;
-            startChange(5);
+            menu.gameMode = GM_MAP_PACK;
+            requestAction(GA_DIFFICULTY);
             break;
         case 2:
-            menu.gameMode = 1;
-            startChange(11);
+            menu.gameMode = GM_MAP_PACK;
+            requestAction(GA_LOAD_GAME);
             break;
         case 3:
-            menu.gameMode = 2;
-            startChange(2);
+            menu.gameMode = GM_SINGLE_MAP;
+            requestAction(GA_MAP_CHOICE);
             break;
         case 4:
-            startChange(3);
+            requestAction(GA_OPTIONS);
             break;
         case 5:
             sysExit(0);
@@ -123,7 +116,7 @@ void mapChoice() {
     loadLevel(0);
     // Back to the main menu at once, with no fade, when the browser was left
     // without a choice.
-    menu.menuScreen = 4;
+    menu.menuScreen = MS_MAIN;
     progression.fadeLevel = 0;
 }
 
@@ -139,7 +132,7 @@ void difficultyScreen() {
         default: break;  // deliberate: an unwrapped cursor keeps the difficulty
         }
         progression.level = 1;
-        startChange(6);
+        requestAction(GA_START_LEVEL);
     }
 
     static const char* const labels[4] = {nullptr, "EASY", "MEDIUM", "HARD"};
@@ -192,7 +185,7 @@ void optionsScreen() {
     if (!newlyPressed(PAD_CROSS)) return;
     switch (selected) {
     case 1:
-        startChange(10);
+        requestAction(GA_NAME_ENTRY);
         break;
     case 2:
         shell.soundFxFlag = shell.soundFxFlag == 1 ? -1 : 1;
@@ -229,7 +222,7 @@ int menuFrame() {
         menu.selectedAlpha = 100;
         playSound(res.menu1, 1);
     }
-    if (newlyPressed(PAD_CIRCLE) && menu.menuScreen != 4) startChange(4);
+    if (newlyPressed(PAD_CIRCLE) && menu.menuScreen != MS_MAIN) requestAction(GA_MAIN_MENU);
     if (newlyPressed(PAD_UP)) {
         menu.menuCursor -= 1;
         menu.selectedAlpha = 100;
@@ -237,10 +230,10 @@ int menuFrame() {
     }
 
     switch (menu.menuScreen) {
-    case 4: mainMenu(); break;
-    case 2: mapChoice(); break;
-    case 5: difficultyScreen(); break;
-    case 3: optionsScreen(); break;
+    case MS_MAIN: mainMenu(); break;
+    case MS_MAP_CHOICE: mapChoice(); break;
+    case MS_DIFFICULTY: difficultyScreen(); break;
+    case MS_OPTIONS: optionsScreen(); break;
     default: break;
     }
     return 0;

@@ -1,5 +1,6 @@
 // Name entry: the modal screen on which the pilot spells a ten-character name
 // with the direction pad, or takes over the name saved last time.
+#include "shell/first_word.h"
 #include "shell/name_entry.h"
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 
 #include "platform/kit.h"
 #include "platform/trace.h"
-#include "shell/resources.h"
+#include "play/resources.h"
 #include "shell/shell_state.h"
 
 namespace {

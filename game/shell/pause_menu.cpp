@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "level/saved_games.h"
 #include "music/mp3_player.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
-#include "shell/boxes.h"
+#include "play/resources.h"
 #include "shell/file_browser.h"
 #include "shell/menu.h"
-#include "shell/resources.h"
+#include "shell/save_browser.h"
 #include "shell/shell_state.h"
 
 PauseMenuState pauseMenu;
@@ -47,7 +47,7 @@ void cursorMoved(int delta) {
 }
 
 void saveItem() {
-    if (menu.gameMode == 2) {
+    if (menu.gameMode == GM_SINGLE_MAP) {
         debugBox("pause_menu", 171, "pause", "Can't save on Custom maps!");
         return;
     }
@@ -74,7 +74,7 @@ void musicItem() {
 }
 
 void leaveItem() {
-    menu.gameMode = 100;
+    menu.gameMode = GM_QUIT;
     if (shell.musicSourceFlag == 1)
         mp3Play();
     else if (shell.bgm)

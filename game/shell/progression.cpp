@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
-#include "level/level_start.h"
-#include "level/saved_games.h"
 #include "platform/kit.h"
 #include "play/lander.h"
 #include "play/play_frame.h"
+#include "shell/level_start.h"
 #include "shell/logo.h"
 #include "shell/menu.h"
 #include "shell/name_entry.h"
+#include "shell/save_browser.h"
 #include "shell/shell_state.h"
-
-Progression progression;
 
 namespace {
 
@@ -30,7 +28,7 @@ constexpr int PICTURE_HOLD = -666;
 void fillScreen(uint32_t color) { gfxFillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, color); }
 
 void backToMainMenu() {
-    menu.menuScreen = 4;
+    menu.menuScreen = MS_MAIN;
     shell.inPlay = 0;
     play.paused = 0;
 }
@@ -40,7 +38,7 @@ void lifeLost() {
     // Any count of no lives left ends the game; a count below 0 would play on
     // for ever.
     if (p.lives <= 0) {
-        menu.menuScreen = 4;
+        menu.menuScreen = MS_MAIN;
         shell.inPlay = 0;
         p.lives = 0;
     }
@@ -67,30 +65,30 @@ void levelComplete() {
     loadLevel(p.level);
 }
 
-void performAction(int action) {
+void performAction(GameAction action) {
     switch (action) {
-    case 2: menu.menuScreen = 2; break;
-    case 3: menu.menuScreen = 3; break;
-    case 4:
+    case GA_MAP_CHOICE: menu.menuScreen = MS_MAP_CHOICE; break;
+    case GA_OPTIONS: menu.menuScreen = MS_OPTIONS; break;
+    case GA_MAIN_MENU:
         padKeys.repeatInterval = 10;
         padKeys.repeatDelay = 40;
-        menu.menuScreen = 4;
+        menu.menuScreen = MS_MAIN;
         break;
-    case 5: menu.menuScreen = 5; break;
-    case 6:
+    case GA_DIFFICULTY: menu.menuScreen = MS_DIFFICULTY; break;
+    case GA_START_LEVEL:
         shell.inPlay = 1;
         loadLevel(progression.level);
         break;
-    case 7: lifeLost(); break;
-    case 8: levelComplete(); break;
-    case 9: backToMainMenu(); break;
-    case 10: nameEntry(); break;
-    case 11:
+    case GA_LIFE_LOST: lifeLost(); break;
+    case GA_LEVEL_COMPLETE: levelComplete(); break;
+    case GA_BACK_TO_MENU: backToMainMenu(); break;
+    case GA_NAME_ENTRY: nameEntry(); break;
+    case GA_LOAD_GAME:
         // Only a restored game is played: after a backed-out or unreadable
         // pick the lander was never placed, so the main menu stays.
         if (LoadGame()) shell.inPlay = 1;
         break;
-    default: break;  // 0, 1 and anything above 11 only fade
+    default: break;  // GA_NONE, GA_START_UP and unnamed values only fade
     }
 }
 
@@ -108,7 +106,7 @@ void progressionStep() {
             performAction(p.pendingAction);
             menu.menuCursor = 1;
             p.gameState = GS_FADE_IN;
-            fillScreen(p.pendingAction == 8 ? OPAQUE_WHITE : OPAQUE_BLACK);
+            fillScreen(p.pendingAction == GA_LEVEL_COMPLETE ? OPAQUE_WHITE : OPAQUE_BLACK);
         }
     } else if (p.gameState == GS_FADE_IN) {
         if (p.fadeLevel >= 255) fillScreen(OPAQUE_BLACK);
@@ -119,12 +117,12 @@ void progressionStep() {
         }
         if (done) {
             p.gameState = GS_STEADY;
-            p.pendingAction = 0;
+            p.pendingAction = GA_NONE;
             p.fadeLevel = 0;
         }
     }
 
     // The overlay is drawn on every pass; alpha 0 while nothing fades.
     const uint32_t alpha = uint32_t(p.fadeLevel) << 24;
-    fillScreen(alpha + (p.pendingAction == 8 ? 0xFFFFFFu : 0u));
+    fillScreen(alpha + (p.pendingAction == GA_LEVEL_COMPLETE ? 0xFFFFFFu : 0u));
 }

@@ -1,15 +1,7 @@
 // Screen changes: fades and the actions carried out while the screen is covered.
 #pragma once
 
-enum GameStateValue { GS_FADE_OUT = 100, GS_FADE_IN = 101, GS_STEADY = 102 };
+#include "level/session.h"
 
-struct Progression {
-    int gameState = 101;
-    int pendingAction = 101;
-    int fadeLevel = 255;
-    int level = 0;
-    int lives = 0;
-};
-extern Progression progression;
-
+// One pass of the screen change asked for with requestAction.
 void progressionStep();

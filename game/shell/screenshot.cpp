@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 
 ScreenshotState screenshots;
 

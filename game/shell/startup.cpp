@@ -1,32 +1,30 @@
-// The game's spine: start-up, one pass of the main loop, and shutdown.
+// The game's start-up: the kit, the catalogues, the configuration and the
+// first map, then the intro picture.
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "level/level_start.h"
 #include "level/level_world.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/run_options.h"
 #include "play/enemies.h"
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
-#include "shell/boxes.h"
+#include "play/resources.h"
 #include "shell/config.h"
+#include "shell/first_word.h"
+#include "shell/level_start.h"
 #include "shell/logo.h"
 #include "shell/menu.h"
-#include "shell/name_entry.h"
+#include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
-#include "shell/trace_pass.h"
-
-ShellState shell;
 
 namespace {
 
-constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 // The configuration store lives for the whole run.
@@ -61,34 +59,17 @@ void startSingleMap(const std::string& path, int difficulty) {
     std::vector<uint8_t> probe;
     if (!sysReadFile(path, probe))
         std::fprintf(stderr, "--map: cannot read %s; the fallback map is played\n", path.c_str());
-    menu.gameMode = 2;
+    menu.gameMode = GM_SINGLE_MAP;
     menu.difficulty = difficulty;
     loadMap(path);
     progression.lives = livesForDifficulty(difficulty);
     resetPlayer(difficulty);
     shell.inPlay = 1;
     // Playing at once, with no fade left over from start-up.
-    progression.gameState = GS_STEADY;
-    progression.pendingAction = 0;
+    requestAction(GA_NONE, false);
+    showAtOnce();
     progression.fadeLevel = 0;
 }
-
-void applyVolumes() {
-    const uint16_t music = (uint16_t)(shell.musicSourceFlag & 0xFFFF);
-    const uint16_t effects = (uint16_t)(shell.soundFxFlag & 0xFFFF);
-    if (shell.bgm) {
-        shell.bgm->leftVolume = music;
-        shell.bgm->rightVolume = music;
-    }
-    for (Sound* s : {res.key_noise, res.fire, res.boom, res.menu1, res.menu2, res.snd_empty,
-                     res.snd_dcount}) {
-        if (!s) continue;
-        s->leftVolume = effects;
-        s->rightVolume = effects;
-    }
-}
-
-void shellShutdown() { gfxShutdown(); }
 
 // The options as the player left them last time (the defaults in scripted
 // and headless runs).
@@ -97,14 +78,6 @@ void applyStoredOptions() {
     shell.soundFxFlag = gs.effects ? -1 : 1;
     menu.particlesOn = gs.particles ? 1 : 0;
     if (!gs.music && shell.bgm && shell.musicSourceFlag != 1) menuToggleMusicSource();
-}
-
-void storeOptions() {
-    GameSettings gs = sysGameSettings();
-    gs.effects = shell.soundFxFlag != 1;
-    gs.music = shell.musicSourceFlag != 1;
-    gs.particles = menu.particlesOn != 0;
-    sysStoreGameSettings(gs);
 }
 
 }  // namespace
@@ -118,6 +91,7 @@ void startup() {
     const RunOptions& options = runOptions();
     // F12 works from the very first box on.
     sysSetScreenshotHandler(saveScreenshot);
+    setPauseMenu(pause_menu);
 
     gfxInit();
     textInit();
@@ -187,34 +161,4 @@ void startup() {
 
     if (!options.mapPath.empty() && !sysQuitRequested)
         startSingleMap(options.mapPath, options.difficulty);
-}
-
-void mainLoopPass() {
-    const int pass = ++shell.pass;
-    traceSetPass(pass);
-
-    gfxStartDrawing();
-    padReadKeys();
-    gfxClearScreen(kOpaqueBlack);
-    if (shell.inPlay == 1)
-        playFrame();
-    else
-        menuFrame();
-    progressionStep();
-    if (padKeys.pressed & PAD_TRIANGLE) saveScreenshot();
-    applyVolumes();
-    storeOptions();
-    gfxEndDrawing();
-    gfxSyncFrame();
-    sndFrameUpdate();
-
-    if (traceEnabled()) traceWrite(passTraceObject(pass));
-    platformEndPass(pass);
-}
-
-int gameMain() {
-    startup();
-    while (!sysQuitRequested) mainLoopPass();
-    shellShutdown();
-    return 0;
 }

@@ -21,7 +21,7 @@ std::string enemyList() {
         const EnemyRecord& e = world.enemyTable[i];
         if (i) json += ",";
         json += "[" + JsonObject::number(e.x) + "," + JsonObject::number(e.y) + "," +
-                std::to_string(e.motion) + "]";
+                std::to_string(int(e.motion)) + "]";
     }
     return json + "]";
 }
@@ -31,13 +31,13 @@ JsonObject passTraceObject(int pass) {
     JsonObject o;
     o.add("pass", pass);
     // flow
-    o.add("gameState", progression.gameState)
-        .add("pendingAction", progression.pendingAction)
+    o.add("gameState", int(progression.gameState))
+        .add("pendingAction", int(progression.pendingAction))
         .add("fadeLevel", progression.fadeLevel)
         .add("inPlay", shell.inPlay)
-        .add("menuScreen", menu.menuScreen)
+        .add("menuScreen", int(menu.menuScreen))
         .add("menuCursor", menu.menuCursor)
-        .add("gameMode", menu.gameMode)
+        .add("gameMode", int(menu.gameMode))
         .add("difficulty", menu.difficulty)
         .add("level", progression.level)
         .add("maxLevel", shell.maxLevel)
@@ -45,7 +45,7 @@ JsonObject passTraceObject(int pass) {
         .add("paused", play.paused)
         .add("debugMode", shell.debugMode);
     // the lander
-    o.add("playState", play.playState)
+    o.add("playState", int(play.playState))
         .add("shipX", lander.shipX)
         .add("shipY", lander.shipY)
         .add("scrollX", lander.scrollX)

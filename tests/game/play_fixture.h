@@ -14,6 +14,7 @@
 #include "level/level_world.h"
 #include "platform/kit.h"
 #include "platform/platform_internal.h"
+#include "platform/run_options.h"
 #include "platform/trace.h"
 #include "play/collisions.h"
 #include "play/enemies.h"
@@ -21,9 +22,10 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
+#include "play/resources.h"
 #include "shell/menu.h"
+#include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
 #include "shell/shell_state.h"
 
 #include "game_state.h"
@@ -105,9 +107,10 @@ protected:
         progression.gameState = GS_STEADY;
         progression.lives = 3;
         progression.level = 1;
-        menu.gameMode = 2;
+        menu.gameMode = GM_SINGLE_MAP;
         menu.particlesOn = 0;
         shell.pilotName = "Ace";
+        setPauseMenu(pause_menu);  // as start-up installs it
 
         res.lander = makeImage(28, 28, LANDER);
         res.lander1 = makeImage(28, 28, FLAME1);
@@ -183,15 +186,15 @@ protected:
         for (int y = 0; y < world.gridHeight; ++y) {
             for (int x = 0; x < world.gridWidth; ++x) {
                 const char c = rows[y][x];
-                const int code = c == '.' ? 0 : c == 'k' ? TAKEN_KEY : c - '0';
+                const int code = c == '.' ? CELL_EMPTY : c == 'k' ? TAKEN_KEY : c - '0';
                 world.cell(x, y) = code;
-                if (code == 6 || code == 7) {
+                if (code == CELL_ENEMY_HORIZONTAL || code == CELL_ENEMY_VERTICAL) {
                     EnemyRecord& e = world.enemyTable[world.enemyCount++];
                     e.startX = e.x = float(32 * x + 16);
                     e.startY = e.y = float(32 * y + 16);
-                    e.motion = code == 6 ? 3 : 2;
+                    e.motion = code == CELL_ENEMY_HORIZONTAL ? EM_LEFT : EM_DOWN;
                 }
-                if (code == 9) ++world.keysTotal;
+                if (code == CELL_KEY) ++world.keysTotal;
             }
         }
         world.keysLeft = world.keysTotal;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "music/bgm_codec.h"
+#include "codec/bgm_codec.h"
 // The generator's synthesiser, to re-render the reference the music was
 // encoded from.
 #include "../../tools/assetgen/music_synth.cpp"

@@ -82,13 +82,18 @@ TEST_F(MapLoaderTest, EnemiesInReadingOrder) {
     writeMap("m.map", 16, 12, {{9, 1, 7}, {2, 1, 6}, {0, 3, 7}, {15, 0, 6}});
     loadMap("m.map");
     ASSERT_EQ(world.enemyCount, 4);
-    const float expected[4][3] = {{15 * 32 + 16, 16, 3}, {2 * 32 + 16, 48, 3}, {9 * 32 + 16, 48, 2},
-                                  {16, 3 * 32 + 16, 2}};
+    const struct {
+        float startX, startY;
+        EnemyMotion motion;
+    } expected[4] = {{15 * 32 + 16, 16, EM_LEFT},
+                     {2 * 32 + 16, 48, EM_LEFT},
+                     {9 * 32 + 16, 48, EM_DOWN},
+                     {16, 3 * 32 + 16, EM_DOWN}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(world.enemyTable[i].startX, expected[i][0]);
-        EXPECT_EQ(world.enemyTable[i].startY, expected[i][1]);
-        EXPECT_EQ(world.enemyTable[i].motion, int(expected[i][2]));
+        EXPECT_EQ(world.enemyTable[i].startX, expected[i].startX);
+        EXPECT_EQ(world.enemyTable[i].startY, expected[i].startY);
+        EXPECT_EQ(world.enemyTable[i].motion, expected[i].motion);
     }
 }
 
@@ -195,8 +200,8 @@ TEST_F(MapLoaderTest, OverSizeFilesAreClippedAndKeepTheirRows) {
     EXPECT_EQ(world.gridWidth, 100);
     EXPECT_EQ(world.gridHeight, 3);
     EXPECT_EQ(world.keysTotal, 1);
-    EXPECT_EQ(world.cell(5, 1), 9);
-    EXPECT_EQ(world.cell(99, 2), 7);
+    EXPECT_EQ(world.cell(5, 1), CELL_KEY);
+    EXPECT_EQ(world.cell(99, 2), CELL_ENEMY_VERTICAL);
     EXPECT_EQ(world.enemyCount, 1);
     EXPECT_EQ(world.checkpointShipX, 0) << "the entry outside the grid is ignored";
 }
@@ -247,17 +252,17 @@ TEST_F(MapLoaderTest, AShortGridKeepsTheEarlierCellsAndActsOnThem) {
     // Second map: the same size, only the first row and one cell of the next.
     writeFile("m.map", header(4, 3) + "2 3 2 3\n4");
     loadMap("m.map");
-    EXPECT_EQ(world.cell(0, 0), 2);
-    EXPECT_EQ(world.cell(0, 1), 4);
-    EXPECT_EQ(world.cell(3, 2), 5) << "unread cell keeps the earlier map's code";
-    EXPECT_EQ(world.cell(2, 2), 9);
+    EXPECT_EQ(world.cell(0, 0), CELL_PLATFORM_LEFT);
+    EXPECT_EQ(world.cell(0, 1), CELL_ENTRY);
+    EXPECT_EQ(world.cell(3, 2), CELL_EXIT) << "unread cell keeps the earlier map's code";
+    EXPECT_EQ(world.cell(2, 2), CELL_KEY);
     // The kept cells count like read ones: the key, the enemy and the entry.
     EXPECT_EQ(world.keysTotal, 1);
     EXPECT_EQ(world.keysLeft, 1);
     ASSERT_EQ(world.enemyCount, 1);
     EXPECT_FLOAT_EQ(world.enemyTable[0].startX, 3 * 32 + 16);
     EXPECT_FLOAT_EQ(world.enemyTable[0].startY, 1 * 32 + 16);
-    EXPECT_EQ(world.enemyTable[0].motion, 2);
+    EXPECT_EQ(world.enemyTable[0].motion, EM_DOWN);
     EXPECT_EQ(world.checkpointShipX, 48) << "the kept entry is read after the new one";
     EXPECT_EQ(world.checkpointShipY, 80);
 }
@@ -278,9 +283,9 @@ TEST_F(MapLoaderTest, ATokenThatDoesNotConvertLeavesItsCell) {
     world.gravity = 0.5f;
     loadMap("m.map");
     EXPECT_FLOAT_EQ(world.gravity, 0.5f);
-    EXPECT_EQ(world.cell(1, 0), 3);
-    EXPECT_EQ(world.cell(2, 0), 1) << "the cells after it are read in place";
-    EXPECT_EQ(world.cell(3, 1), 9);
+    EXPECT_EQ(world.cell(1, 0), CELL_PLATFORM_RIGHT);
+    EXPECT_EQ(world.cell(2, 0), CELL_WALL) << "the cells after it are read in place";
+    EXPECT_EQ(world.cell(3, 1), CELL_KEY);
     EXPECT_EQ(world.keysTotal, 1);
 }
 

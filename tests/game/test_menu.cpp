@@ -27,32 +27,33 @@ protected:
     }
 
     // How brightly item n of the current screen was drawn (white on black).
-    static unsigned itemBrightness(int screen, int n) {
+    static unsigned itemBrightness(MenuScreen screen, int n) {
         switch (screen) {
-        case 4: return brightestRed(30, MAIN_Y[n], 50, MAIN_Y[n] + 10);
-        case 5: return brightestRed(30, 70 + 15 * n, 62, 78 + 15 * n);
+        case MS_MAIN: return brightestRed(30, MAIN_Y[n], 50, MAIN_Y[n] + 10);
+        case MS_DIFFICULTY: return brightestRed(30, 70 + 15 * n, 62, 78 + 15 * n);
         default: return brightestRed(25, 40 + 20 * n, 57, 48 + 20 * n);
         }
     }
 
-    void enterScreen(int screen, int cursor) {
+    void enterScreen(MenuScreen screen, int cursor) {
         menu.menuScreen = screen;
-        menu.menuItemCount = screen == 4 ? 5 : screen == 5 ? 3 : 4;
+        menu.menuItemCount = screen == MS_MAIN ? 5 : screen == MS_DIFFICULTY ? 3 : 4;
         menu.menuCursor = cursor;
     }
 };
 
 struct WrapCase {
-    int screen, cursor;
+    MenuScreen screen;
+    int cursor;
     uint32_t key;
     int highlightedNow, cursorNext;
 };
 
 TEST_F(MenuTest, CursorWrapIsDeferredToTheNextFrame) {
     const WrapCase cases[] = {
-        {4, 1, PAD_UP, 1, 5},   {4, 5, PAD_DOWN, 1, 1}, {4, 2, PAD_DOWN, 3, 3},
-        {5, 1, PAD_UP, 3, 3},   {5, 3, PAD_DOWN, 3, 1}, {5, 2, PAD_UP, 1, 1},
-        {3, 1, PAD_UP, 4, 4},   {3, 4, PAD_DOWN, 4, 1}, {3, 3, PAD_DOWN, 4, 4},
+        {MS_MAIN, 1, PAD_UP, 1, 5},   {MS_MAIN, 5, PAD_DOWN, 1, 1}, {MS_MAIN, 2, PAD_DOWN, 3, 3},
+        {MS_DIFFICULTY, 1, PAD_UP, 3, 3},   {MS_DIFFICULTY, 3, PAD_DOWN, 3, 1}, {MS_DIFFICULTY, 2, PAD_UP, 1, 1},
+        {MS_OPTIONS, 1, PAD_UP, 4, 4},   {MS_OPTIONS, 4, PAD_DOWN, 4, 1}, {MS_OPTIONS, 3, PAD_DOWN, 4, 4},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " cursor " << c.cursor);
@@ -83,8 +84,8 @@ TEST_F(MenuTest, SelectedItemFadesFrom100To255In31Frames) {
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_EQ(menu.unselectedAlpha, 100);
     EXPECT_EQ(menu.selectedAlpha, 255);
-    EXPECT_EQ(itemBrightness(4, 1), 255u);
-    EXPECT_NEAR(int(itemBrightness(4, 2)), 100, 1);
+    EXPECT_EQ(itemBrightness(MS_MAIN, 1), 255u);
+    EXPECT_NEAR(int(itemBrightness(MS_MAIN, 2)), 100, 1);
 
     frame(PAD_DOWN);
     EXPECT_EQ(menu.selectedAlpha, 100);
@@ -94,8 +95,8 @@ TEST_F(MenuTest, SelectedItemFadesFrom100To255In31Frames) {
     }
     frame();
     EXPECT_EQ(menu.selectedAlpha, 255);
-    EXPECT_EQ(itemBrightness(4, 2), 255u);
-    EXPECT_NEAR(int(itemBrightness(4, 1)), 100, 1);
+    EXPECT_EQ(itemBrightness(MS_MAIN, 2), 255u);
+    EXPECT_NEAR(int(itemBrightness(MS_MAIN, 1)), 100, 1);
 }
 
 TEST_F(MenuTest, CursorMovesPlayMenu1OnVoice1AndChoicesMenu2OnVoice2) {
@@ -114,13 +115,18 @@ TEST_F(MenuTest, CursorMovesPlayMenu1OnVoice1AndChoicesMenu2OnVoice2) {
 
 TEST_F(MenuTest, MainMenuItemsStartTheirChange) {
     struct Case {
-        int cursor, gameMode, action;
-    } cases[] = {{1, 1, 5}, {2, 1, 11}, {3, 2, 2}, {4, 0, 3}};
+        int cursor;
+        GameMode gameMode;
+        GameAction action;
+    } cases[] = {{1, GM_MAP_PACK, GA_DIFFICULTY},
+                 {2, GM_MAP_PACK, GA_LOAD_GAME},
+                 {3, GM_SINGLE_MAP, GA_MAP_CHOICE},
+                 {4, GM_NONE, GA_OPTIONS}};
     for (const Case& c : cases) {
         progression.gameState = GS_STEADY;
-        progression.pendingAction = 0;
-        menu.gameMode = 0;
-        enterScreen(4, c.cursor);
+        progression.pendingAction = GA_NONE;
+        menu.gameMode = GM_NONE;
+        enterScreen(MS_MAIN, c.cursor);
         frame(PAD_CROSS);
         EXPECT_EQ(progression.gameState, GS_FADE_OUT) << "item " << c.cursor;
         EXPECT_EQ(progression.pendingAction, c.action) << "item " << c.cursor;
@@ -129,7 +135,7 @@ TEST_F(MenuTest, MainMenuItemsStartTheirChange) {
 }
 
 TEST_F(MenuTest, ExitItemEndsTheGameAtOnce) {
-    enterScreen(4, 5);
+    enterScreen(MS_MAIN, 5);
     EXPECT_EXIT(frame(PAD_CROSS), ::testing::ExitedWithCode(0), "");
 }
 
@@ -141,30 +147,31 @@ TEST_F(MenuTest, DifficultyChoiceSetsDifficultyAndStartsLevel1) {
         menu.difficulty = 7;
         progression.level = 9;
         progression.gameState = GS_STEADY;
-        enterScreen(5, c.cursor);
+        enterScreen(MS_DIFFICULTY, c.cursor);
         frame(PAD_CROSS);
         EXPECT_EQ(menu.difficulty, c.difficulty);
         EXPECT_EQ(progression.level, 1);
-        EXPECT_EQ(progression.pendingAction, 6);
+        EXPECT_EQ(progression.pendingAction, GA_START_LEVEL);
         EXPECT_EQ(progression.gameState, GS_FADE_OUT);
     }
 }
 
 TEST_F(MenuTest, CrossInTheFrameOfAWrapActsAsTheWrapQuirksSay) {
     struct Case {
-        int screen, cursor;
+        MenuScreen screen;
+        int cursor;
         uint32_t move;
-        int action;           // pending action afterwards (0: none started)
+        GameAction action;    // pending action afterwards (GA_NONE: none started)
         int particlesAfter;   // options act as their last item
     } cases[] = {
-        {4, 5, PAD_DOWN, 0, 1}, {4, 1, PAD_UP, 0, 1},  // main menu: no action, no exit
-        {5, 3, PAD_DOWN, 6, 1}, {5, 1, PAD_UP, 6, 1},  // difficulty: starts, keeps difficulty
-        {3, 4, PAD_DOWN, 0, 0}, {3, 1, PAD_UP, 0, 0},  // options: particle toggle
+        {MS_MAIN, 5, PAD_DOWN, GA_NONE, 1}, {MS_MAIN, 1, PAD_UP, GA_NONE, 1},  // main menu: no action, no exit
+        {MS_DIFFICULTY, 3, PAD_DOWN, GA_START_LEVEL, 1}, {MS_DIFFICULTY, 1, PAD_UP, GA_START_LEVEL, 1},  // difficulty: starts, keeps difficulty
+        {MS_OPTIONS, 4, PAD_DOWN, GA_NONE, 0}, {MS_OPTIONS, 1, PAD_UP, GA_NONE, 0},  // options: particle toggle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " cursor " << c.cursor);
         progression.gameState = GS_STEADY;
-        progression.pendingAction = 0;
+        progression.pendingAction = GA_NONE;
         menu.difficulty = 1;
         menu.particlesOn = 1;
         enterScreen(c.screen, c.cursor);
@@ -177,7 +184,7 @@ TEST_F(MenuTest, CrossInTheFrameOfAWrapActsAsTheWrapQuirksSay) {
 }
 
 TEST_F(MenuTest, OptionTogglesFlipAndFlipBack) {
-    enterScreen(3, 2);
+    enterScreen(MS_OPTIONS, 2);
     frame(PAD_CROSS);
     EXPECT_EQ(shell.soundFxFlag, 1);
     frame(PAD_CROSS);
@@ -194,12 +201,12 @@ TEST_F(MenuTest, OptionTogglesFlipAndFlipBack) {
 
     menu.menuCursor = 1;
     frame(PAD_CROSS);
-    EXPECT_EQ(progression.pendingAction, 10);
+    EXPECT_EQ(progression.pendingAction, GA_NAME_ENTRY);
     EXPECT_EQ(progression.gameState, GS_FADE_OUT);
 }
 
 TEST_F(MenuTest, BackgroundMusicToggleSwitchesTheMusicSource) {
-    enterScreen(3, 3);
+    enterScreen(MS_OPTIONS, 3);
     frame(PAD_CROSS);  // on -> off: the MP3 player becomes the music
     EXPECT_EQ(shell.musicSourceFlag, 1);
     frame(PAD_CROSS);  // off -> on: background music restarts on voice 0
@@ -214,15 +221,15 @@ TEST_F(MenuTest, BackgroundMusicToggleSwitchesTheMusicSource) {
 
 TEST_F(MenuTest, CircleGoesBackExceptOnTheMainMenu) {
     struct Case {
-        int screen;
+        MenuScreen screen;
         bool back;
-    } cases[] = {{4, false}, {5, true}, {3, true}};
+    } cases[] = {{MS_MAIN, false}, {MS_DIFFICULTY, true}, {MS_OPTIONS, true}};
     for (const Case& c : cases) {
         progression.gameState = GS_STEADY;
-        progression.pendingAction = 0;
+        progression.pendingAction = GA_NONE;
         enterScreen(c.screen, 1);
         frame(PAD_CIRCLE);
-        EXPECT_EQ(progression.pendingAction, c.back ? 4 : 0) << "screen " << c.screen;
+        EXPECT_EQ(progression.pendingAction, c.back ? GA_MAIN_MENU : GA_NONE) << "screen " << c.screen;
         EXPECT_EQ(progression.gameState, c.back ? GS_FADE_OUT : GS_STEADY) << "screen " << c.screen;
     }
 }
@@ -270,12 +277,12 @@ TEST_F(MenuTest, VazizivFirstCrossesAfter1000FramesThenEvery2000) {
 TEST_F(MenuTest, MapChoiceBackedOutReturnsToTheMainMenuWithoutAFade) {
     writeMap("data/maps/solo.map", "Solo");
     script({PAD_CIRCLE});
-    menu.gameMode = 2;
-    enterScreen(2, 1);
+    menu.gameMode = GM_SINGLE_MAP;
+    enterScreen(MS_MAP_CHOICE, 1);
     progression.gameState = GS_FADE_IN;
     progression.fadeLevel = 250;
     frame();
-    EXPECT_EQ(menu.menuScreen, 4);
+    EXPECT_EQ(menu.menuScreen, MS_MAIN);
     EXPECT_EQ(progression.fadeLevel, 0);
     EXPECT_EQ(shell.inPlay, 0);
     EXPECT_TRUE(anyContains(traceLines(), "\"kind\":\"browser\",\"path\":\"./data/maps\""));
@@ -285,16 +292,16 @@ TEST_F(MenuTest, MapChoicePickedStartsPlayAtOnce) {
     writeMap("data/maps/solo.map", "Solo");
     // Slot 1 is "..", slot 2 "solo.map".
     script({PAD_DOWN, 0, PAD_CROSS});
-    menu.gameMode = 2;
+    menu.gameMode = GM_SINGLE_MAP;
     menu.difficulty = 0;
-    enterScreen(2, 1);
+    enterScreen(MS_MAP_CHOICE, 1);
     progression.gameState = GS_FADE_IN;
     progression.fadeLevel = 250;
     frame();
     EXPECT_EQ(shell.inPlay, 1);
     EXPECT_EQ(progression.gameState, GS_STEADY);
     EXPECT_EQ(progression.fadeLevel, 0);
-    EXPECT_EQ(menu.menuScreen, 4);
+    EXPECT_EQ(menu.menuScreen, MS_MAIN);
     EXPECT_EQ(world.levelTitle, "Solo");
     EXPECT_EQ(progression.lives, 3);
 }

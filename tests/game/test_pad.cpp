@@ -12,6 +12,7 @@
 #include "platform/trace.h"
 #include "run_program.h"
 #include "temp_dir.h"
+#include "platform/run_options.h"
 
 namespace {
 // Feeds samples and returns, per sample, whether `bit` counted as pressed.

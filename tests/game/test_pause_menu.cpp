@@ -21,7 +21,7 @@ protected:
         res.img_pauseLM = solidImage(10, 10, WHITE);
         res.menu1 = testSound("menu1");
         shell.bgm = testSound("bgm");
-        menu.gameMode = 1;
+        menu.gameMode = GM_MAP_PACK;
     }
 
     void frame(uint32_t keys = 0) {
@@ -121,7 +121,7 @@ TEST_F(PauseMenuTest, UpAndDownTogetherPlayTheCursorSoundTwice) {
 }
 
 TEST_F(PauseMenuTest, SaveIsRefusedOnCustomMaps) {
-    menu.gameMode = 2;
+    menu.gameMode = GM_SINGLE_MAP;
     script({PAD_CROSS});  // answers the box
     pauseMenu.cursor = 1;
     frame(PAD_CROSS);
@@ -135,7 +135,7 @@ TEST_F(PauseMenuTest, ABoxLeavesTheTextColoursAsItFoundThem) {
     constexpr uint32_t INK = 0xFF00FF00u, PAPER = 0xFFFF0000u;
     textSetColor(INK);
     textSetBackground(PAPER);
-    menu.gameMode = 2;
+    menu.gameMode = GM_SINGLE_MAP;
     script({PAD_CROSS});  // answers the "Can't save" box
     pauseMenu.cursor = 1;
     frame(PAD_CROSS);
@@ -155,7 +155,7 @@ TEST_F(PauseMenuTest, ABoxLeavesTheTextColoursAsItFoundThem) {
 }
 
 TEST_F(PauseMenuTest, SaveOnAPackOpensTheSaveBrowser) {
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     script({PAD_CIRCLE});
     frame(PAD_CROSS);
     const auto lines = traceLines();
@@ -166,13 +166,13 @@ TEST_F(PauseMenuTest, SaveOnAPackOpensTheSaveBrowser) {
 TEST_F(PauseMenuTest, CursorIsBackOnItem1AfterAnyAction) {
     struct Case {
         int cursor;
-        int gameMode;
+        GameMode gameMode;
         std::vector<uint32_t> script;
     } cases[] = {
-        {1, 2, {PAD_CROSS}},                    // refused save, box answered
-        {2, 1, {PAD_CIRCLE, 0, PAD_CROSS}},     // load backed out, its box answered
-        {3, 1, {PAD_CIRCLE, 0, PAD_CROSS}},     // music backed out, box answered
-        {4, 1, {}},                             // leave
+        {1, GM_SINGLE_MAP, {PAD_CROSS}},                // refused save, box answered
+        {2, GM_MAP_PACK, {PAD_CIRCLE, 0, PAD_CROSS}},   // load backed out, its box answered
+        {3, GM_MAP_PACK, {PAD_CIRCLE, 0, PAD_CROSS}},   // music backed out, box answered
+        {4, GM_MAP_PACK, {}},                           // leave
     };
     for (const Case& c : cases) {
         script(c.script);
@@ -215,7 +215,7 @@ TEST_P(LeaveTest, AsksToQuitAndResumesTheRightMusic) {
     shell.musicSourceFlag = flag;
     pauseMenu.cursor = 4;
     frame(PAD_CROSS);
-    EXPECT_EQ(menu.gameMode, 100);
+    EXPECT_EQ(menu.gameMode, GM_QUIT);
     EXPECT_EQ(shell.musicSourceFlag, flag);
     const auto lines = traceLines();
     const bool bgmToggled = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {

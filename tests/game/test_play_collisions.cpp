@@ -74,12 +74,12 @@ TEST_F(Collisions, LandingTable) {
         placeLander(176, 146);
         lander.velY = c.velY;
         play.playState = PS_FLYING;
-        progression.pendingAction = 101;
+        progression.pendingAction = GA_START_UP;
         updateWorld();
         SCOPED_TRACE(testing::Message() << "gravity " << c.gravity << " angle " << c.angle << " velY "
                                         << c.velY);
         EXPECT_EQ(play.playState, c.lands ? PS_LANDED : PS_EXPLODING);
-        EXPECT_EQ(progression.pendingAction, c.lands ? 101 : 7);
+        EXPECT_EQ(progression.pendingAction, c.lands ? GA_START_UP : GA_LIFE_LOST);
     }
 }
 
@@ -117,22 +117,25 @@ TEST_F(Collisions, LaterCellInReadingOrderWins) {
 
 TEST_F(Collisions, ExitLockedOrOpenByGameMode) {
     struct Case {
-        int keysLeft, gameMode;
-        int wantState, wantAction, wantGameState;
+        int keysLeft;
+        GameMode gameMode;
+        PlayStateValue wantState;
+        GameAction wantAction;
+        GameStateValue wantGameState;
     };
     const Case cases[] = {
-        {1, 1, PS_EXPLODING, 7, GS_STEADY},
-        {1, 2, PS_EXPLODING, 7, GS_STEADY},
-        {0, 1, PS_FLYING, 8, GS_FADE_OUT},
-        {0, 2, PS_FLYING, 9, GS_FADE_OUT},
-        {0, 0, PS_FLYING, 101, GS_FADE_OUT},
+        {1, GM_MAP_PACK, PS_EXPLODING, GA_LIFE_LOST, GS_STEADY},
+        {1, GM_SINGLE_MAP, PS_EXPLODING, GA_LIFE_LOST, GS_STEADY},
+        {0, GM_MAP_PACK, PS_FLYING, GA_LEVEL_COMPLETE, GS_FADE_OUT},
+        {0, GM_SINGLE_MAP, PS_FLYING, GA_BACK_TO_MENU, GS_FADE_OUT},
+        {0, GM_NONE, PS_FLYING, GA_START_UP, GS_FADE_OUT},
     };
     for (const Case& c : cases) {
         setGrid({"....", "..5.", "...."});
         world.keysLeft = c.keysLeft;
         menu.gameMode = c.gameMode;
         progression.gameState = GS_STEADY;
-        progression.pendingAction = 101;
+        progression.pendingAction = GA_START_UP;
         play.playState = PS_FLYING;
         placeLander(80, 48);
         updateWorld();
@@ -169,7 +172,7 @@ TEST_F(Collisions, ExtraLifeIsCappedAtFiveAndAlwaysTaken) {
         placeLander(48, 48);
         updateWorld();
         EXPECT_EQ(progression.lives, c.want) << c.lives;
-        EXPECT_EQ(world.cell(1, 1), 0);
+        EXPECT_EQ(world.cell(1, 1), CELL_EMPTY);
     }
 }
 
@@ -232,7 +235,8 @@ TEST_F(Collisions, FlameCycleSoundAndDarknessFlicker) {
 TEST_F(Collisions, TheFlameHoldsItsFrameWhilePausedOrFading) {
     struct Case {
         const char* name;
-        int gameState, paused, tick;
+        GameStateValue gameState;
+        int paused, tick;
         uint32_t colour;
     };
     const Case cases[] = {

@@ -17,7 +17,7 @@ protected:
         world.enemiesMoveOffScreen = 1;
         lander.fuel = 100;
     }
-    EnemyRecord& putEnemy(int index, float x, float y, int motion) {
+    EnemyRecord& putEnemy(int index, float x, float y, EnemyMotion motion) {
         world.enemyCount = std::max(world.enemyCount, index + 1);
         world.enemyTable[index] = {x, y, x, y, motion};
         return world.enemyTable[index];
@@ -32,17 +32,17 @@ TEST_F(Enemies, BounceFlipsMotionAndPushesBackOnlyOffWallLikeCells) {
     const Case codes[] = {{0, false}, {1, true},  {2, true},  {3, true},  {4, false}, {5, true},
                           {6, false}, {7, false}, {8, false}, {9, false}, {TAKEN_KEY, false}};
     struct Motion {
-        int motion;
+        EnemyMotion motion;
         float x, y;  // overlapping cell (1, 1) by half a pixel from one side
-        int wantMotion;
+        EnemyMotion wantMotion;
         float wantX, wantY;
     };
     const Motion motions[] = {
-        {3, 76.5f, 48, 4, 77, 48},    // moving left, from the right
-        {4, 19.5f, 48, 3, 19, 48},    // moving right, from the left
-        {1, 48, 76.5f, 2, 48, 77},    // moving up, from below
-        {2, 48, 19.5f, 1, 48, 19},    // moving down, from above
-        {0, 76.5f, 48, 0, 76.5f, 48}, // no motion: nothing changes
+        {EM_LEFT, 76.5f, 48, EM_RIGHT, 77, 48},    // from the right
+        {EM_RIGHT, 19.5f, 48, EM_LEFT, 19, 48},    // from the left
+        {EM_UP, 48, 76.5f, EM_DOWN, 48, 77},       // from below
+        {EM_DOWN, 48, 19.5f, EM_UP, 48, 19},       // from above
+        {EM_NONE, 76.5f, 48, EM_NONE, 76.5f, 48},  // no motion: nothing changes
     };
     for (const Case& c : codes) {
         for (const Motion& m : motions) {
@@ -60,9 +60,9 @@ TEST_F(Enemies, BounceFlipsMotionAndPushesBackOnlyOffWallLikeCells) {
 
 TEST_F(Enemies, NoBounceWithoutStrictOverlap) {
     setGrid({"...", ".1.", "..."});
-    EnemyRecord& e = putEnemy(0, 77, 48, 3);  // box left edge exactly on the wall's right edge
+    EnemyRecord& e = putEnemy(0, 77, 48, EM_LEFT);  // box left edge exactly on the wall's right edge
     bounceEnemies(1, 1);
-    EXPECT_EQ(e.motion, 3);
+    EXPECT_EQ(e.motion, EM_LEFT);
     EXPECT_EQ(e.x, 77.0f);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Enemies, OffScreenWindowIsCentredOnTheLander) {
     for (const Case& c : cases) {
         world.enemiesMoveOffScreen = c.moveOffScreen;
         placeLander(c.shipX, c.shipY, c.scrollX, 0);
-        EnemyRecord& e = putEnemy(0, c.ex, c.ey, 4);
+        EnemyRecord& e = putEnemy(0, c.ex, c.ey, EM_RIGHT);
         enemies.enemyIndex = 0;
         updateEnemy();
         EXPECT_EQ(e.x, c.moves ? c.ex + 0.5f : c.ex) << c.moveOffScreen << " " << c.shipX << " " << c.ex
@@ -140,19 +140,19 @@ TEST_F(Enemies, ContactCrashesTheLanderInWorldCoordinates) {
     for (const Case& c : cases) {
         placeLander(100, 100, c.scrollX, 0);
         play.playState = PS_FLYING;
-        progression.pendingAction = 101;
-        putEnemy(0, c.ex, 100, 0);
+        progression.pendingAction = GA_START_UP;
+        putEnemy(0, c.ex, 100, EM_NONE);
         enemies.enemyIndex = 0;
         updateEnemy();
         EXPECT_EQ(play.playState, c.crashes ? PS_EXPLODING : PS_FLYING) << c.scrollX << " " << c.ex;
-        EXPECT_EQ(progression.pendingAction, c.crashes ? 7 : 101);
+        EXPECT_EQ(progression.pendingAction, c.crashes ? GA_LIFE_LOST : GA_START_UP);
     }
 }
 
 TEST_F(Enemies, DrawnCentredAtItsScreenPosition) {
     setGrid(std::vector<std::string>(10, std::string(20, '.')));
     placeLander(400, 200, -10.5f, 0);
-    putEnemy(0, 210.7f, 150, 0);  // screen x 200.2, drawn at 200
+    putEnemy(0, 210.7f, 150, EM_NONE);  // screen x 200.2, drawn at 200
     frame();
     EXPECT_EQ(pixel(200, 150), ENEMY);
     EXPECT_EQ(pixel(186, 150), ENEMY);
@@ -165,22 +165,23 @@ TEST_F(Enemies, FrozenWhilePausedOrFadingButStillBounced) {
     setGrid({"......", ".1....", "......"});
     world.enemySpin = 6;
     placeLander(400, 200);
-    EnemyRecord& far = putEnemy(0, 150, 48, 4);
-    EnemyRecord& atWall = putEnemy(1, 76.5f, 48, 3);
+    EnemyRecord& far = putEnemy(0, 150, 48, EM_RIGHT);
+    EnemyRecord& atWall = putEnemy(1, 76.5f, 48, EM_LEFT);
     const struct {
-        int gameState, paused;
+        GameStateValue gameState;
+        int paused;
     } cases[] = {{GS_FADE_OUT, 0}, {GS_FADE_IN, 0}, {GS_STEADY, 1}};
     for (const auto& c : cases) {
         progression.gameState = c.gameState;
         play.paused = c.paused;
         far.x = 150;
         atWall.x = 76.5f;
-        atWall.motion = 3;
+        atWall.motion = EM_LEFT;
         world.spikeimg->angle = 0;
         frame();
         EXPECT_EQ(far.x, 150.0f);
         EXPECT_LT(red(pixel(150, 48)), 100) << "not drawn";
-        EXPECT_EQ(atWall.motion, 4) << "bounced during the walk";
+        EXPECT_EQ(atWall.motion, EM_RIGHT) << "bounced during the walk";
         EXPECT_EQ(atWall.x, 77.0f);
         EXPECT_EQ(world.spikeimg->angle, 0) << "no spin without a flight step";
     }
@@ -190,7 +191,7 @@ TEST_F(Enemies, MoveAndSpinEveryPlayingFrameAlsoWhileExploding) {
     setGrid(std::vector<std::string>(10, std::string(20, '.')));
     world.enemySpin = 6;
     placeLander(400, 200);
-    EnemyRecord& e = putEnemy(0, 100, 100, 4);
+    EnemyRecord& e = putEnemy(0, 100, 100, EM_RIGHT);
     frame();
     frame();
     EXPECT_EQ(e.x, 101.0f);
@@ -210,7 +211,7 @@ namespace {
 TEST_F(Enemies, AnySpinKeepsTheAngleWithinOneTurn) {
     setGrid(std::vector<std::string>(10, std::string(20, '.')));
     placeLander(400, 200);
-    putEnemy(0, 100, 100, 4);
+    putEnemy(0, 100, 100, EM_RIGHT);
     for (int spin : {6, -7, 1000000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(spin);
         world.enemySpin = spin;

@@ -258,7 +258,7 @@ TEST_F(Flight, ResetPlayerPutsTheLanderAtTheCheckpoint) {
     world.checkpointScrollY = -32;
     world.checkpointTime = 42;
     world.enemyCount = 1;
-    world.enemyTable[0] = {10, 20, 48, 80, 1};
+    world.enemyTable[0] = {10, 20, 48, 80, EM_UP};
     lander.velX = 1;
     lander.thrustX = 0.01f;
     lander.thrustTick = 7;
@@ -277,7 +277,7 @@ TEST_F(Flight, ResetPlayerPutsTheLanderAtTheCheckpoint) {
     EXPECT_EQ(world.timeLeft, 42);
     EXPECT_EQ(world.enemyTable[0].x, 48.0f);
     EXPECT_EQ(world.enemyTable[0].y, 80.0f);
-    EXPECT_EQ(world.enemyTable[0].motion, 1);  // keeps its direction
+    EXPECT_EQ(world.enemyTable[0].motion, EM_UP);  // keeps its direction
     EXPECT_EQ(play.playState, PS_FLYING);
     EXPECT_EQ(play.explosionFrame, 0);
     EXPECT_EQ(play.explosionTick, 0);
@@ -308,7 +308,7 @@ TEST_F(Flight, ARespawnNeverStartsWithAnExpiredTimer) {
 TEST_F(Flight, FlightFreezesOutsideSteadyPlayAndWhilePaused) {
     world.gravity = 0.01f;
     lander.velX = -1;
-    for (int state : {GS_FADE_OUT, GS_FADE_IN}) {
+    for (GameStateValue state : {GS_FADE_OUT, GS_FADE_IN}) {
         progression.gameState = state;
         frame(PAD_CROSS | PAD_R);
         EXPECT_EQ(lander.shipX, 240.0f);

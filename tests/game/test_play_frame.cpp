@@ -1,5 +1,6 @@
 // The play frame: the crash and explosion timeline, START pausing with the
 // music, the quit request from the pause menu, and the darkness veil.
+#include "platform/image_frame.h"
 #include "play_fixture.h"
 
 using namespace playtest;
@@ -24,7 +25,7 @@ TEST_F(Frame, CrashTimeline) {
         frame();
         SCOPED_TRACE(testing::Message() << "step " << step);
         ASSERT_EQ(play.playState, PS_EXPLODING);
-        EXPECT_EQ(progression.pendingAction, 7);
+        EXPECT_EQ(progression.pendingAction, GA_LIFE_LOST);
         EXPECT_EQ(play.explosionFrame, step / 5);
         EXPECT_EQ(play.explosionTick, step % 5);
         EXPECT_EQ(play.explosionAlpha, 255 - 2 * step);
@@ -89,10 +90,10 @@ TEST_F(Frame, QuitRequestFromThePauseMenu) {
     placeLander(300, 60);
     progression.lives = 3;
     progression.level = 6;
-    menu.gameMode = 100;
+    menu.gameMode = GM_QUIT;
     frame();
     EXPECT_EQ(progression.level, 1);
-    EXPECT_EQ(progression.pendingAction, 9);
+    EXPECT_EQ(progression.pendingAction, GA_BACK_TO_MENU);
     EXPECT_EQ(progression.lives, 0);
     EXPECT_EQ(progression.gameState, GS_FADE_OUT);
 }
@@ -140,7 +141,7 @@ TEST_F(Frame, ALandedLanderHitByAnEnemyOrTheTimerExplodes) {
         if (cause == ENEMY) {
             // A vertical enemy dropping onto the lander from above.
             world.enemyCount = 1;
-            world.enemyTable[0] = {160, 40, 160, 40, 2};
+            world.enemyTable[0] = {160, 40, 160, 40, EM_DOWN};
         }
         setLanderAngle(0);
         placeLander(160, 146);  // resting on the platform
@@ -153,7 +154,7 @@ TEST_F(Frame, ALandedLanderHitByAnEnemyOrTheTimerExplodes) {
             if (play.playState == PS_EXPLODING) hit = pass();
         }
         ASSERT_NE(hit, 0) << "the lander was never destroyed";
-        EXPECT_EQ(progression.pendingAction, 7);
+        EXPECT_EQ(progression.pendingAction, GA_LIFE_LOST);
         while (progression.gameState == GS_STEADY && pass() < hit + 100) {
             frame();
             ASSERT_EQ(play.playState, PS_EXPLODING) << "pass " << pass();
@@ -161,7 +162,7 @@ TEST_F(Frame, ALandedLanderHitByAnEnemyOrTheTimerExplodes) {
         EXPECT_EQ(progression.gameState, GS_FADE_OUT);
         EXPECT_EQ(play.explosionFrame, 15);
         EXPECT_EQ(pass(), hit + 75);
-        EXPECT_EQ(progression.pendingAction, 7);
+        EXPECT_EQ(progression.pendingAction, GA_LIFE_LOST);
     }
 }
 

@@ -132,11 +132,13 @@ TEST_F(Hud, LifeBoxesAtTheirSpans) {
 
 TEST_F(Hud, TextsOfTheDisplay) {
     struct Case {
-        int gameMode;
+        GameMode gameMode;
         std::string levelText;
         int x;
     };
-    const Case cases[] = {{1, "Map #:3 | Caves", 330}, {2, "{Caves}", 360}, {0, "{Caves}", 360}};
+    const Case cases[] = {{GM_MAP_PACK, "Map #:3 | Caves", 330},
+                          {GM_SINGLE_MAP, "{Caves}", 360},
+                          {GM_NONE, "{Caves}", 360}};
     for (const Case& c : cases) {
         menu.gameMode = c.gameMode;
         progression.level = 3;
@@ -176,7 +178,7 @@ TEST_F(Hud, TimerCountsTenDownToZeroThenCrashes) {
     EXPECT_EQ(dropsAt, want);
     EXPECT_EQ(world.timeLeft, 0);
     EXPECT_EQ(play.playState, PS_EXPLODING);
-    EXPECT_EQ(progression.pendingAction, 7);
+    EXPECT_EQ(progression.pendingAction, GA_LIFE_LOST);
     EXPECT_EQ(pass(), 610) << "the lander is destroyed in the frame the time reaches 0";
     expectRegion(228, 0, 300, 10, [] {
         bar();

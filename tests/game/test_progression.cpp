@@ -20,7 +20,7 @@ protected:
         return pixel(240, 136);
     }
 
-    void startChange(int action) {
+    void startChange(GameAction action) {
         progression.gameState = GS_FADE_OUT;
         progression.pendingAction = action;
     }
@@ -48,18 +48,18 @@ protected:
 TEST_F(ProgressionTest, FadeOutTakes26PassesAndFadeInAnother26) {
     progression.gameState = GS_STEADY;
     progression.fadeLevel = 0;
-    progression.pendingAction = 0;
-    startChange(3);
+    progression.pendingAction = GA_NONE;
+    startChange(GA_OPTIONS);
     menu.menuCursor = 3;
 
     for (int n = 1; n <= 25; ++n) {
         pass();
         ASSERT_EQ(progression.gameState, GS_FADE_OUT) << "pass " << n;
         ASSERT_EQ(progression.fadeLevel, 10 * n);
-        ASSERT_EQ(menu.menuScreen, 4) << "the action ran early, pass " << n;
+        ASSERT_EQ(menu.menuScreen, MS_MAIN) << "the action ran early, pass " << n;
     }
     const uint32_t covered = pass();
-    EXPECT_EQ(menu.menuScreen, 3);
+    EXPECT_EQ(menu.menuScreen, MS_OPTIONS);
     EXPECT_EQ(menu.menuCursor, 1);
     EXPECT_EQ(progression.gameState, GS_FADE_IN);
     EXPECT_EQ(covered, 0xFF000000u);
@@ -67,11 +67,11 @@ TEST_F(ProgressionTest, FadeOutTakes26PassesAndFadeInAnother26) {
     for (int n = 1; n <= 25; ++n) {
         pass();
         ASSERT_EQ(progression.gameState, GS_FADE_IN) << "pass " << n;
-        ASSERT_EQ(progression.pendingAction, 3) << "the action is kept through the fade-in";
+        ASSERT_EQ(progression.pendingAction, GA_OPTIONS) << "the action is kept through the fade-in";
     }
     EXPECT_EQ(pass(), GREY);
     EXPECT_EQ(progression.gameState, GS_STEADY);
-    EXPECT_EQ(progression.pendingAction, 0);
+    EXPECT_EQ(progression.pendingAction, GA_NONE);
     EXPECT_EQ(progression.fadeLevel, 0);
     EXPECT_EQ(pass(), GREY) << "a steady screen gets a fully transparent overlay";
 }
@@ -90,12 +90,13 @@ TEST_F(ProgressionTest, ProgramStartFadesInFromBlackOver26Passes) {
 TEST_F(ProgressionTest, BlackFadeDarkensAndWhiteFadeBrightens) {
     writePack(3);
     shell.maxLevel = 3;
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
 
     struct Case {
-        int action;
+        GameAction action;
         bool white;
-    } cases[] = {{3, false}, {7, false}, {8, true}, {101, false}};
+    } cases[] = {{GA_OPTIONS, false}, {GA_LIFE_LOST, false}, {GA_LEVEL_COMPLETE, true},
+                 {GA_START_UP, false}};
     for (const Case& c : cases) {
         progression = Progression{};
         progression.gameState = GS_STEADY;
@@ -122,17 +123,24 @@ TEST_F(ProgressionTest, BlackFadeDarkensAndWhiteFadeBrightens) {
 
 TEST_F(ProgressionTest, MenuActionsSwitchScreens) {
     struct Case {
-        int action;
-        int screen;
+        GameAction action;
+        MenuScreen screen;
         int inPlay;
         int repeatDelay, repeatInterval;
     } cases[] = {
-        {2, 2, 1, 30, 5},   {3, 3, 1, 30, 5}, {4, 4, 1, 40, 10}, {5, 5, 1, 30, 5},
-        {9, 4, 0, 30, 5},   {0, 7, 1, 30, 5}, {1, 7, 1, 30, 5},  {12, 7, 1, 30, 5},
-        {101, 7, 1, 30, 5},
+        {GA_MAP_CHOICE, MS_MAP_CHOICE, 1, 30, 5},
+        {GA_OPTIONS, MS_OPTIONS, 1, 30, 5},
+        {GA_MAIN_MENU, MS_MAIN, 1, 40, 10},
+        {GA_DIFFICULTY, MS_DIFFICULTY, 1, 30, 5},
+        {GA_BACK_TO_MENU, MS_MAIN, 0, 30, 5},
+        // Only a fade: the screen stays.
+        {GA_NONE, MenuScreen(7), 1, 30, 5},
+        {GameAction(1), MenuScreen(7), 1, 30, 5},
+        {GameAction(12), MenuScreen(7), 1, 30, 5},
+        {GA_START_UP, MenuScreen(7), 1, 30, 5},
     };
     for (const Case& c : cases) {
-        menu.menuScreen = 7;
+        menu.menuScreen = MenuScreen(7);  // a screen no action sets
         menu.menuCursor = 3;
         shell.inPlay = 1;
         play.paused = 1;
@@ -143,7 +151,7 @@ TEST_F(ProgressionTest, MenuActionsSwitchScreens) {
         pass();
         EXPECT_EQ(menu.menuScreen, c.screen) << "action " << c.action;
         EXPECT_EQ(shell.inPlay, c.inPlay) << "action " << c.action;
-        EXPECT_EQ(play.paused, c.action == 9 ? 0 : 1) << "action " << c.action;
+        EXPECT_EQ(play.paused, c.action == GA_BACK_TO_MENU ? 0 : 1) << "action " << c.action;
         EXPECT_EQ(padKeys.repeatDelay, c.repeatDelay) << "action " << c.action;
         EXPECT_EQ(padKeys.repeatInterval, c.repeatInterval) << "action " << c.action;
         EXPECT_EQ(menu.menuCursor, 1) << "action " << c.action;
@@ -153,23 +161,24 @@ TEST_F(ProgressionTest, MenuActionsSwitchScreens) {
 
 TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
     writePack(1);
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     loadMap("data/maps/tuk_story/level_1.map");
 
     struct Case {
-        int livesBefore, livesAfter, inPlay, screen;
-    } cases[] = {{3, 2, 1, 7}, {1, 0, 1, 7},
+        int livesBefore, livesAfter, inPlay;
+        MenuScreen screen;
+    } cases[] = {{3, 2, 1, MenuScreen(7)}, {1, 0, 1, MenuScreen(7)},
                  // No life left: the game ends and lives stay at 0, also when a
                  // loaded game brought them below 0.
-                 {0, 0, 0, 4}, {-1, 0, 0, 4}};
+                 {0, 0, 0, MS_MAIN}, {-1, 0, 0, MS_MAIN}};
     for (const Case& c : cases) {
         shell.inPlay = 1;
-        menu.menuScreen = 7;
+        menu.menuScreen = MenuScreen(7);  // a screen no action sets
         progression.lives = c.livesBefore;
         lander.velX = 3;
         lander.shipX = 0;
         progression.fadeLevel = 255;
-        startChange(7);
+        startChange(GA_LIFE_LOST);
         pass();
         EXPECT_EQ(progression.lives, c.livesAfter) << "lives " << c.livesBefore;
         EXPECT_EQ(shell.inPlay, c.inPlay) << "lives " << c.livesBefore;
@@ -181,7 +190,7 @@ TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
 
 TEST_F(ProgressionTest, StartingAGameLoadsTheLevelWithLivesForTheDifficulty) {
     writePack(2);
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     struct Case {
         int difficulty, lives;
     } cases[] = {{2, 5}, {1, 4}, {0, 3}};
@@ -190,7 +199,7 @@ TEST_F(ProgressionTest, StartingAGameLoadsTheLevelWithLivesForTheDifficulty) {
         menu.difficulty = c.difficulty;
         progression.level = 2;
         progression.fadeLevel = 255;
-        startChange(6);
+        startChange(GA_START_LEVEL);
         pass();
         EXPECT_EQ(shell.inPlay, 1);
         EXPECT_EQ(world.levelTitle, "L2");
@@ -223,14 +232,14 @@ TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
     for (int i = 0; i < 4; ++i) skips.insert(skips.end(), {PAD_START, 0});
     script(skips);
 
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     menu.difficulty = 1;
     shell.maxLevel = c.maxLevel;
     shell.inPlay = 1;
     play.paused = 1;
     progression.level = c.level;
     progression.fadeLevel = 255;
-    startChange(8);
+    startChange(GA_LEVEL_COMPLETE);
     pass();
 
     EXPECT_EQ(progression.level, c.levelAfter);
@@ -239,7 +248,7 @@ TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
     EXPECT_EQ(shell.inPlay, c.backToMenu ? 0 : 1);
     EXPECT_EQ(play.paused, c.backToMenu ? 0 : 1);
     if (c.backToMenu) {
-        EXPECT_EQ(menu.menuScreen, 4);
+        EXPECT_EQ(menu.menuScreen, MS_MAIN);
     }
     EXPECT_EQ(logosShown(), c.pictures);
 }
@@ -261,26 +270,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgressionTest, MissingPicturesAreSkipped) {
     writePack(3);
-    menu.gameMode = 1;
+    menu.gameMode = GM_MAP_PACK;
     shell.maxLevel = 0;
     shell.inPlay = 1;
     progression.level = 3;
     progression.fadeLevel = 255;
-    startChange(8);
+    startChange(GA_LEVEL_COMPLETE);
     pass();
     EXPECT_EQ(shell.inPlay, 0);
-    EXPECT_EQ(menu.menuScreen, 4);
+    EXPECT_EQ(menu.menuScreen, MS_MAIN);
     EXPECT_TRUE(logosShown().empty());
 }
 
 TEST_F(ProgressionTest, TheLastActionSetBeforeTheFadeCompletesIsPerformed) {
     progression.gameState = GS_STEADY;
     progression.fadeLevel = 0;
-    startChange(3);
+    startChange(GA_OPTIONS);
     for (int n = 0; n < 10; ++n) pass();
-    startChange(5);
+    startChange(GA_DIFFICULTY);
     while (progression.gameState == GS_FADE_OUT) pass();
-    EXPECT_EQ(menu.menuScreen, 5);
+    EXPECT_EQ(menu.menuScreen, MS_DIFFICULTY);
 }
 
 }  // namespace

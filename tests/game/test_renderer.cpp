@@ -393,9 +393,9 @@ TEST(RendererExtremes, RectanglesWithAnyCornersStayInsideTheBuffer) {
     gfxInit();
     gfxSetClipping(10, 20, 300, 200);
     // The expected pixel count from the clipped half-open rectangle, in 64-bit.
-    auto expected = [](int64_t a, int64_t b, int64_t lo, int64_t hi) {
+    auto expected = [](int64_t a, int64_t b, int64_t clipLo, int64_t clipHi) {
         if (b < a) std::swap(a, b);
-        return std::max<int64_t>(0, std::min(b - 1, hi) - std::max(a, lo) + 1);
+        return std::max<int64_t>(0, std::min(b - 1, clipHi) - std::max(a, clipLo) + 1);
     };
     for (int x0 : values)
         for (int x1 : values)

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "level/saved_games.h"
+#include "play/saved_games.h"
+#include "shell/save_browser.h"
 #include "spine_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
                   mapText(header(10, 10, "One"), grid(10, 10, {{5, 5, 4}})));
         writeFile("data/saves/slot_1.sav", "old");
         progression.level = 2;
-        menu.gameMode = 1;
+        menu.gameMode = GM_MAP_PACK;
         menu.difficulty = 1;
         loadMap("data/maps/tuk_story/level_2.map");
         resetPlayer(menu.difficulty);
@@ -76,7 +77,7 @@ TEST_F(SavedGamesTest, NoKeyTakenEndsAfterLineSevenAndReadsNoPair) {
     // Pairs after a game with no key taken are never read.
     writeFile("data/saves/slot_1.sav", saved + "2 1 ");
     ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
-    EXPECT_EQ(world.cell(2, 1), 9);
+    EXPECT_EQ(world.cell(2, 1), CELL_KEY);
     EXPECT_EQ(world.keysLeft, 3);
 }
 
@@ -120,7 +121,7 @@ TEST_F(SavedGamesTest, MidFlightGameResumesExactly) {
     EXPECT_EQ(world.keysLeft, 1);
     EXPECT_EQ(world.cell(2, 1), TAKEN_KEY);
     EXPECT_EQ(world.cell(7, 4), TAKEN_KEY);
-    EXPECT_EQ(world.cell(9, 9), 9);
+    EXPECT_EQ(world.cell(9, 9), CELL_KEY);
     // The checkpoint is the map's entry, with the full time limit.
     EXPECT_EQ(world.checkpointShipX, 48);
     EXPECT_EQ(world.checkpointTime, 30);

@@ -2,7 +2,7 @@
 // small complete game folder.
 #include <gtest/gtest.h>
 
-#include "shell/name_entry.h"
+#include "shell/first_word.h"
 #include "spine_fixture.h"
 #include "spine_game_folder.h"
 
@@ -99,7 +99,7 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
     EXPECT_FLOAT_EQ(lander.thrustY, -0.02f);
     EXPECT_FLOAT_EQ(enemies.enemyStep, 0.5f);
     EXPECT_EQ(shell.inPlay, 0);
-    EXPECT_EQ(progression.gameState, 101);
+    EXPECT_EQ(progression.gameState, GS_FADE_IN);
 }
 
 TEST_F(StartupTest, PilotNameIsReadSafely) {
@@ -161,14 +161,14 @@ TEST_F(StartupTest, MapOptionStartsASingleMapGame) {
         runOptionsMutable().difficulty = c.difficulty;
         startup();
         EXPECT_EQ(world.levelTitle, "Custom");
-        EXPECT_EQ(menu.gameMode, 2);
+        EXPECT_EQ(menu.gameMode, GM_SINGLE_MAP);
         EXPECT_EQ(menu.difficulty, c.difficulty);
         EXPECT_EQ(progression.lives, c.lives);
         EXPECT_EQ(lander.fuelRate, c.fuelRate);
         EXPECT_EQ(lander.shipX, 80.0f);
         EXPECT_EQ(lander.fuel, 100.0f);
         EXPECT_EQ(shell.inPlay, 1);
-        EXPECT_EQ(progression.gameState, 102);
+        EXPECT_EQ(progression.gameState, GS_STEADY);
         EXPECT_EQ(progression.fadeLevel, 0);
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/kit.h"
+#include "platform/run_options.h"
 #include "platform/trace.h"
 #include "temp_dir.h"
 

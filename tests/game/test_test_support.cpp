@@ -23,7 +23,7 @@
 #include "shell/menu.h"
 #include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "shell/resources.h"
+#include "play/resources.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
 #include "temp_dir.h"

@@ -15,6 +15,7 @@
 #include "platform/trace.h"
 #include "run_program.h"
 #include "temp_dir.h"
+#include "platform/run_options.h"
 
 namespace {
 namespace fs = std::filesystem;

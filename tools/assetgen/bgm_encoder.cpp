@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "music/bgm_codec.h"
+#include "codec/bgm_codec.h"
 
 namespace assetgen {
 

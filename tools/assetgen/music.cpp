@@ -5,7 +5,7 @@
 
 #include "assets.h"
 #include "bgm_encoder.h"
-#include "music/bgm_codec.h"
+#include "codec/bgm_codec.h"
 #include "music_synth.h"
 
 namespace assetgen {

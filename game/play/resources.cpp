@@ -1,10 +1,10 @@
 // The resource catalogue: every image and effect sound the screens use,
 // loaded once at start-up into named slots.
-#include "shell/resources.h"
+#include "play/resources.h"
 
 #include "level/level_world.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
-#include "shell/boxes.h"
 
 Resources res;
 

@@ -1,4 +1,4 @@
-#include "music/bgm_codec.h"
+#include "codec/bgm_codec.h"
 
 const int32_t kBgmStepTable[89] = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,

@@ -1,11 +1,6 @@
+// Saved games: the text file recording a level in play, written and read back.
 #pragma once
 #include <string>
-
-// Pause menu entry points: pick a file in the browser, then save or load.
-void SaveGame();
-// True when a saved game was restored; false when the browser was backed out
-// of or the file could not be read, and nothing changed.
-bool LoadGame();
 
 // The saved-game text of the game in progress.
 std::string saveGameText();

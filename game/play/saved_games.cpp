@@ -1,20 +1,18 @@
-// Saved games: a small text file recording a level in play.
-#include "level/saved_games.h"
+// Saved games: the text file recording a level in play, written and read back.
+#include "play/saved_games.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "level/level_world.h"
+#include "level/session.h"
 #include "level/token_reader.h"
+#include "platform/boxes.h"
 #include "platform/kit.h"
+#include "platform/run_options.h"
 #include "platform/trace.h"
 #include "play/lander.h"
-#include "shell/boxes.h"
-#include "shell/file_browser.h"
-#include "shell/menu.h"
-#include "shell/progression.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -68,25 +66,6 @@ bool readLevelLine(TokenReader& in, int& level) {
     return TokenReader::parseInt(token, level);
 }
 
-// Saving only ever replaces a saved game: a ".sav" file directly in
-// data/saves/. The browser can reach any file (a map, the configuration), and
-// writing a game over one of those would destroy it.
-bool isSaveSlot(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") return false;
-        if (!part.empty() && part != ".") parts.push_back(part);
-        start = end + 1;
-    }
-    const std::string ext = ".sav";
-    return parts.size() == 3 && parts[0] == "data" && parts[1] == "saves" &&
-           parts[2].size() > ext.size() && parts[2].ends_with(ext);
-}
-
 }  // namespace
 
 std::string saveGameText() {
@@ -126,22 +105,6 @@ bool saveGameTo(const std::string& path) {
     textPrint("Done.");
     sysShowNotice("Game saved");  // "Done." is drawn for a single frame
     return true;
-}
-
-void SaveGame() {
-    const std::string chosen = fileBrowser("data/saves/");
-    if (chosen == "blah") {
-        textPrint("Aborting saving...");
-        return;
-    }
-    if (!isSaveSlot(chosen)) {
-        traceSaveEvent("save", chosen, false);
-        sysMessageBox("Games are saved only over the .sav files in data/saves/.\nNothing was written to\n" +
-                          chosen,
-                      "Save refused", {{PAD_CROSS, MB_OK}});
-        return;
-    }
-    saveGameTo(chosen);
 }
 
 bool loadGameFrom(const std::string& path) {
@@ -209,8 +172,4 @@ bool loadGameFrom(const std::string& path) {
     textPrint("done.");
     traceSaveEvent("load", path, true);
     return true;
-}
-
-bool LoadGame() {
-    return loadGameFrom(fileBrowser("./data/saves"));
 }

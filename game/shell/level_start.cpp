@@ -1,5 +1,5 @@
 // Starting a level: which map, how many lives, the lander at the entry.
-#include "level/level_start.h"
+#include "shell/level_start.h"
 
 #include <string>
 
@@ -23,7 +23,7 @@ int livesForDifficulty(int difficulty) {
 }
 
 void loadLevel(int levelNumber) {
-    if (menu.gameMode == 1) {
+    if (menu.gameMode == GM_MAP_PACK) {
         loadMap("data/maps/" + shell.packName + "/level_" + std::to_string(levelNumber) + ".map");
     } else {
         const std::string chosen = fileBrowser("./data/maps");
@@ -32,7 +32,7 @@ void loadLevel(int levelNumber) {
         } else if (fileChosen == 1) {
             loadMap(chosen);
             shell.inPlay = 1;
-            progression.gameState = GS_STEADY;
+            showAtOnce();
         }
     }
     // Lives and the lander are set even when the browser was backed out of:

@@ -1,5 +1,5 @@
 // The fatal box and the debug box, as every module shows them.
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 
 
 #include "platform/kit.h"

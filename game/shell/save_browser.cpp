@@ -1,0 +1,54 @@
+// The pause menu's save and load: a file picked in the browser, then the
+// saved game written or read.
+#include "shell/save_browser.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/trace.h"
+#include "play/saved_games.h"
+#include "shell/file_browser.h"
+
+namespace {
+
+// Saving only ever replaces a saved game: a ".sav" file directly in
+// data/saves/. The browser can reach any file (a map, the configuration), and
+// writing a game over one of those would destroy it.
+bool isSaveSlot(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") return false;
+        if (!part.empty() && part != ".") parts.push_back(part);
+        start = end + 1;
+    }
+    const std::string ext = ".sav";
+    return parts.size() == 3 && parts[0] == "data" && parts[1] == "saves" &&
+           parts[2].size() > ext.size() && parts[2].ends_with(ext);
+}
+
+}  // namespace
+
+void SaveGame() {
+    const std::string chosen = fileBrowser("data/saves/");
+    if (chosen == "blah") {
+        textPrint("Aborting saving...");
+        return;
+    }
+    if (!isSaveSlot(chosen)) {
+        traceEvent("save", JsonObject().add("path", chosen).add("ok", false));
+        sysMessageBox("Games are saved only over the .sav files in data/saves/.\nNothing was written to\n" +
+                          chosen,
+                      "Save refused", {{PAD_CROSS, MB_OK}});
+        return;
+    }
+    saveGameTo(chosen);
+}
+
+bool LoadGame() {
+    return loadGameFrom(fileBrowser("./data/saves"));
+}
