@@ -294,8 +294,10 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     // landing test.
     const int a360 = ((p.angle % 360) + 360) % 360;
     const bool landing = maxTilt <= 5 && world.gravity > 0;
-    if (err < -1 && !(landing && a360 < 2)) b |= PAD_L;
-    if (err < -3 && !(landing && a360 < 4)) b |= PAD_LEFT;
+    // With late input the touch-down moment is uncertain by a few passes,
+    // so anticlockwise turns stop well clear of upright.
+    if (err < -1 && !(landing && a360 < 10)) b |= PAD_L;
+    if (err < -3 && !(landing && a360 < 12)) b |= PAD_LEFT;
     // Thrust when a push along the nose brings the acceleration closer to
     // the wanted one than no push: the wanted part along the nose must
     // exceed half the thrust. Pulsing this way averages to the wanted push.
@@ -353,6 +355,7 @@ struct TimedStepChoice {
     bool wait = false;
     int cell = -1;       // the cell to make for
     int waitSteps = 0;   // steps spent waiting before the first move
+    int steps = 0;       // steps the whole way takes, waits included
 };
 
 struct TimedPlanner {
@@ -580,6 +583,10 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
     for (int s = finalState; s >= 0; s = T.parent[size_t(s)]) chain.push_back(s);
     std::reverse(chain.begin(), chain.end());
     out.found = true;
+    {
+        const int last = chain.back() % N, lastStep = chain.back() / N;
+        out.steps = lastStep + (isGoal[size_t(last)] ? 0 : T.toGoal[size_t(last)]);
+    }
     int i = 1;
     while (i < int(chain.size()) && chain[size_t(i)] % N == start) ++i, ++out.waitSteps;
     if (out.waitSteps > 0 || i >= int(chain.size())) {
@@ -666,15 +673,47 @@ bool shouldRefuel(double x, double y, const std::vector<std::pair<int, int>>& sp
             if (toExit[size_t(best)] >= 0) on = std::min(on, toExit[size_t(best)]);
         }
     }
-    const double need = (bestD + on) * c * 1.3 + 10, fromPad = (back + bestD + on) * c * 1.3 + 10;
+    const double reserve = 10;
+    const double need = (bestD + on) * c * 1.3 + reserve, fromPad = (back + bestD + on) * c * 1.3 + reserve;
     if (lander.fuel >= need) return false;
     // Short of it: always keep the way back; otherwise go back only if a
     // full tank covers the leg from the platform and brings the lander back
     // here with clearly more fuel than it has now (else it would fly to and
     // fro for ever).
-    const double wayBack = back * c * 1.3;
-    if (lander.fuel < wayBack + 10) return true;
+    double wayBack = back * c * 1.3;
+    if (world.enemyCount > 0) {
+        // With enemies about, the way back is timed by the plan around them,
+        // waits at their lanes included, and costs what hovering costs.
+        const TimedStepChoice home = planAroundEnemies(cx, cy, spots, exitOpen);
+        const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.2);
+        if (home.found) wayBack = std::max(wayBack * 0.8, home.steps * kStep * perPass * 1.15);
+    }
+    if (lander.fuel < wayBack + reserve) return true;
     return fromPad <= 99 && 100 - wayBack > lander.fuel + 10;
+}
+
+// A straight line to the aim can drag the lander's box over the corner of a
+// wall it would pass by; then it first moves along one axis (across, or
+// along, whichever leg is clear), like a pilot lining up with a gap.
+void lineUpWithGap(double x, double y, double& tx, double& ty, bool exitOpen) {
+    auto hits = [&](double cx, double cy) {
+        const double m = 3;  // pixels kept off the walls
+        const int x0 = int(std::floor((cx - 13 - m) / 32)), x1 = int(std::floor((cx + 15 + m) / 32));
+        const int y0 = int(std::floor((cy - 13 - m) / 32)), y1 = int(std::floor((cy + 15 + m) / 32));
+        for (int yy = y0; yy <= y1; ++yy)
+            for (int xx = x0; xx <= x1; ++xx)
+                if (!inGrid(xx, yy) || blocked(world.cell(xx, yy), exitOpen)) return true;
+        return false;
+    };
+    auto lineHits = [&](double ax, double ay, double bx, double by) {
+        const int n = int(std::max(std::fabs(bx - ax), std::fabs(by - ay)) / 4) + 1;
+        for (int i = 1; i <= n; ++i)
+            if (hits(ax + (bx - ax) * i / n, ay + (by - ay) * i / n)) return true;
+        return false;
+    };
+    if (hits(x, y) || !lineHits(x, y, tx, ty)) return;
+    if (!lineHits(x, y, tx, y) && !lineHits(tx, y, tx, ty)) ty = y;
+    else if (!lineHits(x, y, x, ty) && !lineHits(x, ty, tx, ty)) tx = x;
 }
 
 uint32_t fly() {
@@ -782,6 +821,8 @@ uint32_t fly() {
             }
         }
     }
+
+    lineUpWithGap(p.x, p.y, tx, ty, exitOpen);
 
     // Room around the lander sets the speed.
     int clearance = 3;
