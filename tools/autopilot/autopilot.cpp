@@ -72,6 +72,7 @@ struct Pilot {
     bool levelEnding = false;
     std::vector<LevelStats> finished;
     int logEvery = 0;  // --log N: where the lander is every N passes, on stderr
+    int legRefuelKeys = -1;  // keys left when a refuel last went back for a whole leg
 };
 Pilot gPilot;
 
@@ -602,7 +603,7 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
     // drags the lander's box over the corner's wall.
     if (i + 1 < int(chain.size()) && chain[size_t(i + 1)] % N != out.cell) {
         const int far = chain[size_t(i + 1)] % N;
-        if (far % T.W == sx || far / T.W == sy) out.cell = far;
+        if (far - out.cell == out.cell - start) out.cell = far;
     }
     return out;
 }
@@ -638,7 +639,8 @@ double fuelPerCell() { return lander.fuelRate * 32 * (std::fabs(world.gravity) /
 // Head for a platform when the fuel left, with a margin, would not carry the
 // lander to the next goal and from there to a platform (or, for the exit,
 // just there).
-bool shouldRefuel(double x, double y, const std::vector<std::pair<int, int>>& spots) {
+bool shouldRefuel(double x, double y, const std::vector<std::pair<int, int>>& spots, bool& forLeg) {
+    forLeg = false;
     if (lander.fuel >= 97 || spots.empty()) return false;
     const int W = world.gridWidth;
     const int cx = int(std::floor(x / 32)), cy = int(std::floor(y / 32));
@@ -685,11 +687,22 @@ bool shouldRefuel(double x, double y, const std::vector<std::pair<int, int>>& sp
         // With enemies about, the way back is timed by the plan around them,
         // waits at their lanes included, and costs what hovering costs.
         const TimedStepChoice home = planAroundEnemies(cx, cy, spots, exitOpen);
-        const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.2);
+        // Holding against gravity and a little steering (measured: a
+        // return flight with waits burns about this much per pass).
+        const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.12);
         if (home.found) wayBack = std::max(wayBack * 0.8, home.steps * kStep * perPass * 1.15);
     }
-    if (lander.fuel < wayBack + reserve) return true;
-    return fromPad <= 99 && 100 - wayBack > lander.fuel + 10;
+    if (lander.fuel < wayBack + reserve) {
+        if (gPilot.logEvery > 0)
+            std::fprintf(stderr, "autopilot: refuel for the way back (%.0f fuel, back %d cells, %.0f estimated)\n",
+                         lander.fuel, back, wayBack);
+        return true;
+    }
+    // Once per goal: if the lander came back short again (waits at lanes
+    // cost more than the estimate), going to and fro would never end.
+    if (gPilot.legRefuelKeys == world.keysLeft) return false;
+    forLeg = fromPad <= 99 && 100 - wayBack > lander.fuel + 10;
+    return forLeg;
 }
 
 // A straight line to the aim can drag the lander's box over the corner of a
@@ -725,7 +738,11 @@ uint32_t fly() {
     // Refuelling: head for the nearest platform while the fuel left still
     // covers the way there with a good margin.
     const auto spots = landingSpots();
-    if (P.refuel == 0 && shouldRefuel(p.x, p.y, spots)) P.refuel = 1;
+    bool forLeg = false;
+    if (P.refuel == 0 && shouldRefuel(p.x, p.y, spots, forLeg)) {
+        P.refuel = 1;
+        if (forLeg) P.legRefuelKeys = world.keysLeft;
+    }
     if (P.refuel == 1 && landedNow && !P.wasLanded) {
         P.refuel = 2;
         ++P.stats.landings;
@@ -960,6 +977,7 @@ uint32_t choose() {
                 p.lastFuel = -1;
                 p.refuel = 0;
                 p.wasLanded = true;
+                p.legRefuelKeys = -1;
             }
             p.stats.level = progression.level;
             measure();
