@@ -562,7 +562,11 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
             // in the next for the second; the lander's own cell at the start
             // is left however it is.
             if (!(b == 0 && c == start) && !safeDuring(c, b - m, b + d / 2 + m)) continue;
-            if (!safeDuring(n, b + d / 2 - m, nb + slack(nb))) continue;
+            // The open exit ends the level the moment the lander's box
+            // touches it, before any enemy moves again: only the way up to
+            // it has to be clear.
+            const bool exitCell = exitOpen && world.cell(nx, ny) == 5;
+            if (!exitCell && !safeDuring(n, b + d / 2 - m, nb + slack(nb))) continue;
             const float gv = nd.g + float(d + hugCost(n, exitOpen)) +
                              (gLanes.size() == size_t(N) && gLanes[size_t(n)] ? 2.0f : 0.0f);
             if (isGoal[size_t(n)] || nb >= kHorizon) {
