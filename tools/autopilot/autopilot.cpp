@@ -4,12 +4,13 @@
 //
 //   autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]
 //             [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]
-//             [--speed SCALE]
+//             [--speed SCALE] [--max-samples N] [--log N]
 //
 // It plans on the tile grid: a distance field from the goals (the keys still
 // to take, then the open exit, or a fuel platform when the tank runs low)
-// over cells that are free of walls and of enemies' reach, and steers towards
-// a point two cells down that field. --delay N makes every sample it chooses
+// over cells that are free of walls, and steers towards a point two cells
+// down that field. With enemies in the level it searches cells and time
+// together instead (see "timing around enemies"). --delay N makes every sample it chooses
 // reach the game N passes later, like a pilot's reaction time; the pilot then
 // plans from the state it predicts for the moment its sample takes effect.
 // --stats writes one JSON line per finished level with what the run measured.
@@ -1075,7 +1076,8 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
-                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] [--speed SCALE]\n");
+                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] [--speed SCALE]\n"
+                         "                 [--max-samples N] [--log N]\n");
             return 2;
         }
     }
