@@ -362,7 +362,9 @@ struct TimedStepChoice {
 
 struct TimedPlanner {
     int W = 0, H = 0;
-    std::vector<uint16_t> danger;  // per cell, prefix counts over the forecast steps
+    // Per cell, prefix counts over the forecast steps, for a lander crossing
+    // the cell sideways [0] or up or down [1].
+    std::vector<uint16_t> danger[2];
     std::vector<int> clearance;    // rings of free cells around each cell (1..3)
     int clearanceFor = -1;
     std::vector<int> toGoal;       // steps to the nearest goal ignoring enemies
@@ -378,11 +380,13 @@ TimedPlanner gTimed;
 void forecastEnemies(int skipPasses) {
     TimedPlanner& T = gTimed;
     const int N = T.W * T.H;
-    T.danger.assign(size_t(N) * (kForecast + 1), 0);
-    // A lander whose centre is anywhere in the cell overlaps an enemy whose
-    // centre is within 28 + 16 pixels of the cell's centre on both axes; a
-    // few pixels more keep the pilot's slop out of reach.
-    const float reach = 28 + 16 + 8;
+    for (auto& d : T.danger) d.assign(size_t(N) * (kForecast + 1), 0);
+    // A lander overlaps an enemy whose centre is within 28 pixels of its own
+    // on both axes. Crossing a cell, its centre may be anywhere along the
+    // way (16 either side of the cell's centre) but keeps within a few
+    // pixels of the middle across it (8); 4 more keep the pilot's slop out
+    // of reach.
+    const float along = 28 + 16 + 4, across = 28 + 8 + 4;
     const float step = 0.5f;
     for (int i = 0; i < world.enemyCount; ++i) {
         EnemyRecord e = world.enemyTable[i];
@@ -401,32 +405,43 @@ void forecastEnemies(int skipPasses) {
                 minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
             }
             px = e.x, py = e.y;
-            const int cx0 = std::max(0, int(std::ceil((minX - reach - 16) / 32)));
-            const int cx1 = std::min(T.W - 1, int(std::floor((maxX + reach - 16) / 32)));
-            const int cy0 = std::max(0, int(std::ceil((minY - reach - 16) / 32)));
-            const int cy1 = std::min(T.H - 1, int(std::floor((maxY + reach - 16) / 32)));
+            const int cx0 = std::max(0, int(std::ceil((minX - along - 16) / 32)));
+            const int cx1 = std::min(T.W - 1, int(std::floor((maxX + along - 16) / 32)));
+            const int cy0 = std::max(0, int(std::ceil((minY - along - 16) / 32)));
+            const int cy1 = std::min(T.H - 1, int(std::floor((maxY + along - 16) / 32)));
             for (int y = cy0; y <= cy1; ++y)
                 for (int x = cx0; x <= cx1; ++x) {
                     const float ccx = x * 32 + 16.0f, ccy = y * 32 + 16.0f;
-                    if (ccx > minX - reach && ccx < maxX + reach && ccy > minY - reach && ccy < maxY + reach)
-                        T.danger[size_t(y * T.W + x) * (kForecast + 1) + size_t(b) + 1] = 1;
+                    const size_t at = size_t(y * T.W + x) * (kForecast + 1) + size_t(b) + 1;
+                    for (int axis = 0; axis < 2; ++axis) {
+                        const float rx = axis == 0 ? along : across, ry = axis == 0 ? across : along;
+                        if (ccx > minX - rx && ccx < maxX + rx && ccy > minY - ry && ccy < maxY + ry)
+                            T.danger[axis][at] = 1;
+                    }
                 }
         }
     }
-    for (int c = 0; c < N; ++c) {
-        uint16_t* d = &T.danger[size_t(c) * (kForecast + 1)];
-        for (int b = 1; b <= kForecast; ++b) d[b] = uint16_t(d[b - 1] + d[b]);
-    }
+    for (auto& dd : T.danger)
+        for (int c = 0; c < N; ++c) {
+            uint16_t* d = &dd[size_t(c) * (kForecast + 1)];
+            for (int b = 1; b <= kForecast; ++b) d[b] = uint16_t(d[b - 1] + d[b]);
+        }
 }
 
-// No enemy can touch a lander in the cell during steps b0..b1.
-bool safeDuring(int cell, int b0, int b1) {
+// No enemy can touch a lander in the cell during steps b0..b1: one crossing
+// it along `axis` (0 sideways, 1 up or down), or, for -1, one waiting in it
+// (either way, as it drifts).
+bool safeDuring(int cell, int b0, int b1, int axis) {
     const TimedPlanner& T = gTimed;
     b0 = std::max(b0, 0);
     b1 = std::min(b1, kForecast - 1);
     if (b0 > b1) return true;
-    const uint16_t* d = &T.danger[size_t(cell) * (kForecast + 1)];
-    return d[b1 + 1] == d[b0];
+    for (int a = 0; a < 2; ++a) {
+        if (axis >= 0 && a != axis) continue;
+        const uint16_t* d = &T.danger[a][size_t(cell) * (kForecast + 1)];
+        if (d[b1 + 1] != d[b0]) return false;
+    }
+    return true;
 }
 
 // How sure the forecast of the lander's own timing is: a step's window
@@ -548,7 +563,7 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
         const int b = nd.state / N, c = nd.state % N, x = c % T.W, y = c / T.W;
         const int m = slack(b);
         // Wait a step where it is.
-        if (b + 1 <= kHorizon && safeDuring(c, b - m, b + 1 + m)) {
+        if (b + 1 <= kHorizon && safeDuring(c, b - m, b + 1 + m, -1)) {
             const int s = (b + 1) * N + c;
             const float gv = nd.g + 1.1f;
             if (touch(s, gv, nd.state)) open.push({gv + float(T.toGoal[size_t(c)]), gv, s});
@@ -562,12 +577,12 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
             // Its centre is in this cell for the first half of the move and
             // in the next for the second; the lander's own cell at the start
             // is left however it is.
-            if (!(b == 0 && c == start) && !safeDuring(c, b - m, b + d / 2 + m)) continue;
+            if (!(b == 0 && c == start) && !safeDuring(c, b - m, b + d / 2 + m, dd[1] != 0)) continue;
             // The open exit ends the level the moment the lander's box
             // touches it, before any enemy moves again: only the way up to
             // it has to be clear.
             const bool exitCell = exitOpen && world.cell(nx, ny) == 5;
-            if (!exitCell && !safeDuring(n, b + d / 2 - m, nb + slack(nb))) continue;
+            if (!exitCell && !safeDuring(n, b + d / 2 - m, nb + slack(nb), dd[1] != 0)) continue;
             const float gv = nd.g + float(d + hugCost(n, exitOpen)) +
                              (gLanes.size() == size_t(N) && gLanes[size_t(n)] ? 2.0f : 0.0f);
             if (isGoal[size_t(n)] || nb >= kHorizon) {
