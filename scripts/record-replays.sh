@@ -11,15 +11,16 @@
 #  - the figures the HARD flights measured (campaign_stats.jsonl), from which
 #    scripts/difficulty-table.py writes the README's table.
 # Run it after changing a campaign map or the flight rules, then check the
-# new files in. LEVELS="1 2 3" limits it to some levels.
+# new files in. LEVELS="1 2 3" limits it to some levels (the other levels'
+# figures are kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 7 8 9 10 12 15 17"}
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 17"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 3 5 7 9 12 15 17"}
+LATE_LEVELS=${LATE_LEVELS:-"1 3 5 6 7 9 12 13 14 15 17"}
 OUT=tests/replays
 STATS=$(mktemp)
 for n in $LEVELS; do
@@ -36,8 +37,17 @@ for n in $LEVELS; do
   # The HARD flight's figures, labelled with the level.
   sed "s/^{\"level\":0,/{\"level\":$n,/" "$STATS.$nn.hard" >> "$STATS"
 done
+# Levels not recorded this time keep their lines.
+if [ -f "$OUT/campaign_stats.jsonl" ]; then
+  while IFS= read -r line; do
+    n=$(printf '%s' "$line" | sed 's/^{"level":\([0-9]*\),.*/\1/')
+    case " $LEVELS " in *" $n "*) ;; *) printf '%s\n' "$line" >> "$STATS" ;; esac
+  done < "$OUT/campaign_stats.jsonl"
+fi
 sort -t: -k2 -n "$STATS" > "$OUT/campaign_stats.jsonl"
 rm -f "$STATS" "$STATS".*
+# FULL_RUN=0 leaves the whole run as it is (when only some levels changed).
+[ "${FULL_RUN:-1}" = 0 ] && exit 0
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
 printf 'Maps=5\nDebug=0\n' > "$FULL/gam.cfg"
