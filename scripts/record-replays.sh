@@ -11,17 +11,23 @@
 #  - the figures the HARD flights measured (campaign_stats.jsonl), from which
 #    scripts/difficulty-table.py writes the README's table.
 # Run it after changing a campaign map or the flight rules, then check the
-# new files in. LEVELS="1 2 3" limits it to some levels.
+# new files in. LEVELS="1 2 3" limits it to some levels (the other levels'
+# figures stay as they are), FULL_RUN=0 leaves the whole run out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 7 8 9 10 12 15 17"}
+LEVELS=${LEVELS:-"1 2 3 4 5 7 8 9 10 11 12 15 17"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 3 5 7 9 12 15 17"}
+LATE_LEVELS=${LATE_LEVELS:-"1 3 5 7 9 11 12 15 17"}
 OUT=tests/replays
 STATS=$(mktemp)
+# Keep the figures of the levels not recorded this time.
+if [ -f "$OUT/campaign_stats.jsonl" ]; then
+  keep=$(printf '%s\n' $LEVELS | sed 's/.*/^{"level":&,/')
+  grep -v -f <(printf '%s\n' "$keep") "$OUT/campaign_stats.jsonl" > "$STATS" || true
+fi
 for n in $LEVELS; do
   nn=$(printf %02d "$n")
   map=data/maps/tuk_story/level_$n.map
@@ -38,6 +44,7 @@ for n in $LEVELS; do
 done
 sort -t: -k2 -n "$STATS" > "$OUT/campaign_stats.jsonl"
 rm -f "$STATS" "$STATS".*
+[ "${FULL_RUN:-1}" = 0 ] && exit 0
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
 printf 'Maps=5\nDebug=0\n' > "$FULL/gam.cfg"

@@ -62,6 +62,7 @@ struct Pilot {
     std::deque<uint32_t> queue;  // chosen, not yet delivered
     // Refuelling: 0 off, 1 flying to a platform, 2 resting on it.
     int refuel = 0;
+    std::vector<std::pair<int, int>> pad;  // the landing spots of the platform chosen for refuelling
     bool wasLanded = true;
     // Measurements.
     std::string statsPath;
@@ -70,6 +71,7 @@ struct Pilot {
     int lastPlayState = 0;
     bool levelEnding = false;
     std::vector<LevelStats> finished;
+    int logEvery = 0;  // --log N: where the lander is every N passes, to stderr
 };
 Pilot gPilot;
 
@@ -292,8 +294,12 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     // landing test.
     const int a360 = ((p.angle % 360) + 360) % 360;
     const bool landing = maxTilt <= 5 && world.gravity > 0;
-    if (err < -1 && !(landing && a360 < 2)) b |= PAD_L;
-    if (err < -3 && !(landing && a360 < 4)) b |= PAD_LEFT;
+    // With a reaction delay the touch-down may come while turns chosen
+    // earlier are still on their way, and landing resets the nose to 0 under
+    // them: near upright, no anticlockwise turn at all then.
+    const int noLeftBelow = gPilot.delay > 0 ? 10 : 2;
+    if (err < -1 && !(landing && a360 < noLeftBelow)) b |= PAD_L;
+    if (err < -3 && !(landing && a360 < noLeftBelow + 2)) b |= PAD_LEFT;
     // Thrust when a push along the nose brings the acceleration closer to
     // the wanted one than no push: the wanted part along the nose must
     // exceed half the thrust. Pulsing this way averages to the wanted push.
@@ -302,34 +308,184 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     return b;
 }
 
+// --- fuel planning ------------------------------------------------------------------
+
+// Steps between cells over the free grid (walls and a closed exit block;
+// enemies are ignored), from every one of the given cells.
+std::vector<int> stepsFrom(const std::vector<std::pair<int, int>>& from, bool exitOpen) {
+    const int W = world.gridWidth, H = world.gridHeight;
+    std::vector<int> steps(size_t(W * H), 1 << 29);
+    std::deque<int> todo;
+    for (auto [x, y] : from) {
+        steps[size_t(y * W + x)] = 0;
+        todo.push_back(y * W + x);
+    }
+    while (!todo.empty()) {
+        const int i = todo.front();
+        todo.pop_front();
+        const int x = i % W, y = i / W;
+        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (auto& d : dirs) {
+            const int nx = x + d[0], ny = y + d[1];
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || steps[size_t(ny * W + nx)] <= steps[size_t(i)] + 1)
+                continue;
+            steps[size_t(ny * W + nx)] = steps[size_t(i)] + 1;
+            todo.push_back(ny * W + nx);
+        }
+    }
+    return steps;
+}
+
+// What the fuel plan needs from the grid, kept until a key is taken (the
+// goals and the exit's passability change then): the steps to the nearest
+// platform from every cell, and from every goal.
+struct FuelMaps {
+    int keysLeft = -1, level = -1, width = 0;
+    std::vector<int> toPad;
+    std::vector<std::pair<int, int>> goals;
+    std::vector<std::vector<int>> fromGoal;
+    std::vector<int> toExit;  // with the exit open, as it is once the last key is taken
+    int refuels = 0;          // landings to refuel since the last key
+};
+FuelMaps gFuel;
+
+// The fuel flying one cell costs. Until the level has shown what it costs
+// (after a few hundred pixels of flight), a guess: about 50 passes a cell,
+// holding altitude against gravity most of the time and manoeuvring a
+// little besides; then what the flight so far burnt per cell moved.
+struct FuelRate {
+    double burnt = 0, moved = 0;  // fuel, pixels
+    double lastX = 0, lastY = 0;
+    bool started = false;
+};
+FuelRate gRate;
+
+void trackFuelRate(double x, double y, double burnt) {
+    const double step = std::hypot(x - gRate.lastX, y - gRate.lastY);
+    if (gRate.started && step < 16) gRate.moved += step;  // not the jump of a respawn
+    gRate.started = true;
+    gRate.lastX = x;
+    gRate.lastY = y;
+    gRate.burnt += burnt;
+}
+
+double fuelPerCell() {
+    const double guess = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.05) * 50;
+    if (gRate.moved < 600) return guess;
+    return std::max(guess * 0.5, gRate.burnt / gRate.moved * 32);
+}
+
+// Whether to turn to a platform now. The trip ahead is the way to a goal
+// and from there to the nearest platform (none after the open exit). The
+// pilot refuels when that trip leaves too little in the tank and when
+// filling up first leaves clearly more at the end; the second condition
+// keeps it from turning back again and again on a trip longer than any
+// tank, where it can only go on.
+bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots) {
+    if (lander.fuel >= 97) return false;
+    constexpr int kFar = 1 << 29;
+    const bool exitOpen = world.keysLeft <= 0;
+    const int W = world.gridWidth;
+    if (gFuel.keysLeft != world.keysLeft || gFuel.level != progression.level || gFuel.width != W) {
+        gFuel.keysLeft = world.keysLeft;
+        gFuel.level = progression.level;
+        gFuel.width = W;
+        gFuel.goals.clear();
+        gFuel.fromGoal.clear();
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int c = world.cell(x, y);
+                if ((!exitOpen && c == 9) || (exitOpen && c == 5)) gFuel.goals.push_back({x, y});
+            }
+        gFuel.toPad = stepsFrom(spots, exitOpen);
+        for (auto g : gFuel.goals) gFuel.fromGoal.push_back(stepsFrom({g}, exitOpen));
+        std::vector<std::pair<int, int>> exits;
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < W; ++x)
+                if (world.cell(x, y) == 5) exits.push_back({x, y});
+        gFuel.toExit = stepsFrom(exits, true);
+        gFuel.refuels = 0;
+    }
+    const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
+    if (!inGrid(gx, gy) || gFuel.goals.empty()) return false;
+    // The trip from a cell: to the nearest goal, where the steering heads,
+    // and on to a platform.
+    auto trip = [&](size_t cell) {
+        int there = kFar, back = kFar;
+        for (size_t g = 0; g < gFuel.goals.size(); ++g) {
+            if (gFuel.fromGoal[g][cell] >= there) continue;
+            const auto [x, y] = gFuel.goals[g];
+            there = gFuel.fromGoal[g][cell];
+            back = exitOpen ? 0 : gFuel.toPad[size_t(y * W + x)];
+            // Past the last key the way goes on to the exit, not back.
+            if (world.keysLeft == 1) back = std::min(back, gFuel.toExit[size_t(y * W + x)]);
+        }
+        return there < kFar && back < kFar ? there + back : kFar;
+    };
+    const size_t here = size_t(gy * W + gx);
+    const int padHere = gFuel.toPad[here];
+    if (padHere >= kFar) return false;  // no platform to reach: nothing to gain
+    // A pilot who reacts late lands more slowly: keep more in reserve.
+    const double k = fuelPerCell(), reserve = gPilot.delay > 0 ? 20 : 10;
+    const int tripHere = trip(here);
+    if (tripHere < kFar && lander.fuel >= k * tripHere * 1.15 + reserve) return false;
+    // Filled up twice since the last key and still short: the trip is
+    // longer than any tank, so going on is the only way forward.
+    if (gFuel.refuels >= 2) return false;
+    // The trip is too long and a platform is nearer than its end, but soon
+    // out of reach: go now, to the nearest.
+    if (padHere < tripHere && lander.fuel < k * padHere * 1.15 + reserve) {
+        gPilot.pad.clear();
+        return true;
+    }
+    if (tripHere >= kFar) return false;
+    const double marginGo = lander.fuel - k * tripHere;
+    if (marginGo >= reserve + 0.15 * k * tripHere) return false;
+    // The platform to fill up at: of those in reach with fuel to spare for
+    // landing, the one whose worse margin - on arrival, or at the end of the
+    // trip from there - is the larger.
+    const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
+    double marginRefuel = -1e9, bestScore = -1e9;
+    size_t bestSpot = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const size_t s = size_t(spots[i].second * W + spots[i].first);
+        if (fromHere[s] >= kFar) continue;
+        const double arrival = lander.fuel - k * fromHere[s] * 1.15;
+        if (arrival < reserve + 5) continue;
+        const int t = trip(s);
+        if (t >= kFar) continue;
+        const double after = 100 - k * t;
+        if (std::min(arrival, after) > bestScore) {
+            bestScore = std::min(arrival, after);
+            marginRefuel = after;
+            bestSpot = i;
+        }
+    }
+    if (marginRefuel <= marginGo + 15) return false;
+    // Spots come in pairs, one over each half of a platform.
+    gPilot.pad = {spots[bestSpot & ~size_t(1)], spots[bestSpot | 1]};
+    return true;
+}
+
 uint32_t fly() {
     Pilot& P = gPilot;
     const Predicted p = predict();
     const int s = gravitySign();
     const bool landedNow = lander.velX == 0.0f && lander.velY == 0.0f;
 
-    // Refuelling: head for the nearest platform while the fuel left still
-    // covers the way there with a good margin.
+    // Refuelling: head for the nearest platform before the fuel left stops
+    // covering the way to the next goal and from there to a platform.
     const auto spots = landingSpots();
-    if (P.refuel == 0 && lander.fuel < 75 && !spots.empty()) {
-        const Field toPad = distanceField(spots, world.keysLeft <= 0, false);
-        const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
-        if (inGrid(gx, gy)) {
-            const double cells = toPad.dist[size_t(gy * world.gridWidth + gx)];
-            // Passes to fly there at about half a pixel per pass, and the
-            // fuel burnt per pass holding altitude plus manoeuvring.
-            const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.25);
-            const double need = std::min(cells, 400.0) * 32 / 0.5 * perPass;
-            if (lander.fuel < need * 1.3 + 12) P.refuel = 1;
-        }
-    }
+    if (P.refuel == 0 && !spots.empty() && needsFuel(p, spots)) P.refuel = 1;
     if (P.refuel == 1 && landedNow && !P.wasLanded) {
         P.refuel = 2;
         ++P.stats.landings;
+        ++gFuel.refuels;
     }
     if (P.refuel == 2) {
         if (lander.fuel >= 99.5f) {
             P.refuel = 0;
+            P.pad.clear();
         } else {
             P.wasLanded = landedNow;
             return 0;  // rest on the platform while it fills the tank
@@ -340,7 +496,7 @@ uint32_t fly() {
     const bool exitOpen = world.keysLeft <= 0;
     std::vector<std::pair<int, int>> goals;
     if (P.refuel == 1) {
-        goals = spots;
+        goals = P.pad.empty() ? spots : P.pad;
     } else {
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < world.gridWidth; ++x) {
@@ -467,6 +623,9 @@ uint32_t fly() {
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
     }
+    if (P.logEvery > 0 && P.stats.passes % P.logEvery == 0)
+        std::fprintf(stderr, "autopilot: pass %lld cell %d,%d v %.2f,%.2f angle %d fuel %.0f keys %d refuel %d target %d,%d\n",
+                     P.stats.passes, cx, cy, p.vx, p.vy, p.angle, p.fuel, int(world.keysLeft), P.refuel, wx, wy);
     return steer(p, ax, ay, maxTilt);
 }
 
@@ -489,6 +648,8 @@ void measure() {
     LevelStats& st = P.stats;
     ++st.passes;
     if (P.lastFuel >= 0 && lander.fuel < P.lastFuel) st.fuelUsed += P.lastFuel - lander.fuel;
+    trackFuelRate(lander.shipX - lander.scrollX, lander.shipY - lander.scrollY,
+                  P.lastFuel >= 0 && lander.fuel < P.lastFuel ? P.lastFuel - lander.fuel : 0);
     P.lastFuel = lander.fuel;
     st.lowestFuel = std::min(st.lowestFuel, double(lander.fuel));
     const double bx = lander.shipX - 13 - lander.scrollX, by = lander.shipY - 13 - lander.scrollY;
@@ -538,6 +699,8 @@ uint32_t choose() {
                 p.stats = LevelStats{};
                 p.lastFuel = -1;
                 p.refuel = 0;
+                p.pad.clear();
+                gRate = FuelRate{};
                 p.wasLanded = true;
             }
             p.stats.level = progression.level;
@@ -622,6 +785,7 @@ int main(int argc, char** argv) {
         else if (a == "--enemy-radius") gEnemyRadius = std::stof(next());
         else if (a == "--speed") gSpeedScale = std::stod(next());
         else if (a == "--max-samples") gPilot.maxSamples = std::atoll(next().c_str());
+        else if (a == "--log") gPilot.logEvery = std::atoi(next().c_str());
         else {
             std::fprintf(stderr,
                          "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
