@@ -345,7 +345,7 @@ struct FuelMaps {
     std::vector<std::pair<int, int>> goals;
     std::vector<std::vector<int>> fromGoal;
     std::vector<int> toExit;  // with the exit open, as it is once the last key is taken
-    int refuels = 0;          // landings to refuel since the last key
+    std::vector<int> uses;    // per platform, the fill-ups since the last key
 };
 FuelMaps gFuel;
 
@@ -404,7 +404,7 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
             for (int x = 0; x < W; ++x)
                 if (world.cell(x, y) == 5) exits.push_back({x, y});
         gFuel.toExit = stepsFrom(exits, true);
-        gFuel.refuels = 0;
+        gFuel.uses.assign(spots.size() / 2 + 1, 0);
     }
     const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
     if (!inGrid(gx, gy) || gFuel.goals.empty()) return false;
@@ -429,13 +429,22 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
     const double k = fuelPerCell(), reserve = gPilot.delay > 0 ? 20 : 10;
     const int tripHere = trip(here);
     if (tripHere < kFar && lander.fuel >= k * tripHere * 1.15 + reserve) return false;
-    // Filled up twice since the last key and still short: the trip is
-    // longer than any tank, so going on is the only way forward.
-    if (gFuel.refuels >= 2) return false;
-    // The trip is too long and a platform is nearer than its end, but soon
-    // out of reach: go now, to the nearest.
-    if (padHere < tripHere && lander.fuel < k * padHere * 1.15 + reserve) {
-        gPilot.pad.clear();
+    // A platform already used twice since the last key is no help: the trip
+    // from there is longer than any tank, so going on is the way forward.
+    const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
+    auto usable = [&](size_t i) { return i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] < 2; };
+    // The trip is too long and a usable platform is nearer than its end,
+    // but soon out of reach: go now, to the nearest.
+    size_t nearest = spots.size();
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const int d = fromHere[size_t(spots[i].second * W + spots[i].first)];
+        if (usable(i) && d < tripHere && (nearest == spots.size() ||
+                                          d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
+            nearest = i;
+    }
+    if (nearest < spots.size() &&
+        lander.fuel < k * fromHere[size_t(spots[nearest].second * W + spots[nearest].first)] * 1.15 + reserve) {
+        gPilot.pad = {spots[nearest & ~size_t(1)], spots[nearest | 1]};
         return true;
     }
     if (tripHere >= kFar) return false;
@@ -444,12 +453,11 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
     // The platform to fill up at: of those in reach with fuel to spare for
     // landing, the one whose worse margin - on arrival, or at the end of the
     // trip from there - is the larger.
-    const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
     double marginRefuel = -1e9, bestScore = -1e9;
     size_t bestSpot = 0;
     for (size_t i = 0; i < spots.size(); ++i) {
         const size_t s = size_t(spots[i].second * W + spots[i].first);
-        if (fromHere[s] >= kFar) continue;
+        if (fromHere[s] >= kFar || !usable(i)) continue;
         const double arrival = lander.fuel - k * fromHere[s] * 1.15;
         if (arrival < reserve + 5) continue;
         const int t = trip(s);
@@ -480,7 +488,10 @@ uint32_t fly() {
     if (P.refuel == 1 && landedNow && !P.wasLanded) {
         P.refuel = 2;
         ++P.stats.landings;
-        ++gFuel.refuels;
+        // Count the fill-up against the platform under the lander.
+        const int lx = int(std::floor(p.x / 32)), ly = int(std::floor(p.y / 32));
+        for (size_t i = 0; i < spots.size(); ++i)
+            if (spots[i].first == lx && spots[i].second == ly && i / 2 < gFuel.uses.size()) ++gFuel.uses[i / 2];
     }
     if (P.refuel == 2) {
         if (lander.fuel >= 99.5f) {
@@ -600,7 +611,10 @@ uint32_t fly() {
         const double vdx = std::clamp(off * 0.02, -0.35, 0.35);
         const int tilt = std::abs(int(wrap180(p.angle - (s > 0 ? 0 : 180))));
         const bool settled = std::fabs(off) < 10 && (s < 0 || height > 14 || (tilt <= 7 && tilt >= 0));
-        const double vdy = s * (settled ? std::min(0.35, 0.05 + height * 0.02) : height < 8 ? -0.1 : 0.0);
+        // Not settled: hold high enough (over 12 pixels) that the nose may
+        // tilt both ways to move over the pad; lower down it may only lean
+        // clockwise and could never come back from the right.
+        const double vdy = s * (settled ? std::min(0.35, 0.05 + height * 0.02) : height < 16 ? -0.1 : 0.0);
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
         maxTilt = height > 12 ? 20 : 5;
