@@ -5,9 +5,9 @@
 #    (campaign_NN_hard.txt) and one in which every sample it chooses reaches
 #    the game 12 passes late (campaign_NN_late.txt), each with the arguments
 #    it is played with (NAME.args);
-#  - a run from the start prompt through levels 1 to 5 to the end and
+#  - a run on EASY from the start prompt through the levels to the end and
 #    credits pictures and back to the menu (full_run.txt), in a copy of the
-#    game folder whose pack ends at level 5;
+#    game folder whose pack ends at level FULL_MAPS (full_run.cfg);
 #  - the figures the HARD flights measured (campaign_stats.jsonl), from which
 #    scripts/difficulty-table.py writes the README's table.
 # Run it after changing a campaign map or the flight rules, then check the
@@ -45,8 +45,15 @@ done
 sort -t: -k2 -n "$STATS" > "$OUT/campaign_stats.jsonl"
 rm -f "$STATS" "$STATS".*
 [ "${FULL_RUN:-1}" = 0 ] && exit 0
+# The whole run: SINGLE PLAYER on EASY from the start prompt through the
+# first FULL_MAPS levels of the pack (the whole pack once the autopilot
+# flies every level), their pictures, the end and credits pictures, and
+# back to the main menu. The pack's length goes into full_run.cfg, which
+# the test puts into its copy of the game folder.
+FULL_MAPS=${FULL_MAPS:-15}
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
-printf 'Maps=5\nDebug=0\n' > "$FULL/gam.cfg"
+printf 'Maps=%d\nDebug=0\n' "$FULL_MAPS" > "$OUT/full_run.cfg"
+cp "$OUT/full_run.cfg" "$FULL/gam.cfg"
 "$AUTOPILOT" --game-dir "$FULL" --out "$OUT/full_run.txt" --campaign
 rm -rf "$FULL"

@@ -71,6 +71,7 @@ struct Pilot {
     int lastPlayState = 0;
     bool levelEnding = false;
     std::vector<LevelStats> finished;
+    bool playing = false;  // a campaign game has begun
     int logEvery = 0;  // --log N: where the lander is every N passes, to stderr
 };
 Pilot gPilot;
@@ -706,6 +707,7 @@ uint32_t choose() {
         return PAD_CROSS;
     }
     if (shell.inPlay == 1) {
+        p.playing = true;
         if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING) {
             if (p.levelEnding) {
                 // A new level has begun.
@@ -740,6 +742,13 @@ uint32_t choose() {
         return 0;
     }
     if (p.lastLevelSeen >= 0 && progression.level >= shell.maxLevel) {
+        p.done = true;
+        return 0;
+    }
+    // Back on the menus before the last level: the game is over. Starting
+    // again would only fly the first levels once more.
+    if (p.playing && progression.level < shell.maxLevel) {
+        std::fprintf(stderr, "autopilot: game over in level %d\n", progression.level);
         p.done = true;
         return 0;
     }
