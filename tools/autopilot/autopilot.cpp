@@ -434,12 +434,12 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
     // from there is longer than any tank, so going on is the way forward.
     const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
     auto usable = [&](size_t i) { return i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] < 2; };
-    // The trip is too long and a usable platform is nearer than its end,
-    // but soon out of reach: go now, to the nearest.
+    // The trip is too long and a platform is nearer than its end, but soon
+    // out of reach: go now, to the nearest, used before or not.
     size_t nearest = spots.size();
     for (size_t i = 0; i < spots.size(); ++i) {
         const int d = fromHere[size_t(spots[i].second * W + spots[i].first)];
-        if (usable(i) && d < tripHere && (nearest == spots.size() ||
+        if (d < tripHere && (nearest == spots.size() ||
                                           d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
             nearest = i;
     }
@@ -459,10 +459,13 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
     for (size_t i = 0; i < spots.size(); ++i) {
         const size_t s = size_t(spots[i].second * W + spots[i].first);
         if (fromHere[s] >= kFar || !usable(i)) continue;
-        const double arrival = lander.fuel - k * fromHere[s] * 1.15;
+        // The way there is flown around enemies and walls, often longer
+        // than its steps: a wide margin on arrival.
+        const double arrival = lander.fuel - k * fromHere[s] * 1.5;
         if (arrival < reserve + 5) continue;
         const int t = trip(s);
-        if (t >= kFar) continue;
+        // Only platforms on the way: a long detour costs what it brings.
+        if (t >= kFar || fromHere[s] + t > tripHere + tripHere / 4 + 6) continue;
         const double after = 100 - k * t;
         if (std::min(arrival, after) > bestScore) {
             bestScore = std::min(arrival, after);
@@ -638,9 +641,17 @@ uint32_t fly() {
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
     }
+    // Resting on a platform the nose reads 0 and an anticlockwise turn
+    // would make it -2, which the next landing test takes for tilted.
+    if (landedNow && !(P.refuel == 1 && field.dist[here] == 0) && world.gravity > 0) {
+        ax = 0;
+        ay = -kThrust;
+        maxTilt = 0;
+    }
     if (P.logEvery > 0 && P.stats.passes % P.logEvery == 0)
-        std::fprintf(stderr, "autopilot: pass %lld cell %d,%d v %.2f,%.2f angle %d fuel %.0f keys %d refuel %d target %d,%d\n",
-                     P.stats.passes, cx, cy, p.vx, p.vy, p.angle, p.fuel, int(world.keysLeft), P.refuel, wx, wy);
+        std::fprintf(stderr, "autopilot: pass %lld cell %d,%d v %.2f,%.2f angle %d fuel %.0f keys %d refuel %d pad %d,%d target %d,%d k %.2f\n",
+                     P.stats.passes, cx, cy, p.vx, p.vy, p.angle, p.fuel, int(world.keysLeft), P.refuel,
+                     P.pad.empty() ? -1 : P.pad[0].first, P.pad.empty() ? -1 : P.pad[0].second, wx, wy, fuelPerCell());
     return steer(p, ax, ay, maxTilt);
 }
 
