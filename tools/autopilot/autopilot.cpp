@@ -64,6 +64,7 @@ struct Pilot {
     std::deque<uint32_t> queue;  // chosen, not yet delivered
     // Refuelling: 0 off, 1 flying to a platform, 2 resting on it.
     int refuel = 0;
+    std::vector<std::pair<int, int>> pad;  // the landing spots of the platform chosen for refuelling
     bool wasLanded = true;
     // Measurements.
     std::string statsPath;
@@ -72,8 +73,8 @@ struct Pilot {
     int lastPlayState = 0;
     bool levelEnding = false;
     std::vector<LevelStats> finished;
+    bool playing = false;  // a campaign game has begun
     int logEvery = 0;  // --log N: where the lander is every N passes, on stderr
-    int legRefuelKeys = -1;  // keys left when a refuel last went back for a whole leg
 };
 Pilot gPilot;
 
@@ -628,103 +629,6 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
     return out;
 }
 
-// --- when to refuel -------------------------------------------------------------------
-
-// Cells (steps between neighbours) from every cell to the nearest of `from`.
-std::vector<int> cellSteps(const std::vector<std::pair<int, int>>& from, bool exitOpen) {
-    const int W = world.gridWidth, H = world.gridHeight;
-    std::vector<int> d(size_t(W * H), -1);
-    std::deque<int> todo;
-    for (auto [x, y] : from)
-        if (d[size_t(y * W + x)] < 0) d[size_t(y * W + x)] = 0, todo.push_back(y * W + x);
-    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    while (!todo.empty()) {
-        const int i = todo.front();
-        todo.pop_front();
-        for (auto& dd : dirs) {
-            const int nx = i % W + dd[0], ny = i / W + dd[1];
-            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || d[size_t(ny * W + nx)] >= 0) continue;
-            d[size_t(ny * W + nx)] = d[size_t(i)] + 1;
-            todo.push_back(ny * W + nx);
-        }
-    }
-    return d;
-}
-
-// Fuel a cell of flight costs, roughly: some thirty passes a cell, thrusting
-// enough to hold against gravity and a fifth more for steering (measured
-// flights burn a little less).
-double fuelPerCell() { return lander.fuelRate * 32 * (std::fabs(world.gravity) / kThrust + 0.2); }
-
-// Head for a platform when the fuel left, with a margin, would not carry the
-// lander to the next goal and from there to a platform (or, for the exit,
-// just there).
-bool shouldRefuel(double x, double y, const std::vector<std::pair<int, int>>& spots, bool& forLeg) {
-    forLeg = false;
-    if (lander.fuel >= 97 || spots.empty()) return false;
-    const int W = world.gridWidth;
-    const int cx = int(std::floor(x / 32)), cy = int(std::floor(y / 32));
-    if (!inGrid(cx, cy)) return false;
-    const bool exitOpen = world.keysLeft <= 0;
-    const std::vector<int> toPad = cellSteps(spots, exitOpen);
-    const int back = toPad[size_t(cy * W + cx)];
-    if (back < 0) return false;
-    const double c = fuelPerCell();
-    std::vector<std::pair<int, int>> goals, exits;
-    for (int yy = 0; yy < world.gridHeight; ++yy)
-        for (int xx = 0; xx < W; ++xx) {
-            const int code = world.cell(xx, yy);
-            if (!exitOpen && code == 9) goals.push_back({xx, yy});
-            if (code == 5) exits.push_back({xx, yy});
-        }
-    if (exitOpen) goals = exits;
-    if (goals.empty()) return false;
-    // The nearest goal and the way on from it.
-    const std::vector<int> fromHere = cellSteps({{cx, cy}}, exitOpen);
-    int best = -1, bestD = 1 << 30;
-    for (auto [gx, gy] : goals) {
-        const int d = fromHere[size_t(gy * W + gx)];
-        if (d >= 0 && d < bestD) bestD = d, best = gy * W + gx;
-    }
-    if (best < 0) return false;
-    int on = 0;
-    if (!exitOpen) {
-        on = toPad[size_t(best)] < 0 ? 1 << 20 : toPad[size_t(best)];
-        if (world.keysLeft == 1) {
-            const std::vector<int> toExit = cellSteps(exits, true);
-            if (toExit[size_t(best)] >= 0) on = std::min(on, toExit[size_t(best)]);
-        }
-    }
-    const double reserve = 10;
-    const double need = (bestD + on) * c * 1.3 + reserve, fromPad = (back + bestD + on) * c * 1.3 + reserve;
-    if (lander.fuel >= need) return false;
-    // Short of it: always keep the way back; otherwise go back only if a
-    // full tank covers the leg from the platform and brings the lander back
-    // here with clearly more fuel than it has now (else it would fly to and
-    // fro for ever).
-    double wayBack = back * c * 1.3;
-    if (world.enemyCount > 0) {
-        // With enemies about, the way back is timed by the plan around them,
-        // waits at their lanes included, and costs what hovering costs.
-        const TimedStepChoice home = planAroundEnemies(cx, cy, spots, exitOpen);
-        // Holding against gravity and a little steering (measured: a
-        // return flight with waits burns about this much per pass).
-        const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.12);
-        if (home.found) wayBack = std::max(wayBack * 0.8, home.steps * kStep * perPass * 1.15);
-    }
-    if (lander.fuel < wayBack + reserve) {
-        if (gPilot.logEvery > 0)
-            std::fprintf(stderr, "autopilot: refuel for the way back (%.0f fuel, back %d cells, %.0f estimated)\n",
-                         lander.fuel, back, wayBack);
-        return true;
-    }
-    // Once per goal: if the lander came back short again (waits at lanes
-    // cost more than the estimate), going to and fro would never end.
-    if (gPilot.legRefuelKeys == world.keysLeft) return false;
-    forLeg = fromPad <= 99 && 100 - wayBack > lander.fuel + 10;
-    return forLeg;
-}
-
 // A straight line to the aim can drag the lander's box over the corner of a
 // wall it would pass by; then it first moves along one axis (across, or
 // along, whichever leg is clear), like a pilot lining up with a gap.
@@ -749,27 +653,214 @@ void lineUpWithGap(double x, double y, double& tx, double& ty, bool exitOpen) {
     else if (!lineHits(x, y, x, ty) && !lineHits(x, ty, tx, ty)) tx = x;
 }
 
+// --- fuel planning ------------------------------------------------------------------
+
+// Steps between cells over the free grid (walls and a closed exit block;
+// enemies are ignored), from every one of the given cells.
+std::vector<int> stepsFrom(const std::vector<std::pair<int, int>>& from, bool exitOpen) {
+    const int W = world.gridWidth, H = world.gridHeight;
+    std::vector<int> steps(size_t(W * H), 1 << 29);
+    std::deque<int> todo;
+    for (auto [x, y] : from) {
+        steps[size_t(y * W + x)] = 0;
+        todo.push_back(y * W + x);
+    }
+    while (!todo.empty()) {
+        const int i = todo.front();
+        todo.pop_front();
+        const int x = i % W, y = i / W;
+        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (auto& d : dirs) {
+            const int nx = x + d[0], ny = y + d[1];
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || steps[size_t(ny * W + nx)] <= steps[size_t(i)] + 1)
+                continue;
+            steps[size_t(ny * W + nx)] = steps[size_t(i)] + 1;
+            todo.push_back(ny * W + nx);
+        }
+    }
+    return steps;
+}
+
+// What the fuel plan needs from the grid, kept until a key is taken (the
+// goals and the exit's passability change then): the steps to the nearest
+// platform from every cell, and from every goal.
+struct FuelMaps {
+    int keysLeft = -1, level = -1, width = 0;
+    std::vector<int> toPad;
+    std::vector<std::pair<int, int>> goals;
+    std::vector<std::vector<int>> fromGoal;
+    std::vector<int> toExit;  // with the exit open, as it is once the last key is taken
+    std::vector<int> uses;    // per platform, the fill-ups since the last key
+};
+FuelMaps gFuel;
+
+// The fuel flying one cell costs. Until the level has shown what it costs
+// (after a few hundred pixels of flight), a guess: about 50 passes a cell,
+// holding altitude against gravity most of the time and manoeuvring a
+// little besides; then what the flight so far burnt per cell moved.
+struct FuelRate {
+    double burnt = 0, moved = 0;  // fuel, pixels
+    double lastX = 0, lastY = 0;
+    bool started = false;
+};
+FuelRate gRate;
+
+void trackFuelRate(double x, double y, double burnt) {
+    const double step = std::hypot(x - gRate.lastX, y - gRate.lastY);
+    if (gRate.started && step < 16) gRate.moved += step;  // not the jump of a respawn
+    gRate.started = true;
+    gRate.lastX = x;
+    gRate.lastY = y;
+    gRate.burnt += burnt;
+}
+
+double fuelPerCell() {
+    const double guess = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.05) * 50;
+    if (gRate.moved < 600) return guess;
+    return std::max(guess * 0.5, gRate.burnt / gRate.moved * 32);
+}
+
+// Whether to turn to a platform now. The trip ahead is the way to a goal
+// and from there to the nearest platform (none after the open exit). The
+// pilot refuels when that trip leaves too little in the tank and when
+// filling up first leaves clearly more at the end; the second condition
+// keeps it from turning back again and again on a trip longer than any
+// tank, where it can only go on.
+bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots) {
+    if (lander.fuel >= 97) return false;
+    constexpr int kFar = 1 << 29;
+    const bool exitOpen = world.keysLeft <= 0;
+    const int W = world.gridWidth;
+    if (gFuel.keysLeft != world.keysLeft || gFuel.level != progression.level || gFuel.width != W) {
+        gFuel.keysLeft = world.keysLeft;
+        gFuel.level = progression.level;
+        gFuel.width = W;
+        gFuel.goals.clear();
+        gFuel.fromGoal.clear();
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int c = world.cell(x, y);
+                if ((!exitOpen && c == 9) || (exitOpen && c == 5)) gFuel.goals.push_back({x, y});
+            }
+        gFuel.toPad = stepsFrom(spots, exitOpen);
+        for (auto g : gFuel.goals) gFuel.fromGoal.push_back(stepsFrom({g}, exitOpen));
+        std::vector<std::pair<int, int>> exits;
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < W; ++x)
+                if (world.cell(x, y) == 5) exits.push_back({x, y});
+        gFuel.toExit = stepsFrom(exits, true);
+        gFuel.uses.assign(spots.size() / 2 + 1, 0);
+    }
+    const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
+    if (!inGrid(gx, gy) || gFuel.goals.empty()) return false;
+    // The trip from a cell: to the nearest goal, where the steering heads,
+    // and on to a platform.
+    auto trip = [&](size_t cell) {
+        int there = kFar, back = kFar;
+        for (size_t g = 0; g < gFuel.goals.size(); ++g) {
+            if (gFuel.fromGoal[g][cell] >= there) continue;
+            const auto [x, y] = gFuel.goals[g];
+            there = gFuel.fromGoal[g][cell];
+            back = exitOpen ? 0 : gFuel.toPad[size_t(y * W + x)];
+            // Past the last key the way goes on to the exit, not back.
+            if (world.keysLeft == 1) back = std::min(back, gFuel.toExit[size_t(y * W + x)]);
+        }
+        return there < kFar && back < kFar ? there + back : kFar;
+    };
+    const size_t here = size_t(gy * W + gx);
+    const int padHere = gFuel.toPad[here];
+    if (padHere >= kFar) return false;  // no platform to reach: nothing to gain
+    // A pilot who reacts late lands more slowly: keep more in reserve.
+    const double k = fuelPerCell(), reserve = gPilot.delay > 0 ? 20 : 10;
+    const int tripHere = trip(here);
+    if (tripHere < kFar && lander.fuel >= k * tripHere * 1.15 + reserve) return false;
+    // A platform already used twice since the last key is no help: the trip
+    // from there is longer than any tank, so going on is the way forward.
+    const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
+    auto usable = [&](size_t i) { return i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] < 2; };
+    // The trip is too long and a platform is nearer than its end, but soon
+    // out of reach: go now, to the nearest, used before or not.
+    size_t nearest = spots.size();
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const int d = fromHere[size_t(spots[i].second * W + spots[i].first)];
+        if (d < tripHere && (nearest == spots.size() ||
+                                          d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
+            nearest = i;
+    }
+    if (nearest < spots.size()) {
+        const std::vector<std::pair<int, int>> pad = {spots[nearest & ~size_t(1)], spots[nearest | 1]};
+        const int cells = fromHere[size_t(spots[nearest].second * W + spots[nearest].first)];
+        double wayBack = k * cells * 1.15;
+        if (world.enemyCount > 0 && lander.fuel >= wayBack + reserve) {
+            // With enemies about, the way there is timed by the plan around
+            // them, waits at their lanes included, at what holding against
+            // gravity with a little steering burns a pass (what return
+            // flights with waits measured).
+            const TimedStepChoice home = planAroundEnemies(gx, gy, pad, exitOpen);
+            const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.12);
+            if (home.found) wayBack = std::max(wayBack, home.steps * kStep * perPass * 1.15);
+        }
+        if (lander.fuel < wayBack + reserve) {
+            if (gPilot.logEvery > 0)
+                std::fprintf(stderr, "autopilot: refuel for the way back (%.0f fuel, %d cells, %.0f estimated)\n",
+                             lander.fuel, cells, wayBack);
+            gPilot.pad = pad;
+            return true;
+        }
+    }
+    if (tripHere >= kFar) return false;
+    const double marginGo = lander.fuel - k * tripHere;
+    if (marginGo >= reserve + 0.15 * k * tripHere) return false;
+    // The platform to fill up at: of those in reach with fuel to spare for
+    // landing, the one whose worse margin - on arrival, or at the end of the
+    // trip from there - is the larger.
+    double marginRefuel = -1e9, bestScore = -1e9;
+    size_t bestSpot = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const size_t s = size_t(spots[i].second * W + spots[i].first);
+        if (fromHere[s] >= kFar || !usable(i)) continue;
+        // The way there is flown around enemies and walls, often longer
+        // than its steps: a wide margin on arrival.
+        const double arrival = lander.fuel - k * fromHere[s] * 1.5;
+        if (arrival < reserve + 5) continue;
+        const int t = trip(s);
+        // Only platforms on the way: a long detour costs what it brings.
+        if (t >= kFar || fromHere[s] + t > tripHere + tripHere / 4 + 6) continue;
+        const double after = 100 - k * t;
+        if (std::min(arrival, after) > bestScore) {
+            bestScore = std::min(arrival, after);
+            marginRefuel = after;
+            bestSpot = i;
+        }
+    }
+    if (marginRefuel <= marginGo + 15) return false;
+    // Spots come in pairs, one over each half of a platform.
+    gPilot.pad = {spots[bestSpot & ~size_t(1)], spots[bestSpot | 1]};
+    return true;
+}
+
 uint32_t fly() {
     Pilot& P = gPilot;
     const Predicted p = predict();
     const int s = gravitySign();
     const bool landedNow = lander.velX == 0.0f && lander.velY == 0.0f;
 
-    // Refuelling: head for the nearest platform while the fuel left still
-    // covers the way there with a good margin.
+    // Refuelling: head for the nearest platform before the fuel left stops
+    // covering the way to the next goal and from there to a platform.
     const auto spots = landingSpots();
-    bool forLeg = false;
-    if (P.refuel == 0 && shouldRefuel(p.x, p.y, spots, forLeg)) {
-        P.refuel = 1;
-        if (forLeg) P.legRefuelKeys = world.keysLeft;
-    }
+    if (P.refuel == 0 && !spots.empty() && needsFuel(p, spots)) P.refuel = 1;
     if (P.refuel == 1 && landedNow && !P.wasLanded) {
         P.refuel = 2;
         ++P.stats.landings;
+        // Count the fill-up against the platform under the lander.
+        const int lx = int(std::floor(p.x / 32)), ly = int(std::floor(p.y / 32));
+        for (size_t i = 0; i < spots.size(); ++i)
+            if (spots[i].first == lx && spots[i].second == ly && i / 2 < gFuel.uses.size()) ++gFuel.uses[i / 2];
     }
     if (P.refuel == 2) {
         if (lander.fuel >= 99.5f) {
             P.refuel = 0;
+            P.pad.clear();
         } else {
             P.wasLanded = landedNow;
             return 0;  // rest on the platform while it fills the tank
@@ -780,7 +871,7 @@ uint32_t fly() {
     const bool exitOpen = world.keysLeft <= 0;
     std::vector<std::pair<int, int>> goals;
     if (P.refuel == 1) {
-        goals = spots;
+        goals = P.pad.empty() ? spots : P.pad;
     } else {
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < world.gridWidth; ++x) {
@@ -924,7 +1015,39 @@ uint32_t fly() {
         }
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
+        // Flying away from gravity, only gravity brakes, and any thrust -
+        // a sideways one too - pushes on towards the wall ahead. When
+        // gravity alone barely stops the lander short of it, no thrust.
+        if (s * p.vy < 0) {
+            const double edge = s > 0 ? p.y - 13 : p.y + 15;  // the box's leading side
+            double room = 1e9;
+            const int ey = int(std::floor(edge / 32));
+            for (int k = 0; k <= 3 && room > 1e8; ++k) {
+                const int y = ey - s * k;
+                for (int x = int(std::floor((p.x - 13) / 32)); x <= int(std::floor((p.x + 15) / 32)); ++x)
+                    if (!inGrid(x, y) || blocked(world.cell(x, y), exitOpen))
+                        room = s > 0 ? edge - (y + 1) * 32.0 : y * 32.0 - edge;
+            }
+            if (p.vy * p.vy / (2 * std::fabs(world.gravity)) > room - 4) {
+                ax = 0;
+                ay = 0;
+            }
+        }
     }
+    // Resting on a platform the nose reads 0 and an anticlockwise turn
+    // would make it -2, which the next landing test takes for tilted.
+    if (landedNow && !(P.refuel == 1 && field.dist[here] == 0) && world.gravity > 0) {
+        ax = 0;
+        ay = -kThrust;
+        maxTilt = 0;
+    }
+    if (P.logEvery > 0 && P.stats.passes % P.logEvery == 0)
+        std::fprintf(stderr,
+                     "autopilot: pass %lld at %.0f,%.0f (cell %d,%d) v %.2f,%.2f angle %d fuel %.0f keys %d refuel %d "
+                     "pad %d,%d target %d,%d%s wait %d k %.2f\n",
+                     P.stats.passes, p.x, p.y, cx, cy, p.vx, p.vy, p.angle, p.fuel, int(world.keysLeft), P.refuel,
+                     P.pad.empty() ? -1 : P.pad[0].first, P.pad.empty() ? -1 : P.pad[0].second, wx, wy,
+                     timed ? " timed" : "", timed ? gTimed.last.waitSteps : 0, fuelPerCell());
     return steer(p, ax, ay, maxTilt);
 }
 
@@ -947,6 +1070,8 @@ void measure() {
     LevelStats& st = P.stats;
     ++st.passes;
     if (P.lastFuel >= 0 && lander.fuel < P.lastFuel) st.fuelUsed += P.lastFuel - lander.fuel;
+    trackFuelRate(lander.shipX - lander.scrollX, lander.shipY - lander.scrollY,
+                  P.lastFuel >= 0 && lander.fuel < P.lastFuel ? P.lastFuel - lander.fuel : 0);
     P.lastFuel = lander.fuel;
     st.lowestFuel = std::min(st.lowestFuel, double(lander.fuel));
     const double bx = lander.shipX - 13 - lander.scrollX, by = lander.shipY - 13 - lander.scrollY;
@@ -989,6 +1114,7 @@ uint32_t choose() {
         return PAD_CROSS;
     }
     if (shell.inPlay == 1) {
+        p.playing = true;
         if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING) {
             if (p.levelEnding) {
                 // A new level has begun.
@@ -996,17 +1122,12 @@ uint32_t choose() {
                 p.stats = LevelStats{};
                 p.lastFuel = -1;
                 p.refuel = 0;
+                p.pad.clear();
+                gRate = FuelRate{};
                 p.wasLanded = true;
-                p.legRefuelKeys = -1;
             }
             p.stats.level = progression.level;
             measure();
-            if (p.logEvery > 0 && p.stats.passes % p.logEvery == 0)
-                std::fprintf(stderr, "autopilot: pass %lld at %.0f,%.0f (cell %d,%d) speed %.2f,%.2f keys %d fuel %.0f refuel %d plan %d,%d wait %d\n",
-                             p.stats.passes, lander.shipX - lander.scrollX, lander.shipY - lander.scrollY,
-                             int((lander.shipX - lander.scrollX) / 32), int((lander.shipY - lander.scrollY) / 32),
-                             lander.velX, lander.velY, int(world.keysLeft), lander.fuel, p.refuel,
-                             gTimed.last.cell % std::max(1, gTimed.W), gTimed.last.cell / std::max(1, gTimed.W), gTimed.last.waitSteps);
             return fly();
         }
         // Fades and the pictures shown between levels: press Cross on and off.
@@ -1028,6 +1149,13 @@ uint32_t choose() {
         return 0;
     }
     if (p.lastLevelSeen >= 0 && progression.level >= shell.maxLevel) {
+        p.done = true;
+        return 0;
+    }
+    // Back on the menus before the last level: the game is over. Starting
+    // again would only fly the first levels once more.
+    if (p.playing && progression.level < shell.maxLevel) {
+        std::fprintf(stderr, "autopilot: game over in level %d\n", progression.level);
         p.done = true;
         return 0;
     }
