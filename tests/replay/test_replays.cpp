@@ -38,12 +38,11 @@ struct Replay {
     std::vector<std::string> events;
 };
 
-Replay play(const std::string& script, const std::string& extra, const std::string& gameDir = TUK_GAMEDIR,
-            int timeoutSeconds = 240) {
+Replay play(const std::string& script, const std::string& extra, const std::string& gameDir = TUK_GAMEDIR) {
     const fs::path dir = fs::temp_directory_path() / ("tuk_replay_" + std::to_string(::getpid()));
     fs::create_directories(dir / "ms0");
     const fs::path trace = dir / "trace.jsonl";
-    const std::string cmd = "timeout " + std::to_string(timeoutSeconds) + " '" + std::string(TUK_GAME_EXE) + "' --headless --seed 1 --game-dir '" +
+    const std::string cmd = "timeout 240 '" + std::string(TUK_GAME_EXE) + "' --headless --seed 1 --game-dir '" +
                             gameDir + "' --ms-root '" + (dir / "ms0").string() +
                             "' --input '" + std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script +
                             "' --trace '" + trace.string() + "' " + extra + " >/dev/null 2>&1";
@@ -170,7 +169,7 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     fs::copy(TUK_GAMEDIR, dir, fs::copy_options::recursive);
     fs::copy_file(std::string(TUK_SOURCE_DIR) + "/tests/replays/full_run.cfg", dir / "gam.cfg",
                   fs::copy_options::overwrite_existing);
-    const Replay r = play("full_run.txt", "", dir.string(), 900);
+    const Replay r = play("full_run.txt", "", dir.string());
     fs::remove_all(dir);
     ASSERT_EQ(r.status, 0);
     // The start prompt answered, the sponsor logo shown.
