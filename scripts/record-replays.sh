@@ -20,7 +20,7 @@ GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
 LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 19"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 3 5 6 7 9 11 12 13 14 15 17 19"}
+LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 19"}
 OUT=tests/replays
 STATS=$(mktemp)
 # Keep the figures of the levels not recorded this time.

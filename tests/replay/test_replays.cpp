@@ -33,7 +33,7 @@ struct Replay {
 };
 
 Replay play(const std::string& script, const std::vector<std::string>& extra,
-            const std::string& gameDir = TUK_GAMEDIR, int timeoutSeconds = 240) {
+            const std::string& gameDir = TUK_GAMEDIR) {
     const support::TempDir dir("tuk_replay");
     fs::create_directories(dir / "ms0");
     std::vector<std::string> args = {"--headless", "--seed", "1", "--game-dir", gameDir, "--ms-root", dir.file("ms0"),
@@ -41,9 +41,7 @@ Replay play(const std::string& script, const std::vector<std::string>& extra,
                                      dir.file("trace.jsonl")};
     args.insert(args.end(), extra.begin(), extra.end());
     Replay r;
-    support::ProgramRun how;
-    how.timeLimit = std::chrono::seconds(timeoutSeconds);
-    r.status = support::runGame(args, how).status;
+    r.status = support::runGame(args).status;
     for (const std::string& line : support::readTraceFile(dir / "trace.jsonl")) {
         if (support::isPassRecord(line)) {
             using support::intField;
@@ -162,7 +160,7 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     fs::copy(TUK_GAMEDIR, dir, fs::copy_options::recursive);
     fs::copy_file(std::string(TUK_SOURCE_DIR) + "/tests/replays/full_run.cfg", dir / "gam.cfg",
                   fs::copy_options::overwrite_existing);
-    const Replay r = play("full_run.txt", {}, dir.string(), 900);
+    const Replay r = play("full_run.txt", {}, dir.string());
     ASSERT_EQ(r.status, 0);
     // The start prompt answered, the sponsor logo shown.
     ASSERT_FALSE(r.events.empty());

@@ -779,10 +779,12 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
     const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
     auto usable = [&](size_t i) { return i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] < 2; };
     // The trip is too long and a platform is nearer than its end, but soon
-    // out of reach: go now, to the nearest, used before or not.
+    // out of reach: go now, to the nearest - unless the pilot has come back
+    // to it three times since the last key, a loop that only going on breaks.
     size_t nearest = spots.size();
     for (size_t i = 0; i < spots.size(); ++i) {
         const int d = fromHere[size_t(spots[i].second * W + spots[i].first)];
+        if (i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] >= 3) continue;
         if (d < tripHere && (nearest == spots.size() ||
                                           d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
             nearest = i;
