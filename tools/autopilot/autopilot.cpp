@@ -991,7 +991,10 @@ uint32_t fly() {
         // upright (see steer()).
         const int tilt = int(wrap180(p.angle - (s > 0 ? 0 : 180)));
         const bool centred = std::fabs(off) < 10;
-        const bool settled = centred && (s < 0 || height > 14 || (tilt <= 7 && tilt >= 0));
+        // Anticlockwise turns stop 10 degrees short of upright (see steer()),
+        // so a nose that came round to 8 stays there: 8 still lands upright
+        // (0 to 9), and waiting for 7 would hover until the tank is dry.
+        const bool settled = centred && (s < 0 || height > 14 || (tilt <= 8 && tilt >= 0));
         // Off the pad's middle it keeps high enough to tilt towards it;
         // over it, it holds while the nose comes round.
         const double vdy =
