@@ -645,7 +645,9 @@ uint32_t fly() {
     }
     // Resting on a platform the nose reads 0 and an anticlockwise turn
     // would make it -2, which the next landing test takes for tilted.
-    if (landedNow && !(P.refuel == 1 && field.dist[here] == 0) && world.gravity > 0) {
+    // The game marks the touch-down a pass before it zeroes the speed.
+    if ((landedNow || play.playState == PS_LANDED) && !(P.refuel == 1 && field.dist[here] == 0) &&
+        world.gravity > 0) {
         ax = 0;
         ay = -kThrust;
         maxTilt = 0;
