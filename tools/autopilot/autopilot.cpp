@@ -295,10 +295,11 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     // landing test.
     const int a360 = ((p.angle % 360) + 360) % 360;
     const bool landing = maxTilt <= 5 && world.gravity > 0;
-    // With a reaction delay the touch-down may come while turns chosen
-    // earlier are still on their way, and landing resets the nose to 0 under
-    // them: near upright, no anticlockwise turn at all then.
-    const int noLeftBelow = gPilot.delay > 0 ? 10 : 2;
+    // The touch-down may come in the very pass of a turn (sinking slowly,
+    // or with a reaction delay while turns chosen earlier are on their way),
+    // and landing resets the nose to 0 under it: near upright, no
+    // anticlockwise turn at all.
+    const int noLeftBelow = 10;
     if (err < -1 && !(landing && a360 < noLeftBelow)) b |= PAD_L;
     if (err < -3 && !(landing && a360 < noLeftBelow + 2)) b |= PAD_LEFT;
     // Thrust when a push along the nose brings the acceleration closer to
