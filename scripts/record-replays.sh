@@ -18,9 +18,9 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 19"}
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 18 19"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 19"}
+LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 18 19"}
 OUT=tests/replays
 STATS=$(mktemp)
 # Keep the figures of the levels not recorded this time.

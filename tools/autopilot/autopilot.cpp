@@ -297,10 +297,13 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     // landing test.
     const int a360 = ((p.angle % 360) + 360) % 360;
     const bool landing = maxTilt <= 5 && world.gravity > 0;
-    // With late input the touch-down moment is uncertain by a few passes,
-    // so anticlockwise turns stop well clear of upright.
-    if (err < -1 && !(landing && a360 < 10)) b |= PAD_L;
-    if (err < -3 && !(landing && a360 < 12)) b |= PAD_LEFT;
+    // The touch-down may come in the very pass of a turn (sinking slowly,
+    // or with a reaction delay while turns chosen earlier are on their way),
+    // and landing resets the nose to 0 under it: near upright, no
+    // anticlockwise turn at all.
+    const int noLeftBelow = 10;
+    if (err < -1 && !(landing && a360 < noLeftBelow)) b |= PAD_L;
+    if (err < -3 && !(landing && a360 < noLeftBelow + 2)) b |= PAD_LEFT;
     // Thrust when a push along the nose brings the acceleration closer to
     // the wanted one than no push: the wanted part along the nose must
     // exceed half the thrust. Pulsing this way averages to the wanted push.
@@ -1041,7 +1044,9 @@ uint32_t fly() {
     }
     // Resting on a platform the nose reads 0 and an anticlockwise turn
     // would make it -2, which the next landing test takes for tilted.
-    if (landedNow && !(P.refuel == 1 && field.dist[here] == 0) && world.gravity > 0) {
+    // The game marks the touch-down a pass before it zeroes the speed.
+    if ((landedNow || play.playState == PS_LANDED) && !(P.refuel == 1 && field.dist[here] == 0) &&
+        world.gravity > 0) {
         ax = 0;
         ay = -kThrust;
         maxTilt = 0;
