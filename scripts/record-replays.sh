@@ -18,9 +18,13 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 18 19"}
+# The levels whose HARD flight the autopilot finishes without losing a life.
+# Level 15's HARD flight and the late flights of 11, 18 and 19 were recorded
+# by earlier versions of the autopilot (this one loses a life there) and are
+# kept as they are.
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 17 18 19"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 18 19"}
+LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 17"}
 OUT=tests/replays
 STATS=$(mktemp)
 # Keep the figures of the levels not recorded this time.
@@ -28,11 +32,12 @@ if [ -f "$OUT/campaign_stats.jsonl" ]; then
   keep=$(printf '%s\n' $LEVELS | sed 's/.*/^{"level":&,/')
   grep -v -f <(printf '%s\n' "$keep") "$OUT/campaign_stats.jsonl" > "$STATS" || true
 fi
-for n in $LEVELS; do
+for n in $(printf '%s\n' $LEVELS $LATE_LEVELS | sort -nu); do
   nn=$(printf %02d "$n")
   map=data/maps/tuk_story/level_$n.map
-  kinds=hard
-  case " $LATE_LEVELS " in *" $n "*) kinds="hard late" ;; esac
+  kinds=
+  case " $LEVELS " in *" $n "*) kinds=hard ;; esac
+  case " $LATE_LEVELS " in *" $n "*) kinds="$kinds late" ;; esac
   for kind in $kinds; do
     delay=0; [ $kind = late ] && delay=12
     "$AUTOPILOT" --game-dir "$GAMEDIR" --out "$OUT/campaign_${nn}_$kind.txt" --map "$GAMEDIR/$map" \
@@ -40,7 +45,9 @@ for n in $LEVELS; do
     echo "--skip-intro --difficulty 0 --map @GAMEDIR@/$map" > "$OUT/campaign_${nn}_$kind.args"
   done
   # The HARD flight's figures, labelled with the level.
-  sed "s/^{\"level\":0,/{\"level\":$n,/" "$STATS.$nn.hard" >> "$STATS"
+  if [ -f "$STATS.$nn.hard" ]; then
+    sed "s/^{\"level\":0,/{\"level\":$n,/" "$STATS.$nn.hard" >> "$STATS"
+  fi
 done
 sort -t: -k2 -n "$STATS" > "$OUT/campaign_stats.jsonl"
 rm -f "$STATS" "$STATS".*
