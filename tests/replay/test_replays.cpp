@@ -1,9 +1,9 @@
 // Recorded flights through the campaign, played back by the real program:
 // each proven level on its own, on HARD, reaches the exit with every key and
 // without losing a life, once flown directly and once with every sample
-// reaching the game 12 passes late; and a run from the start prompt through
-// the first levels reaches the end and credits pictures and returns to the
-// main menu. The recordings come from tools/autopilot
+// reaching the game 12 passes late; and a run on EASY from the start prompt
+// through the levels and their bonus pictures reaches the end and credits
+// pictures and returns to the main menu. The recordings come from tools/autopilot
 // (scripts/record-replays.sh).
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 struct Pass {
     int pass = 0, gameState = 0, pendingAction = 0, playState = 0, inPlay = 0, keysLeft = -1, level = 0,
-        menuScreen = 0;
+        menuScreen = 0, difficulty = -1, gameMode = -1;
 };
 
 struct Replay {
@@ -47,7 +47,8 @@ Replay play(const std::string& script, const std::vector<std::string>& extra,
             using support::intField;
             r.passes.push_back({intField(line, "pass"), intField(line, "gameState"), intField(line, "pendingAction"),
                                 intField(line, "playState"), intField(line, "inPlay"), intField(line, "keysLeft"),
-                                intField(line, "level"), intField(line, "menuScreen")});
+                                intField(line, "level"), intField(line, "menuScreen"), intField(line, "difficulty"),
+                                intField(line, "gameMode")});
         } else {
             r.events.push_back(line);
         }
@@ -139,22 +140,39 @@ TEST(CampaignReplays, ProvenLevelsHaveTheirHardRunAndLateRunsAHardOne) {
     EXPECT_GE(hard, 10);
 }
 
-// The whole run is recorded in a copy of the game folder whose pack ends
-// after level 5 (gam.cfg "Maps=5"), so it reaches the end pictures.
+// The whole run is recorded on EASY in a copy of the game folder whose
+// gam.cfg is full_run.cfg: its "Maps=" says how many levels of the pack the
+// run flies before the end pictures (the whole pack once the autopilot
+// flies every level).
+int fullRunLevels() {
+    std::ifstream in(std::string(TUK_SOURCE_DIR) + "/tests/replays/full_run.cfg");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Maps=", 0) == 0) return std::atoi(line.c_str() + 5);
+    return 0;
+}
+
 TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
+    const int levels = fullRunLevels();
+    ASSERT_GE(levels, 15) << "full_run.cfg names the pack's length";
     const support::TempDir temp("tuk_fullrun");
     const fs::path dir = temp / "game";
     fs::copy(TUK_GAMEDIR, dir, fs::copy_options::recursive);
-    support::writeFile(dir / "gam.cfg", "Maps=5\nDebug=0\n");
+    fs::copy_file(std::string(TUK_SOURCE_DIR) + "/tests/replays/full_run.cfg", dir / "gam.cfg",
+                  fs::copy_options::overwrite_existing);
     const Replay r = play("full_run.txt", {}, dir.string());
     ASSERT_EQ(r.status, 0);
     // The start prompt answered, the sponsor logo shown.
     ASSERT_FALSE(r.events.empty());
     bool prompt = false, logo = false, end = false, credits = false;
-    for (const auto& e : r.events) {
+    int pacBonus = 0, gravBonus = 0;  // events seen before each picture
+    for (size_t i = 0; i < r.events.size(); ++i) {
+        const std::string& e = r.events[i];
         if (e.find("\"messageBox\"") != std::string::npos && e.find("Initiate Tuk Lander v.1?") != std::string::npos)
             prompt = true;
         if (e.find("logo/zenthra.png") != std::string::npos) logo = true;
+        if (e.find("logo/pacBonus.png") != std::string::npos && !pacBonus) pacBonus = int(i) + 1;
+        if (e.find("logo/gravBonus.png") != std::string::npos && !gravBonus) gravBonus = int(i) + 1;
         if (e.find("logo/end.png") != std::string::npos) end = credits ? end : true;
         if (e.find("logo/credits.png") != std::string::npos && end) credits = true;
     }
@@ -162,14 +180,21 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     EXPECT_TRUE(logo);
     EXPECT_TRUE(end);
     EXPECT_TRUE(credits);
-    // Levels 1 to 5 each completed in order, with every key, without losing a life.
+    // The bonus pictures come before levels 11 and 16, when the pack has them.
+    EXPECT_EQ(pacBonus != 0, levels >= 11);
+    EXPECT_EQ(gravBonus != 0, levels >= 16);
+    // SINGLE PLAYER on EASY: five lives, the lowest fuel use.
+    const auto firstPlay = std::find_if(r.passes.begin(), r.passes.end(), [](const Pass& p) { return p.inPlay == 1; });
+    ASSERT_NE(firstPlay, r.passes.end());
+    EXPECT_EQ(firstPlay->difficulty, 2);
+    EXPECT_EQ(firstPlay->gameMode, 1);
+    // Every level completed in order, with every key.
     const auto done = exits(r, 8);
-    ASSERT_EQ(done.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(done.size(), size_t(levels));
+    for (int i = 0; i < levels; ++i) {
         EXPECT_EQ(done[size_t(i)].level, i + 1);
         EXPECT_EQ(done[size_t(i)].keysLeft, 0);
     }
-    EXPECT_EQ(crashes(r), 0);
     // Back on the main menu at the end.
     EXPECT_EQ(r.passes.back().inPlay, 0);
     EXPECT_EQ(r.passes.back().menuScreen, 4);

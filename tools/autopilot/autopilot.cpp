@@ -4,17 +4,19 @@
 //
 //   autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]
 //             [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]
-//             [--speed SCALE]
+//             [--speed SCALE] [--max-samples N] [--log N]
 //
 // It plans on the tile grid: a distance field from the goals (the keys still
 // to take, then the open exit, or a fuel platform when the tank runs low)
-// over cells that are free of walls and of enemies' reach, and steers towards
-// a point two cells down that field. --delay N makes every sample it chooses
+// over cells that are free of walls, and steers towards a point two cells
+// down that field. With enemies in the level it searches cells and time
+// together instead (see "timing around enemies"). --delay N makes every sample it chooses
 // reach the game N passes later, like a pilot's reaction time; the pilot then
 // plans from the state it predicts for the moment its sample takes effect.
 // --stats writes one JSON line per finished level with what the run measured.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -62,6 +64,7 @@ struct Pilot {
     std::deque<uint32_t> queue;  // chosen, not yet delivered
     // Refuelling: 0 off, 1 flying to a platform, 2 resting on it.
     int refuel = 0;
+    std::vector<std::pair<int, int>> pad;  // the landing spots of the platform chosen for refuelling
     bool wasLanded = true;
     // Measurements.
     std::string statsPath;
@@ -70,6 +73,8 @@ struct Pilot {
     int lastPlayState = 0;
     bool levelEnding = false;
     std::vector<LevelStats> finished;
+    bool playing = false;  // a campaign game has begun
+    int logEvery = 0;  // --log N: where the lander is every N passes, on stderr
 };
 Pilot gPilot;
 
@@ -292,8 +297,13 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     // landing test.
     const int a360 = ((p.angle % 360) + 360) % 360;
     const bool landing = maxTilt <= 5 && world.gravity > 0;
-    if (err < -1 && !(landing && a360 < 2)) b |= PAD_L;
-    if (err < -3 && !(landing && a360 < 4)) b |= PAD_LEFT;
+    // The touch-down may come in the very pass of a turn (sinking slowly,
+    // or with a reaction delay while turns chosen earlier are on their way),
+    // and landing resets the nose to 0 under it: near upright, no
+    // anticlockwise turn at all.
+    const int noLeftBelow = 10;
+    if (err < -1 && !(landing && a360 < noLeftBelow)) b |= PAD_L;
+    if (err < -3 && !(landing && a360 < noLeftBelow + 2)) b |= PAD_LEFT;
     // Thrust when a push along the nose brings the acceleration closer to
     // the wanted one than no push: the wanted part along the nose must
     // exceed half the thrust. Pulsing this way averages to the wanted push.
@@ -302,34 +312,560 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
     return b;
 }
 
+// --- timing around enemies ---------------------------------------------------------
+//
+// An enemy's reach at one moment says nothing about where it will be when the
+// lander gets there. The planner below forecasts every enemy along its lane
+// with the game's own rules and searches in space and time: a cell is blocked
+// only in the steps in which an enemy could touch a lander anywhere in it, and
+// the lander may wait in a safe cell (at a lane's edge) for an enemy to pass.
+
+constexpr int kStep = 4;                 // passes per planning step
+constexpr int kHorizon = 160;            // steps searched with enemies in view
+constexpr int kForecast = kHorizon + 64;  // steps forecast (margins reach past the horizon)
+
+bool bouncesEnemy(int code) { return code == 1 || code == 2 || code == 3 || code == 5; }
+
+// One pass of an enemy as the game plays it: wall-like cells it overlaps turn
+// it round and push it back a step (cells in reading order), then it moves
+// if it is active.
+void stepEnemy(EnemyRecord& e, bool active, float step) {
+    const float left = e.x - 13, top = e.y - 13;
+    const int x0 = int(std::floor(left / 32)) - 1, x1 = int(std::floor((left + 28) / 32)) + 1;
+    const int y0 = int(std::floor(top / 32)) - 1, y1 = int(std::floor((top + 28) / 32)) + 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (!inGrid(x, y) || !bouncesEnemy(world.cell(x, y))) continue;
+            const float l = e.x - 13, t = e.y - 13, X = 32.0f * x, Y = 32.0f * y;
+            if (!(l < X + 32 && X < l + 28 && t < Y + 32 && Y < t + 28)) continue;
+            switch (e.motion) {
+                case 2: e.motion = 1; e.y -= step; break;
+                case 1: e.motion = 2; e.y += step; break;
+                case 3: e.motion = 4; e.x += step; break;
+                case 4: e.motion = 3; e.x -= step; break;
+                default: break;
+            }
+        }
+    if (!active) return;
+    switch (e.motion) {
+        case 1: e.y -= step; break;
+        case 2: e.y += step; break;
+        case 3: e.x -= step; break;
+        case 4: e.x += step; break;
+        default: break;
+    }
+}
+
+struct TimedStepChoice {
+    bool found = false;
+    bool wait = false;
+    int cell = -1;       // the cell to make for
+    int waitSteps = 0;   // steps spent waiting before the first move
+    int steps = 0;       // steps the whole way takes, waits included
+};
+
+struct TimedPlanner {
+    int W = 0, H = 0;
+    // Per cell, prefix counts over the forecast steps, for a lander crossing
+    // the cell sideways [0] or up or down [1].
+    std::vector<uint16_t> danger[2];
+    std::vector<int> clearance;    // rings of free cells around each cell (1..3)
+    int clearanceFor = -1;
+    std::vector<int> toGoal;       // steps to the nearest goal ignoring enemies
+    long long goalsKey = -1;
+    std::vector<float> g;
+    std::vector<int> parent, stamp;
+    int generation = 0;
+    TimedStepChoice last;          // for the log
+};
+TimedPlanner gTimed;
+
+// The forecast: which cells an enemy could touch a lander in, per step.
+void forecastEnemies(int skipPasses) {
+    TimedPlanner& T = gTimed;
+    const int N = T.W * T.H;
+    for (auto& d : T.danger) d.assign(size_t(N) * (kForecast + 1), 0);
+    // A lander overlaps an enemy whose centre is within 28 pixels of its own
+    // on both axes. Crossing a cell, its centre may be anywhere along the
+    // way (16 either side of the cell's centre) but keeps within a few
+    // pixels of the middle across it (8); 4 more keep the pilot's slop out
+    // of reach.
+    const float along = 28 + 16 + 4, across = 28 + 8 + 4;
+    const float step = 0.5f;
+    for (int i = 0; i < world.enemyCount; ++i) {
+        EnemyRecord e = world.enemyTable[i];
+        const bool active = enemyActive(e);
+        if (!active) {
+            // It stands still until the lander comes near, and cannot touch it before.
+            continue;
+        }
+        for (int k = 0; k < skipPasses; ++k) stepEnemy(e, active, step);
+        float px = e.x, py = e.y;
+        for (int b = 0; b < kForecast; ++b) {
+            float minX = px, maxX = px, minY = py, maxY = py;
+            for (int k = 0; k < kStep; ++k) {
+                stepEnemy(e, active, step);
+                minX = std::min(minX, e.x), maxX = std::max(maxX, e.x);
+                minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
+            }
+            px = e.x, py = e.y;
+            const int cx0 = std::max(0, int(std::ceil((minX - along - 16) / 32)));
+            const int cx1 = std::min(T.W - 1, int(std::floor((maxX + along - 16) / 32)));
+            const int cy0 = std::max(0, int(std::ceil((minY - along - 16) / 32)));
+            const int cy1 = std::min(T.H - 1, int(std::floor((maxY + along - 16) / 32)));
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x) {
+                    const float ccx = x * 32 + 16.0f, ccy = y * 32 + 16.0f;
+                    const size_t at = size_t(y * T.W + x) * (kForecast + 1) + size_t(b) + 1;
+                    for (int axis = 0; axis < 2; ++axis) {
+                        const float rx = axis == 0 ? along : across, ry = axis == 0 ? across : along;
+                        if (ccx > minX - rx && ccx < maxX + rx && ccy > minY - ry && ccy < maxY + ry)
+                            T.danger[axis][at] = 1;
+                    }
+                }
+        }
+    }
+    for (auto& dd : T.danger)
+        for (int c = 0; c < N; ++c) {
+            uint16_t* d = &dd[size_t(c) * (kForecast + 1)];
+            for (int b = 1; b <= kForecast; ++b) d[b] = uint16_t(d[b - 1] + d[b]);
+        }
+}
+
+// No enemy can touch a lander in the cell during steps b0..b1: one crossing
+// it along `axis` (0 sideways, 1 up or down), or, for -1, one waiting in it
+// (either way, as it drifts).
+bool safeDuring(int cell, int b0, int b1, int axis) {
+    const TimedPlanner& T = gTimed;
+    b0 = std::max(b0, 0);
+    b1 = std::min(b1, kForecast - 1);
+    if (b0 > b1) return true;
+    for (int a = 0; a < 2; ++a) {
+        if (axis >= 0 && a != axis) continue;
+        const uint16_t* d = &T.danger[a][size_t(cell) * (kForecast + 1)];
+        if (d[b1 + 1] != d[b0]) return false;
+    }
+    return true;
+}
+
+// How sure the forecast of the lander's own timing is: a step's window
+// widens the further ahead it lies.
+int slack(int b) { return 4 + b / 6; }
+
+void computeClearance(bool exitOpen) {
+    TimedPlanner& T = gTimed;
+    T.clearance.assign(size_t(T.W * T.H), 1);
+    for (int y = 0; y < T.H; ++y)
+        for (int x = 0; x < T.W; ++x) {
+            int c = 3;
+            for (int r = 1; r <= 2 && c == 3; ++r)
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx)
+                        if (!inGrid(x + dx, y + dy) || blocked(world.cell(x + dx, y + dy), exitOpen)) c = std::min(c, r);
+            T.clearance[size_t(y * T.W + x)] = c;
+        }
+}
+
+// Steps to fly into cell `to` from a neighbour, at the speed the steering
+// allows there (slower against gravity, which only gravity can stop).
+int stepsInto(int to, int dy) {
+    const TimedPlanner& T = gTimed;
+    const int c = T.clearance[size_t(to)];
+    double v = (c >= 3 ? 1.2 : c == 2 ? 0.75 : 0.45) * gSpeedScale;
+    if (gPilot.delay > 0) v *= 0.8;
+    if (dy * gravitySign() < 0) v = std::min(v, 0.55);
+    const double passes = 32 / v + 6;
+    return int(std::ceil(passes / kStep));
+}
+
+// Keeps the way to the middle of corridors, like the plain field's wall cost.
+int hugCost(int cell, bool exitOpen) { return 5 * wallCount(cell % gTimed.W, cell / gTimed.W, exitOpen); }
+
+void stepsToGoals(const std::vector<char>& isGoal, bool exitOpen) {
+    TimedPlanner& T = gTimed;
+    const int N = T.W * T.H;
+    T.toGoal.assign(size_t(N), 1 << 29);
+    using Item = std::pair<int, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
+    for (int i = 0; i < N; ++i)
+        if (isGoal[size_t(i)]) T.toGoal[size_t(i)] = 0, q.push({0, i});
+    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    while (!q.empty()) {
+        auto [d, i] = q.top();
+        q.pop();
+        if (d > T.toGoal[size_t(i)]) continue;
+        const int x = i % T.W, y = i / T.W;
+        for (auto& dd : dirs) {
+            // The move from the neighbour into this cell.
+            const int nx = x + dd[0], ny = y + dd[1];
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen)) continue;
+            const int nd = d + stepsInto(i, -dd[1]) + hugCost(i, exitOpen);
+            const int n = ny * T.W + nx;
+            if (nd < T.toGoal[size_t(n)]) T.toGoal[size_t(n)] = nd, q.push({nd, n});
+        }
+    }
+}
+
+// Searches cells x steps from the lander's cell for the quickest way to a
+// goal that no forecast enemy touches, and says what to do now.
+TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<int, int>>& goals, bool exitOpen) {
+    TimedPlanner& T = gTimed;
+    TimedStepChoice out;
+    if (T.W != world.gridWidth || T.H != world.gridHeight || T.clearanceFor != int(exitOpen)) {
+        T.W = world.gridWidth;
+        T.H = world.gridHeight;
+        computeClearance(exitOpen);
+        T.clearanceFor = int(exitOpen);
+        T.goalsKey = -1;
+    }
+    const int N = T.W * T.H;
+    if (!inGrid(sx, sy)) return out;
+    std::vector<char> isGoal(size_t(N), 0);
+    long long key = exitOpen ? 1 : 2;
+    for (auto [x, y] : goals) {
+        isGoal[size_t(y * T.W + x)] = 1;
+        key = key * 1000003 + y * T.W + x;
+    }
+    if (key != T.goalsKey) {
+        stepsToGoals(isGoal, exitOpen);
+        T.goalsKey = key;
+    }
+    forecastEnemies(gLookAhead);
+    const int S = N * (kHorizon + 1);
+    if (int(T.g.size()) != S) {
+        T.g.assign(size_t(S), 0);
+        T.parent.assign(size_t(S), -1);
+        T.stamp.assign(size_t(S), 0);
+    }
+    ++T.generation;
+    struct Node {
+        float f, g;
+        int state;  // step * N + cell; a final node carries S + state
+        bool operator>(const Node& o) const { return f > o.f; }
+    };
+    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+    const int start = sy * T.W + sx;
+    auto touch = [&](int s, float gv, int from) {
+        if (T.stamp[size_t(s)] == T.generation && T.g[size_t(s)] <= gv) return false;
+        T.stamp[size_t(s)] = T.generation;
+        T.g[size_t(s)] = gv;
+        T.parent[size_t(s)] = from;
+        return true;
+    };
+    touch(start, 0, -1);
+    open.push({float(T.toGoal[size_t(start)]), 0, start});
+    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int finalState = -1, pops = 0;
+    while (!open.empty() && ++pops < 400000) {
+        const Node nd = open.top();
+        open.pop();
+        if (nd.state >= S) {
+            finalState = nd.state - S;
+            break;
+        }
+        if (T.g[size_t(nd.state)] < nd.g) continue;
+        const int b = nd.state / N, c = nd.state % N, x = c % T.W, y = c / T.W;
+        const int m = slack(b);
+        // Wait a step where it is.
+        if (b + 1 <= kHorizon && safeDuring(c, b - m, b + 1 + m, -1)) {
+            const int s = (b + 1) * N + c;
+            const float gv = nd.g + 1.1f;
+            if (touch(s, gv, nd.state)) open.push({gv + float(T.toGoal[size_t(c)]), gv, s});
+        }
+        for (auto& dd : dirs) {
+            const int nx = x + dd[0], ny = y + dd[1];
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen)) continue;
+            const int n = ny * T.W + nx;
+            const int d = stepsInto(n, dd[1]);
+            const int nb = b + d;
+            // Its centre is in this cell for the first half of the move and
+            // in the next for the second; the lander's own cell at the start
+            // is left however it is.
+            if (!(b == 0 && c == start) && !safeDuring(c, b - m, b + d / 2 + m, dd[1] != 0)) continue;
+            // The open exit ends the level the moment the lander's box
+            // touches it, before any enemy moves again: only the way up to
+            // it has to be clear.
+            const bool exitCell = exitOpen && world.cell(nx, ny) == 5;
+            if (!exitCell && !safeDuring(n, b + d / 2 - m, nb + slack(nb), dd[1] != 0)) continue;
+            const float gv = nd.g + float(d + hugCost(n, exitOpen)) +
+                             (gLanes.size() == size_t(N) && gLanes[size_t(n)] ? 2.0f : 0.0f);
+            if (isGoal[size_t(n)] || nb >= kHorizon) {
+                // Reached, or past what the forecast covers: the rest is
+                // the way without enemies.
+                const int s = std::min(nb, kHorizon) * N + n;
+                const float total = gv + (isGoal[size_t(n)] ? 0.0f : float(T.toGoal[size_t(n)]));
+                if (touch(s, gv, nd.state)) open.push({total, gv, S + s});
+                continue;
+            }
+            const int s = nb * N + n;
+            if (touch(s, gv, nd.state)) open.push({gv + float(T.toGoal[size_t(n)]), gv, s});
+        }
+    }
+    T.last = out;
+    if (finalState < 0) return out;
+    // Walk back to the first move.
+    std::vector<int> chain;
+    for (int s = finalState; s >= 0; s = T.parent[size_t(s)]) chain.push_back(s);
+    std::reverse(chain.begin(), chain.end());
+    out.found = true;
+    {
+        const int last = chain.back() % N, lastStep = chain.back() / N;
+        out.steps = lastStep + (isGoal[size_t(last)] ? 0 : T.toGoal[size_t(last)]);
+    }
+    int i = 1;
+    while (i < int(chain.size()) && chain[size_t(i)] % N == start) ++i, ++out.waitSteps;
+    if (out.waitSteps > 0 || i >= int(chain.size())) {
+        out.wait = out.waitSteps > 0;
+        out.cell = start;
+        T.last = out;
+        return out;
+    }
+    out.cell = chain[size_t(i)] % N;
+    T.last = out;
+    // Look one cell further when the plan flies straight on without a stop.
+    // Look past it only along a straight line: aiming across a corner
+    // drags the lander's box over the corner's wall.
+    if (i + 1 < int(chain.size()) && chain[size_t(i + 1)] % N != out.cell) {
+        const int far = chain[size_t(i + 1)] % N;
+        if (far - out.cell == out.cell - start) out.cell = far;
+    }
+    return out;
+}
+
+// A straight line to the aim can drag the lander's box over the corner of a
+// wall it would pass by; then it first moves along one axis (across, or
+// along, whichever leg is clear), like a pilot lining up with a gap.
+void lineUpWithGap(double x, double y, double& tx, double& ty, bool exitOpen) {
+    auto hits = [&](double cx, double cy) {
+        const double m = 3;  // pixels kept off the walls
+        const int x0 = int(std::floor((cx - 13 - m) / 32)), x1 = int(std::floor((cx + 15 + m) / 32));
+        const int y0 = int(std::floor((cy - 13 - m) / 32)), y1 = int(std::floor((cy + 15 + m) / 32));
+        for (int yy = y0; yy <= y1; ++yy)
+            for (int xx = x0; xx <= x1; ++xx)
+                if (!inGrid(xx, yy) || blocked(world.cell(xx, yy), exitOpen)) return true;
+        return false;
+    };
+    auto lineHits = [&](double ax, double ay, double bx, double by) {
+        const int n = int(std::max(std::fabs(bx - ax), std::fabs(by - ay)) / 4) + 1;
+        for (int i = 1; i <= n; ++i)
+            if (hits(ax + (bx - ax) * i / n, ay + (by - ay) * i / n)) return true;
+        return false;
+    };
+    if (hits(x, y) || !lineHits(x, y, tx, ty)) return;
+    if (!lineHits(x, y, tx, y) && !lineHits(tx, y, tx, ty)) ty = y;
+    else if (!lineHits(x, y, x, ty) && !lineHits(x, ty, tx, ty)) tx = x;
+}
+
+// --- fuel planning ------------------------------------------------------------------
+
+// Steps between cells over the free grid (walls and a closed exit block;
+// enemies are ignored), from every one of the given cells.
+std::vector<int> stepsFrom(const std::vector<std::pair<int, int>>& from, bool exitOpen) {
+    const int W = world.gridWidth, H = world.gridHeight;
+    std::vector<int> steps(size_t(W * H), 1 << 29);
+    std::deque<int> todo;
+    for (auto [x, y] : from) {
+        steps[size_t(y * W + x)] = 0;
+        todo.push_back(y * W + x);
+    }
+    while (!todo.empty()) {
+        const int i = todo.front();
+        todo.pop_front();
+        const int x = i % W, y = i / W;
+        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (auto& d : dirs) {
+            const int nx = x + d[0], ny = y + d[1];
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || steps[size_t(ny * W + nx)] <= steps[size_t(i)] + 1)
+                continue;
+            steps[size_t(ny * W + nx)] = steps[size_t(i)] + 1;
+            todo.push_back(ny * W + nx);
+        }
+    }
+    return steps;
+}
+
+// What the fuel plan needs from the grid, kept until a key is taken (the
+// goals and the exit's passability change then): the steps to the nearest
+// platform from every cell, and from every goal.
+struct FuelMaps {
+    int keysLeft = -1, level = -1, width = 0;
+    std::vector<int> toPad;
+    std::vector<std::pair<int, int>> goals;
+    std::vector<std::vector<int>> fromGoal;
+    std::vector<int> toExit;  // with the exit open, as it is once the last key is taken
+    std::vector<int> uses;    // per platform, the fill-ups since the last key
+};
+FuelMaps gFuel;
+
+// The fuel flying one cell costs. Until the level has shown what it costs
+// (after a few hundred pixels of flight), a guess: about 50 passes a cell,
+// holding altitude against gravity most of the time and manoeuvring a
+// little besides; then what the flight so far burnt per cell moved.
+struct FuelRate {
+    double burnt = 0, moved = 0;  // fuel, pixels
+    double lastX = 0, lastY = 0;
+    bool started = false;
+};
+FuelRate gRate;
+
+void trackFuelRate(double x, double y, double burnt) {
+    const double step = std::hypot(x - gRate.lastX, y - gRate.lastY);
+    if (gRate.started && step < 16) gRate.moved += step;  // not the jump of a respawn
+    gRate.started = true;
+    gRate.lastX = x;
+    gRate.lastY = y;
+    gRate.burnt += burnt;
+}
+
+double fuelPerCell() {
+    const double guess = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.05) * 50;
+    if (gRate.moved < 600) return guess;
+    return std::max(guess * 0.5, gRate.burnt / gRate.moved * 32);
+}
+
+// Whether to turn to a platform now. The trip ahead is the way to a goal
+// and from there to the nearest platform (none after the open exit). The
+// pilot refuels when that trip leaves too little in the tank and when
+// filling up first leaves clearly more at the end; the second condition
+// keeps it from turning back again and again on a trip longer than any
+// tank, where it can only go on.
+bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots) {
+    if (lander.fuel >= 97) return false;
+    constexpr int kFar = 1 << 29;
+    const bool exitOpen = world.keysLeft <= 0;
+    const int W = world.gridWidth;
+    if (gFuel.keysLeft != world.keysLeft || gFuel.level != progression.level || gFuel.width != W) {
+        gFuel.keysLeft = world.keysLeft;
+        gFuel.level = progression.level;
+        gFuel.width = W;
+        gFuel.goals.clear();
+        gFuel.fromGoal.clear();
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int c = world.cell(x, y);
+                if ((!exitOpen && c == 9) || (exitOpen && c == 5)) gFuel.goals.push_back({x, y});
+            }
+        gFuel.toPad = stepsFrom(spots, exitOpen);
+        for (auto g : gFuel.goals) gFuel.fromGoal.push_back(stepsFrom({g}, exitOpen));
+        std::vector<std::pair<int, int>> exits;
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < W; ++x)
+                if (world.cell(x, y) == 5) exits.push_back({x, y});
+        gFuel.toExit = stepsFrom(exits, true);
+        gFuel.uses.assign(spots.size() / 2 + 1, 0);
+    }
+    const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
+    if (!inGrid(gx, gy) || gFuel.goals.empty()) return false;
+    // The trip from a cell: to the nearest goal, where the steering heads,
+    // and on to a platform.
+    auto trip = [&](size_t cell) {
+        int there = kFar, back = kFar;
+        for (size_t g = 0; g < gFuel.goals.size(); ++g) {
+            if (gFuel.fromGoal[g][cell] >= there) continue;
+            const auto [x, y] = gFuel.goals[g];
+            there = gFuel.fromGoal[g][cell];
+            back = exitOpen ? 0 : gFuel.toPad[size_t(y * W + x)];
+            // Past the last key the way goes on to the exit, not back.
+            if (world.keysLeft == 1) back = std::min(back, gFuel.toExit[size_t(y * W + x)]);
+        }
+        return there < kFar && back < kFar ? there + back : kFar;
+    };
+    const size_t here = size_t(gy * W + gx);
+    const int padHere = gFuel.toPad[here];
+    if (padHere >= kFar) return false;  // no platform to reach: nothing to gain
+    // A pilot who reacts late lands more slowly: keep more in reserve.
+    const double k = fuelPerCell(), reserve = gPilot.delay > 0 ? 20 : 10;
+    const int tripHere = trip(here);
+    if (tripHere < kFar && lander.fuel >= k * tripHere * 1.15 + reserve) return false;
+    // A platform already used twice since the last key is no help: the trip
+    // from there is longer than any tank, so going on is the way forward.
+    const std::vector<int> fromHere = stepsFrom({{gx, gy}}, exitOpen);
+    auto usable = [&](size_t i) { return i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] < 2; };
+    // The trip is too long and a platform is nearer than its end, but soon
+    // out of reach: go now, to the nearest - unless the pilot has come back
+    // to it three times since the last key, a loop that only going on breaks.
+    size_t nearest = spots.size();
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const int d = fromHere[size_t(spots[i].second * W + spots[i].first)];
+        if (i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] >= 3) continue;
+        if (d < tripHere && (nearest == spots.size() ||
+                                          d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
+            nearest = i;
+    }
+    if (nearest < spots.size()) {
+        const std::vector<std::pair<int, int>> pad = {spots[nearest & ~size_t(1)], spots[nearest | 1]};
+        const int cells = fromHere[size_t(spots[nearest].second * W + spots[nearest].first)];
+        double wayBack = k * cells * 1.15;
+        if (world.enemyCount > 0 && lander.fuel >= wayBack + reserve) {
+            // With enemies about, the way there is timed by the plan around
+            // them, waits at their lanes included, at what holding against
+            // gravity with a little steering burns a pass (what return
+            // flights with waits measured).
+            const TimedStepChoice home = planAroundEnemies(gx, gy, pad, exitOpen);
+            const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.12);
+            if (home.found) wayBack = std::max(wayBack, home.steps * kStep * perPass * 1.15);
+        }
+        if (lander.fuel < wayBack + reserve) {
+            if (gPilot.logEvery > 0)
+                std::fprintf(stderr, "autopilot: refuel for the way back (%.0f fuel, %d cells, %.0f estimated)\n",
+                             lander.fuel, cells, wayBack);
+            gPilot.pad = pad;
+            return true;
+        }
+    }
+    if (tripHere >= kFar) return false;
+    const double marginGo = lander.fuel - k * tripHere;
+    if (marginGo >= reserve + 0.15 * k * tripHere) return false;
+    // The platform to fill up at: of those in reach with fuel to spare for
+    // landing, the one whose worse margin - on arrival, or at the end of the
+    // trip from there - is the larger.
+    double marginRefuel = -1e9, bestScore = -1e9;
+    size_t bestSpot = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const size_t s = size_t(spots[i].second * W + spots[i].first);
+        if (fromHere[s] >= kFar || !usable(i)) continue;
+        // The way there is flown around enemies and walls, often longer
+        // than its steps: a wide margin on arrival.
+        const double arrival = lander.fuel - k * fromHere[s] * 1.5;
+        if (arrival < reserve + 5) continue;
+        const int t = trip(s);
+        // Only platforms on the way: a long detour costs what it brings.
+        if (t >= kFar || fromHere[s] + t > tripHere + tripHere / 4 + 6) continue;
+        const double after = 100 - k * t;
+        if (std::min(arrival, after) > bestScore) {
+            bestScore = std::min(arrival, after);
+            marginRefuel = after;
+            bestSpot = i;
+        }
+    }
+    if (marginRefuel <= marginGo + 15) return false;
+    // Spots come in pairs, one over each half of a platform.
+    gPilot.pad = {spots[bestSpot & ~size_t(1)], spots[bestSpot | 1]};
+    return true;
+}
+
 uint32_t fly() {
     Pilot& P = gPilot;
     const Predicted p = predict();
     const int s = gravitySign();
     const bool landedNow = lander.velX == 0.0f && lander.velY == 0.0f;
 
-    // Refuelling: head for the nearest platform while the fuel left still
-    // covers the way there with a good margin.
+    // Refuelling: head for the nearest platform before the fuel left stops
+    // covering the way to the next goal and from there to a platform.
     const auto spots = landingSpots();
-    if (P.refuel == 0 && lander.fuel < 75 && !spots.empty()) {
-        const Field toPad = distanceField(spots, world.keysLeft <= 0, false);
-        const int gx = int(std::floor(p.x / 32)), gy = int(std::floor(p.y / 32));
-        if (inGrid(gx, gy)) {
-            const double cells = toPad.dist[size_t(gy * world.gridWidth + gx)];
-            // Passes to fly there at about half a pixel per pass, and the
-            // fuel burnt per pass holding altitude plus manoeuvring.
-            const double perPass = lander.fuelRate * (std::fabs(world.gravity) / kThrust + 0.25);
-            const double need = std::min(cells, 400.0) * 32 / 0.5 * perPass;
-            if (lander.fuel < need * 1.3 + 12) P.refuel = 1;
-        }
-    }
+    if (P.refuel == 0 && !spots.empty() && needsFuel(p, spots)) P.refuel = 1;
     if (P.refuel == 1 && landedNow && !P.wasLanded) {
         P.refuel = 2;
         ++P.stats.landings;
+        // Count the fill-up against the platform under the lander.
+        const int lx = int(std::floor(p.x / 32)), ly = int(std::floor(p.y / 32));
+        for (size_t i = 0; i < spots.size(); ++i)
+            if (spots[i].first == lx && spots[i].second == ly && i / 2 < gFuel.uses.size()) ++gFuel.uses[i / 2];
     }
     if (P.refuel == 2) {
         if (lander.fuel >= 99.5f) {
             P.refuel = 0;
+            P.pad.clear();
         } else {
             P.wasLanded = landedNow;
             return 0;  // rest on the platform while it fills the tank
@@ -340,7 +876,7 @@ uint32_t fly() {
     const bool exitOpen = world.keysLeft <= 0;
     std::vector<std::pair<int, int>> goals;
     if (P.refuel == 1) {
-        goals = spots;
+        goals = P.pad.empty() ? spots : P.pad;
     } else {
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < world.gridWidth; ++x) {
@@ -358,7 +894,17 @@ uint32_t fly() {
 
     // Walk down the field for a look-ahead target.
     int wx = cx, wy = cy;
-    for (int step = 0; step < 2; ++step) {
+    // With enemies about, the way and the moment come from the timed plan.
+    bool timed = false;
+    if (world.enemyCount > 0 && !(P.refuel == 1 && inGrid(cx, cy) && field.dist[here] == 0)) {
+        const TimedStepChoice st = planAroundEnemies(cx, cy, goals, exitOpen);
+        if (st.found) {
+            timed = true;
+            wx = st.cell % W;
+            wy = st.cell / W;
+        }
+    }
+    for (int step = 0; step < 2 && !timed; ++step) {
         if (!inGrid(wx, wy)) break;
         double best = field.dist[size_t(wy * W + wx)];
         int bx = wx, by = wy;
@@ -382,7 +928,7 @@ uint32_t fly() {
     if (wallAt(wx, wy - 1)) ty += 6;
     if (wallAt(wx + 1, wy)) tx -= 6;
     if (wallAt(wx - 1, wy)) tx += 6;
-    if (inDanger && wx == cx && wy == cy) {
+    if (!timed && inDanger && wx == cx && wy == cy) {
         // Cut off by an enemy's reach: move to the nearest cell out of it
         // and off every enemy's lane.
         std::vector<int> seen(size_t(W * world.gridHeight), 0);
@@ -408,6 +954,8 @@ uint32_t fly() {
             }
         }
     }
+
+    lineUpWithGap(p.x, p.y, tx, ty, exitOpen);
 
     // Room around the lander sets the speed.
     int clearance = 3;
@@ -442,9 +990,18 @@ uint32_t fly() {
         const double height = s > 0 ? padEdge - (p.y + 15) : (p.y - 13) - padEdge;
         const double off = padX - p.x;
         const double vdx = std::clamp(off * 0.02, -0.35, 0.35);
-        const int tilt = std::abs(int(wrap180(p.angle - (s > 0 ? 0 : 180))));
-        const bool settled = std::fabs(off) < 10 && (s < 0 || height > 14 || (tilt <= 7 && tilt >= 0));
-        const double vdy = s * (settled ? std::min(0.35, 0.05 + height * 0.02) : height < 8 ? -0.1 : 0.0);
+        // The last stretch is flown with the nose on the clockwise side of
+        // upright (see steer()).
+        const int tilt = int(wrap180(p.angle - (s > 0 ? 0 : 180)));
+        const bool centred = std::fabs(off) < 10;
+        // Anticlockwise turns stop 10 degrees short of upright (see steer()),
+        // so a nose that came round to 8 stays there: 8 still lands upright
+        // (0 to 9), and waiting for 7 would hover until the tank is dry.
+        const bool settled = centred && (s < 0 || height > 14 || (tilt <= 8 && tilt >= 0));
+        // Off the pad's middle it keeps high enough to tilt towards it;
+        // over it, it holds while the nose comes round.
+        const double vdy =
+            s * (settled ? std::min(0.35, 0.05 + height * 0.02) : !centred && height < 16 ? -0.12 : 0.0);
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
         maxTilt = height > 12 ? 20 : 5;
@@ -466,7 +1023,41 @@ uint32_t fly() {
         }
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
+        // Flying away from gravity, only gravity brakes, and any thrust -
+        // a sideways one too - pushes on towards the wall ahead. When
+        // gravity alone barely stops the lander short of it, no thrust.
+        if (s * p.vy < 0) {
+            const double edge = s > 0 ? p.y - 13 : p.y + 15;  // the box's leading side
+            double room = 1e9;
+            const int ey = int(std::floor(edge / 32));
+            for (int k = 0; k <= 3 && room > 1e8; ++k) {
+                const int y = ey - s * k;
+                for (int x = int(std::floor((p.x - 13) / 32)); x <= int(std::floor((p.x + 15) / 32)); ++x)
+                    if (!inGrid(x, y) || blocked(world.cell(x, y), exitOpen))
+                        room = s > 0 ? edge - (y + 1) * 32.0 : y * 32.0 - edge;
+            }
+            if (p.vy * p.vy / (2 * std::fabs(world.gravity)) > room - 4) {
+                ax = 0;
+                ay = 0;
+            }
+        }
     }
+    // Resting on a platform the nose reads 0 and an anticlockwise turn
+    // would make it -2, which the next landing test takes for tilted.
+    // The game marks the touch-down a pass before it zeroes the speed.
+    if ((landedNow || play.playState == PS_LANDED) && !(P.refuel == 1 && field.dist[here] == 0) &&
+        world.gravity > 0) {
+        ax = 0;
+        ay = -kThrust;
+        maxTilt = 0;
+    }
+    if (P.logEvery > 0 && P.stats.passes % P.logEvery == 0)
+        std::fprintf(stderr,
+                     "autopilot: pass %lld at %.0f,%.0f (cell %d,%d) v %.2f,%.2f angle %d fuel %.0f keys %d refuel %d "
+                     "pad %d,%d target %d,%d%s wait %d k %.2f\n",
+                     P.stats.passes, p.x, p.y, cx, cy, p.vx, p.vy, p.angle, p.fuel, int(world.keysLeft), P.refuel,
+                     P.pad.empty() ? -1 : P.pad[0].first, P.pad.empty() ? -1 : P.pad[0].second, wx, wy,
+                     timed ? " timed" : "", timed ? gTimed.last.waitSteps : 0, fuelPerCell());
     return steer(p, ax, ay, maxTilt);
 }
 
@@ -489,6 +1080,8 @@ void measure() {
     LevelStats& st = P.stats;
     ++st.passes;
     if (P.lastFuel >= 0 && lander.fuel < P.lastFuel) st.fuelUsed += P.lastFuel - lander.fuel;
+    trackFuelRate(lander.shipX - lander.scrollX, lander.shipY - lander.scrollY,
+                  P.lastFuel >= 0 && lander.fuel < P.lastFuel ? P.lastFuel - lander.fuel : 0);
     P.lastFuel = lander.fuel;
     st.lowestFuel = std::min(st.lowestFuel, double(lander.fuel));
     const double bx = lander.shipX - 13 - lander.scrollX, by = lander.shipY - 13 - lander.scrollY;
@@ -531,6 +1124,7 @@ uint32_t choose() {
         return PAD_CROSS;
     }
     if (shell.inPlay == 1) {
+        p.playing = true;
         if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING) {
             if (p.levelEnding) {
                 // A new level has begun.
@@ -538,6 +1132,8 @@ uint32_t choose() {
                 p.stats = LevelStats{};
                 p.lastFuel = -1;
                 p.refuel = 0;
+                p.pad.clear();
+                gRate = FuelRate{};
                 p.wasLanded = true;
             }
             p.stats.level = progression.level;
@@ -563,6 +1159,13 @@ uint32_t choose() {
         return 0;
     }
     if (p.lastLevelSeen >= 0 && progression.level >= shell.maxLevel) {
+        p.done = true;
+        return 0;
+    }
+    // Back on the menus before the last level: the game is over. Starting
+    // again would only fly the first levels once more.
+    if (p.playing && progression.level < shell.maxLevel) {
+        std::fprintf(stderr, "autopilot: game over in level %d\n", progression.level);
         p.done = true;
         return 0;
     }
@@ -622,10 +1225,12 @@ int main(int argc, char** argv) {
         else if (a == "--enemy-radius") gEnemyRadius = std::stof(next());
         else if (a == "--speed") gSpeedScale = std::stod(next());
         else if (a == "--max-samples") gPilot.maxSamples = std::atoll(next().c_str());
+        else if (a == "--log") gPilot.logEvery = std::atoi(next().c_str());
         else {
             std::fprintf(stderr,
                          "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
-                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] [--speed SCALE]\n");
+                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] [--speed SCALE]\n"
+                         "                 [--max-samples N] [--log N]\n");
             return 2;
         }
     }
