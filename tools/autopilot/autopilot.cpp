@@ -339,19 +339,19 @@ void stepEnemy(EnemyRecord& e, bool active, float step) {
             const float l = e.x - 13, t = e.y - 13, X = 32.0f * x, Y = 32.0f * y;
             if (!(l < X + 32 && X < l + 28 && t < Y + 32 && Y < t + 28)) continue;
             switch (e.motion) {
-                case 2: e.motion = 1; e.y -= step; break;
-                case 1: e.motion = 2; e.y += step; break;
-                case 3: e.motion = 4; e.x += step; break;
-                case 4: e.motion = 3; e.x -= step; break;
+                case EM_DOWN: e.motion = EM_UP; e.y -= step; break;
+                case EM_UP: e.motion = EM_DOWN; e.y += step; break;
+                case EM_LEFT: e.motion = EM_RIGHT; e.x += step; break;
+                case EM_RIGHT: e.motion = EM_LEFT; e.x -= step; break;
                 default: break;
             }
         }
     if (!active) return;
     switch (e.motion) {
-        case 1: e.y -= step; break;
-        case 2: e.y += step; break;
-        case 3: e.x -= step; break;
-        case 4: e.x += step; break;
+        case EM_UP: e.y -= step; break;
+        case EM_DOWN: e.y += step; break;
+        case EM_LEFT: e.x -= step; break;
+        case EM_RIGHT: e.x += step; break;
         default: break;
     }
 }
