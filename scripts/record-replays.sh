@@ -18,9 +18,9 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
-LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 17"}
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 16 17"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 3 5 6 7 9 12 13 14 15 17"}
+LATE_LEVELS=${LATE_LEVELS:-"1 3 5 6 7 9 12 13 14 15 16 17"}
 OUT=tests/replays
 STATS=$(mktemp)
 for n in $LEVELS; do
