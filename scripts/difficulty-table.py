@@ -45,7 +45,7 @@ def main():
                str(m["time"]) if m["time"] else "–"]
         s = stats.get(n)
         if s:
-            row += ["%d" % s["passes"], "%.0f" % s["fuelUsed"], "%.0f" % s["lowestFuel"],
+            row += ["%d" % s["passes"], "%.0f" % s["fuelUsed"], "%.0f" % max(0.0, s["lowestFuel"]),
                     "%.0f px" % s["closestWall"],
                     "%.0f px" % s["closestEnemy"] if s["closestEnemy"] >= 0 else "–"]
         else:
