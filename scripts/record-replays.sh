@@ -58,7 +58,7 @@ rm -f "$STATS" "$STATS".*
 # flies every level), their pictures, the end and credits pictures, and
 # back to the main menu. The pack's length goes into full_run.cfg, which
 # the test puts into its copy of the game folder.
-FULL_MAPS=${FULL_MAPS:-15}
+FULL_MAPS=${FULL_MAPS:-19}
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
 printf 'Maps=%d\nDebug=0\n' "$FULL_MAPS" > "$OUT/full_run.cfg"
