@@ -22,16 +22,11 @@ if [ ! -f "$BUILD/build.ninja" ]; then
 fi
 ninja -C "$BUILD" editor editor_screenshots
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
-  sleep 0.1
-done
+. "$ROOT/scripts/xvfb.sh"
+start_xvfb "$DISPLAY_NUM" 1024x768x24
 
 mkdir -p "$OUT"
-export DISPLAY=":$DISPLAY_NUM" QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb
 "$BUILD/tests/editor/editor_screenshots" "$OUT"
 
 "$BUILD/tuklander-editor" "$OUT/painted.map" &

@@ -20,16 +20,11 @@ DISPLAY_NUM=${DISPLAY_NUM:-91}
 
 cmake --build "$BUILD" --target game gamedir editor_walkthrough -j2
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
-  sleep 0.1
-done
+. "$ROOT/scripts/xvfb.sh"
+start_xvfb "$DISPLAY_NUM" 1280x800x24
 
 mkdir -p "$OUT"
-export DISPLAY=":$DISPLAY_NUM" QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+export QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 "$BUILD/tests/editor/editor_walkthrough" "$OUT" "$BUILD/gamedir" "$BUILD/tuklander"
 ls -l "$OUT"

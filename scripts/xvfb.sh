@@ -1,0 +1,18 @@
+# Sourced by the scripts that drive a real X window. start_xvfb NUM WxHxD
+# starts a virtual X screen on display :NUM, waits up to five seconds for its
+# socket, exports DISPLAY and stops the server when the script exits.
+start_xvfb() {
+  local num=$1 screen=$2
+  Xvfb ":$num" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$num" ] && break
+    sleep 0.1
+  done
+  if [ ! -e "/tmp/.X11-unix/X$num" ]; then
+    echo "Xvfb did not start on display :$num" >&2
+    return 1
+  fi
+  export DISPLAY=":$num"
+}
