@@ -19,12 +19,12 @@ BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
 # The levels whose HARD flight the autopilot finishes without losing a life.
-# Level 15's HARD flight, the late flights of 11, 18 and 19, and both flights
-# of level 16 were recorded by earlier versions of the autopilot (this one
+# Level 14's HARD flight, the late flights of 16, 18 and 19, and both flights
+# of level 17 were recorded by earlier versions of the autopilot (this one
 # loses a life there) and are kept as they are.
-LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 17 18 19"}
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 15 16 18 19"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 17"}
+LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"}
 OUT=tests/replays
 STATS=$(mktemp)
 # Keep the figures of the levels not recorded this time.
