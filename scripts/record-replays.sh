@@ -22,9 +22,9 @@ AUTOPILOT=$BUILD/tools/autopilot
 # Level 15's HARD flight, the late flights of 11, 18 and 19, and both flights
 # of level 16 were recorded by earlier versions of the autopilot (this one
 # loses a life there) and are kept as they are.
-LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 17 18 19"}
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 17 18 19 20"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 17"}
+LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 12 13 14 15 17 20"}
 OUT=tests/replays
 STATS=$(mktemp)
 # Keep the figures of the levels not recorded this time.
@@ -57,7 +57,9 @@ rm -f "$STATS" "$STATS".*
 # first FULL_MAPS levels of the pack (the whole pack once the autopilot
 # flies every level), their pictures, the end and credits pictures, and
 # back to the main menu. The pack's length goes into full_run.cfg, which
-# the test puts into its copy of the game folder.
+# the test puts into its copy of the game folder. The recorded run stops at
+# level 19: it predates level 20's flights (which the autopilot also finishes
+# on EASY); FULL_MAPS=20 takes the whole pack.
 FULL_MAPS=${FULL_MAPS:-19}
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
