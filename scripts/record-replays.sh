@@ -54,12 +54,12 @@ rm -f "$STATS" "$STATS".*
 # FULL_RUN=0 leaves the whole run as it is (when only some levels changed).
 [ "${FULL_RUN:-1}" = 0 ] && exit 0
 # The whole run: SINGLE PLAYER on EASY from the start prompt through the
-# first FULL_MAPS levels of the pack (the whole pack once the autopilot
-# flies every level), their pictures, the end and credits pictures, and
-# back to the main menu. The pack's length goes into full_run.cfg, which
-# the test puts into its copy of the game folder. The recorded run stops at
-# level 19: it predates level 20's flights (which the autopilot also finishes
-# on EASY); FULL_MAPS=20 takes the whole pack.
+# first FULL_MAPS levels of the pack, their pictures, the end and credits
+# pictures, and back to the main menu. The pack's length goes into
+# full_run.cfg, which the test puts into its copy of the game folder. The
+# recorded run stops at level 19: it was recorded before level 20 was
+# proven (the autopilot finishes level 20 on EASY as well); FULL_MAPS=20
+# takes the whole pack.
 FULL_MAPS=${FULL_MAPS:-19}
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
