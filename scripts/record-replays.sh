@@ -19,12 +19,12 @@ BUILD=${1:-build/release}
 GAMEDIR=$PWD/$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
 # The levels whose HARD flight the autopilot finishes without losing a life.
-# Level 14's HARD flight, the late flights of 16, 18 and 19, and both flights
+# Level 14's HARD flight, the late flights of 16, 18 and 20, and both flights
 # of level 17 were recorded by earlier versions of the autopilot (this one
 # loses a life there) and are kept as they are.
 LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 15 16 18 19 20"}
 # The levels whose late-input flight the autopilot finishes.
-LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 20"}
+LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 19"}
 OUT=tests/replays
 STATS=$(mktemp)
 # Keep the figures of the levels not recorded this time.
@@ -56,11 +56,8 @@ rm -f "$STATS" "$STATS".*
 # The whole run: SINGLE PLAYER on EASY from the start prompt through the
 # first FULL_MAPS levels of the pack, their pictures, the end and credits
 # pictures, and back to the main menu. The pack's length goes into
-# full_run.cfg, which the test puts into its copy of the game folder. The
-# recorded run stops at level 19: it was recorded before level 20 was
-# proven (the autopilot finishes level 20 on EASY as well); FULL_MAPS=20
-# takes the whole pack.
-FULL_MAPS=${FULL_MAPS:-19}
+# full_run.cfg, which the test puts into its copy of the game folder.
+FULL_MAPS=${FULL_MAPS:-20}
 FULL=$(mktemp -d)
 cp -r "$GAMEDIR/." "$FULL"
 printf 'Maps=%d\nDebug=0\n' "$FULL_MAPS" > "$OUT/full_run.cfg"
