@@ -86,9 +86,14 @@ for name in campaign_01_hard campaign_05_hard campaign_09_hard; do
   for ((r = 0; r < RUNS; ++r)); do
     ms=$(mktemp -d -p "$WORK"); mkdir -p "$ms/MUSIC" "$ms/PICTURE"
     times+=("$(python3 -c 'import resource, subprocess, sys
+# Only the time of this run: the interpreter may have been started by a
+# wrapper whose own children already count here.
+def used():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+before = used()
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(r.ru_utime + r.ru_stime)' "$EXE" --headless --seed 1 --game-dir "$BUILD/gamedir" \
+print(used() - before)' "$EXE" --headless --seed 1 --game-dir "$BUILD/gamedir" \
       --ms-root "$ms" --input "$script" "${args[@]}")")
   done
   median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')

@@ -105,6 +105,11 @@ void sndFrameUpdate() {}
 
 void audioHeadlessPump(unsigned frames) {
     if (!gPumping) return;
+    if (!gCapturing) {
+        // No device and no capture: the mix would go nowhere.
+        audioAdvance(frames);
+        return;
+    }
     static std::vector<int16_t> buf;
     buf.resize(2 * size_t(frames));
     audioMix(buf.data(), frames);

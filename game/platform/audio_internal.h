@@ -23,6 +23,10 @@ void audioStart(bool headless, const std::string& capturePath);
 // (the frame pacer calls it with 735 frames per displayed frame); does
 // nothing while a device feeds itself.
 void audioHeadlessPump(unsigned frames);
+// What audioMix does to the voices and channels, for output nobody hears or
+// keeps: positions move, end handlers and fill callbacks run as they would,
+// but no sample is made or summed.
+void audioAdvance(unsigned frames);
 // Closes the device (if any) and writes the capture. Safe to call twice.
 void audioShutdown();
 // True while the SDL device is open.

@@ -113,6 +113,9 @@ void restartRun(VoiceRun& r, uint64_t w) {
 
 // One .bgm block: 512 >> (divider + 1) data bytes (or the rest), each code
 // written 2^divider times, the rest of the last block silent.
+// Without Output only the position moves: the decoder's state shapes the
+// samples and nothing else.
+template <bool Output>
 void bgmBlock(VoiceRun& r, int voice, uint64_t w, int16_t* mono) {
     const Sound* s = r.sound;
     const size_t want = VOICE_BLOCK_FRAMES >> (s->divider + 1);
@@ -120,7 +123,7 @@ void bgmBlock(VoiceRun& r, int voice, uint64_t w, int16_t* mono) {
     const size_t take = std::min(want, left);
     const int rep = 1 << s->divider;
     unsigned k = 0;
-    for (size_t i = 0; i < take; ++i) {
+    for (size_t i = 0; Output && i < take; ++i) {
         const uint8_t byte = s->adpcm[r.pos + i];
         for (unsigned code : {unsigned(byte & 0x0F), unsigned(byte >> 4)}) {
             const int16_t v = bgmDecodeCode(r.dec, code);
@@ -134,6 +137,7 @@ void bgmBlock(VoiceRun& r, int voice, uint64_t w, int16_t* mono) {
 // One WAV block. When the data ends inside the block and the end handler
 // starts the same sound again, the block goes on from its beginning so a
 // looping effect has no gap.
+template <bool Output>
 void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
     unsigned k = 0;
     unsigned restartedAt = ~0u;  // k at the last restart in this block
@@ -142,7 +146,14 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
         const int ch = s->channels;
         const size_t srcFrames = s->pcm.size() / size_t(ch);
         const size_t total = srcFrames * size_t(s->repeat);
-        while (k < VOICE_BLOCK_FRAMES && r.pos < total) {
+        if constexpr (!Output) {
+            // The frames the loop below would make, counted instead.
+            const size_t step =
+                r.pos < total ? std::min<size_t>(VOICE_BLOCK_FRAMES - k, total - r.pos) : 0;
+            k += unsigned(step);
+            r.pos += step;
+        }
+        while (Output && k < VOICE_BLOCK_FRAMES && r.pos < total) {
             const int16_t l = audioUpsample(s->pcm.data(), srcFrames, ch, 0, s->repeat, r.pos);
             const int16_t rr =
                 ch == 2 ? audioUpsample(s->pcm.data(), srcFrames, ch, 1, s->repeat, r.pos) : l;
@@ -165,6 +176,10 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
     }
 }
 
+// Without Output the voice moves through its sound and calls its end
+// handler exactly as with it, but makes no samples: the block counts as
+// silent.
+template <bool Output>
 void produceVoiceBlock(int voice) {
     VoiceRun& r = gRun[voice];
     r.blockLen = VOICE_BLOCK_FRAMES;
@@ -174,16 +189,21 @@ void produceVoiceBlock(int voice) {
     const uint64_t w = gVoiceWord[voice].load(std::memory_order_acquire);
     if (!r.valid || wordGen(w) != r.seenGen) restartRun(r, w);
     if (!(w & kPlaying) || (w & kPaused) || !r.sound) return;
-    r.silent = false;  // every sample of the block is written below
 
     Sound* s = r.sound;
+    if constexpr (!Output) {
+        if (s->kind == Sound::BGM) bgmBlock<false>(r, voice, w, nullptr);
+        else if (s->channels >= 1 && s->repeat >= 1) wavBlock<false>(r, voice, w, nullptr);
+        return;
+    }
+    r.silent = false;  // every sample of the block is written below
     int16_t pcm[VOICE_BLOCK_FRAMES * 2] = {};
     bool mono = false;
     if (s->kind == Sound::BGM) {
-        bgmBlock(r, voice, w, pcm);
+        bgmBlock<true>(r, voice, w, pcm);
         mono = true;
     } else if (s->channels >= 1 && s->repeat >= 1) {
-        wavBlock(r, voice, w, pcm);
+        wavBlock<true>(r, voice, w, pcm);
     }
     // Volumes are read once per block, as the output hardware would.
     const int lv = clampVolume(s->leftVolume.load(std::memory_order_relaxed));
@@ -196,15 +216,17 @@ void produceVoiceBlock(int voice) {
     }
 }
 
-// Adds the voice's next frames into acc; false when it had only silence.
+// Adds the voice's next frames into acc (nullptr: only moves on); false
+// when it had only silence.
+template <bool Output>
 bool mixVoice(int voice, int32_t* acc, unsigned frames) {
     VoiceRun& r = gRun[voice];
     bool summed = false;
     unsigned done = 0;
     while (done < frames) {
-        if (r.blockPos >= r.blockLen) produceVoiceBlock(voice);
+        if (r.blockPos >= r.blockLen) produceVoiceBlock<Output>(voice);
         const unsigned n = std::min(frames - done, r.blockLen - r.blockPos);
-        if (!r.silent) {
+        if (Output && !r.silent) {
             const int32_t* src = r.block + 2 * r.blockPos;
             for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
             summed = true;
@@ -215,7 +237,10 @@ bool mixVoice(int voice, int32_t* acc, unsigned frames) {
     return summed;
 }
 
-// Adds the channel's next frames into acc; false when nothing is bound.
+// Adds the channel's next frames into acc (nullptr: the callback still
+// fills its blocks when due, nothing is summed); false when nothing is
+// bound.
+template <bool Output>
 bool mixChannel(int ch, int32_t* acc, unsigned frames) {
     ChannelRun& c = gChanRun[ch];
     const Binding* b = gChannel[ch].load(std::memory_order_acquire);
@@ -235,7 +260,8 @@ bool mixChannel(int ch, int32_t* acc, unsigned frames) {
         }
         const unsigned n = std::min(frames - done, AUDIO_BLOCK_FRAMES - c.pos);
         const int16_t* src = c.block + 2 * c.pos;
-        for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+        if constexpr (Output)
+            for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
         c.pos += n;
         done += n;
     }
@@ -352,13 +378,29 @@ void audioMix(int16_t* out, unsigned frames) {
         const unsigned n = std::min(kChunk, frames - done);
         std::memset(acc, 0, sizeof(int32_t) * 2 * n);
         bool summed = false;
-        for (int v = 0; v < SND_VOICES; ++v) summed |= mixVoice(v, acc, n);
-        for (int c = 0; c < AUDIO_CHANNELS; ++c) summed |= mixChannel(c, acc, n);
+        for (int v = 0; v < SND_VOICES; ++v) summed |= mixVoice<true>(v, acc, n);
+        for (int c = 0; c < AUDIO_CHANNELS; ++c) summed |= mixChannel<true>(c, acc, n);
         if (summed) {
             for (unsigned i = 0; i < 2 * n; ++i) out[2 * done + i] = audioSoftLimit(acc[i]);
         } else {
             std::memset(out + 2 * done, 0, sizeof(int16_t) * 2 * n);  // only silent voices
         }
+        done += n;
+    }
+    if (outer) tInMixer = false;
+}
+
+void audioAdvance(unsigned frames) {
+    const bool outer = !tInMixer;
+    tInMixer = true;
+    // The same chunks as audioMix, so voices and channels meet their block
+    // ends, end handlers and callbacks in the same order.
+    constexpr unsigned kChunk = 512;
+    unsigned done = 0;
+    while (done < frames) {
+        const unsigned n = std::min(kChunk, frames - done);
+        for (int v = 0; v < SND_VOICES; ++v) mixVoice<false>(v, nullptr, n);
+        for (int c = 0; c < AUDIO_CHANNELS; ++c) mixChannel<false>(c, nullptr, n);
         done += n;
     }
     if (outer) tInMixer = false;

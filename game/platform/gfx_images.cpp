@@ -3,11 +3,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/kit.h"
 
@@ -41,18 +43,19 @@ void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onPngWarning(png_structp, png_const_charp) {}
 
 // Plain C data: libpng reports errors with longjmp, so nothing alive in
-// decodePng or below may have a destructor.
+// decodePng or below may have a destructor. The pixels are decoded straight
+// into the words of the picture: 8-bit RGBA bytes in memory order are the
+// words 0xAABBGGRR on a little-endian machine.
+static_assert(std::endian::native == std::endian::little, "pixel words are RGBA in memory");
 struct RawPicture {
     uint32_t width = 0, height = 0;
     bool hasAlpha = false;  // alpha channel or tRNS chunk in the file
-    uint8_t* rgba = nullptr;
+    std::vector<uint32_t>* pixels = nullptr;  // sized by decodePng
     png_bytep* rows = nullptr;
 };
 
 void freeRaw(RawPicture* raw) {
-    std::free(raw->rgba);
     std::free(raw->rows);
-    raw->rgba = nullptr;
     raw->rows = nullptr;
 }
 
@@ -96,10 +99,11 @@ bool decodePng(const uint8_t* data, size_t size, RawPicture* out) {
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected layout");
 
-    out->rgba = static_cast<uint8_t*>(std::malloc(size_t(width) * height * 4));
+    out->pixels->resize(size_t(width) * height);
     out->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!out->rgba || !out->rows) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) out->rows[y] = out->rgba + size_t(y) * width * 4;
+    if (!out->rows) png_error(png, "out of memory");
+    auto* rgba = reinterpret_cast<uint8_t*>(out->pixels->data());
+    for (png_uint_32 y = 0; y < height; ++y) out->rows[y] = rgba + size_t(y) * width * 4;
     png_read_image(png, out->rows);
     // The trailing chunks carry nothing the game needs; a file cut short
     // after its pixel data still loads.
@@ -125,11 +129,11 @@ void gfxSetTransparentColor(uint32_t color) {
 void gfxDisableTransparentColor() { keyColour = KeyColour{}; }
 
 Image* gfxLoadImageFromMemory(const uint8_t* data, size_t size, PixelFormat format) {
-    RawPicture raw;
-    if (!decodePng(data, size, &raw)) return nullptr;
-    const std::unique_ptr<uint8_t, void (*)(void*)> owned(raw.rgba, std::free);
-
     auto img = std::make_unique<Image>();
+    RawPicture raw;
+    raw.pixels = &img->pixels;
+    if (!decodePng(data, size, &raw)) return nullptr;
+
     img->width = uint16_t(raw.width);
     img->height = uint16_t(raw.height);
     img->format = format == PF_5551 ? PF_5551 : PF_8888;
@@ -138,20 +142,20 @@ Image* gfxLoadImageFromMemory(const uint8_t* data, size_t size, PixelFormat form
     img->srcX1 = float(raw.width);
     img->srcY1 = float(raw.height);
 
-    const size_t count = size_t(raw.width) * raw.height;
-    img->pixels.resize(count);
     const bool keyed = keyColour.on && !raw.hasAlpha;
-    const uint8_t* p = raw.rgba;
-    for (size_t i = 0; i < count; ++i, p += 4) {
-        uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
-        if (keyed && (r | (g << 8) | (b << 16)) == keyColour.rgb) a = 0;
-        if (img->format == PF_5551) {
-            r = reduceTo5(r);
-            g = reduceTo5(g);
-            b = reduceTo5(b);
-            a = a >= 128 ? 255 : 0;
+    if (keyed || img->format == PF_5551) {
+        for (uint32_t& word : img->pixels) {
+            uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF,
+                     a = word >> 24;
+            if (keyed && (word & 0x00FFFFFFu) == keyColour.rgb) a = 0;
+            if (img->format == PF_5551) {
+                r = reduceTo5(r);
+                g = reduceTo5(g);
+                b = reduceTo5(b);
+                a = a >= 128 ? 255 : 0;
+            }
+            word = r | (g << 8) | (b << 16) | (a << 24);
         }
-        img->pixels[i] = r | (g << 8) | (b << 16) | (a << 24);
     }
     gfxClassifyImage(img.get());
     return img.release();

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/kit.h"
@@ -91,9 +92,23 @@ bool sysReadFile(const std::string& path, std::vector<uint8_t>& out) {
     FILE* f = std::fopen(sysResolvePath(path).c_str(), "rb");
     bool ok = f != nullptr;
     if (f) {
-        uint8_t buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+        // Read straight into the vector, sized from the file when it is a
+        // plain file (one more byte so the same read meets the end); a file
+        // that grows, or a pipe, carries on in blocks.
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        size_t chunk = 65536, used = 0;
+        struct stat st;
+        if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            uint64_t(st.st_size) < (uint64_t(1) << 40))
+            chunk = size_t(st.st_size) + 1;
+        for (;;) {
+            out.resize(used + chunk);
+            const size_t n = std::fread(out.data() + used, 1, chunk, f);
+            used += n;
+            if (n < chunk) break;
+            chunk = 65536;
+        }
+        out.resize(used);
         ok = !std::ferror(f);
         std::fclose(f);
     }
