@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,18 +127,24 @@ TEST_P(CampaignLevelReplay, ReachesTheExitWithEveryKeyOnHardWithoutLosingALife) 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelReplay, ::testing::ValuesIn(campaignReplays()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(CampaignReplays, ProvenLevelsHaveTheirHardRunAndLateRunsAHardOne) {
+// Every level of the pack has both flights, and each flight plays its own
+// level's map (a reordered pack must move the flights with the maps).
+TEST(CampaignReplays, EveryLevelHasItsHardAndLateFlightOnItsOwnMap) {
     const auto names = campaignReplays();
-    int hard = 0;
-    for (const auto& n : names) {
-        EXPECT_TRUE(fs::exists(std::string(TUK_SOURCE_DIR) + "/tests/replays/" + n + ".args")) << n;
-        const auto late = n.find("_late");
-        if (late != std::string::npos)
-            EXPECT_NE(std::find(names.begin(), names.end(), n.substr(0, late) + "_hard"), names.end()) << n;
-        else
-            ++hard;
+    int levels = 0;
+    while (fs::exists(std::string(TUK_SOURCE_DIR) + "/levels/tuk_story/level_" + std::to_string(levels + 1) + ".map"))
+        ++levels;
+    ASSERT_GE(levels, 20);
+    EXPECT_EQ(names.size(), size_t(2 * levels));
+    for (int n = 1; n <= levels; ++n) {
+        char stem[32];
+        std::snprintf(stem, sizeof stem, "campaign_%02d_", n);
+        for (const char* kind : {"hard", "late"}) {
+            const std::string name = stem + std::string(kind);
+            ASSERT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+            EXPECT_NE(argsOf(name).find("/level_" + std::to_string(n) + ".map"), std::string::npos) << name;
+        }
     }
-    EXPECT_GE(hard, 10);
 }
 
 // The whole run is recorded on EASY in a copy of the game folder whose
