@@ -4,6 +4,7 @@
 // the per-pixel work is integer only, so a draw gives the same pixels on
 // every run.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -152,6 +153,8 @@ struct Texels {
     int x0, y0, x1, y1;  // inclusive span of texels the source rectangle touches
     const Image::Opacity* opacity;  // nullptr: not known
     bool runs;  // the opacity's runs are there for every row
+    // Every texel's index fits a signed 32-bit word, so lerpRun may read them.
+    bool indexFits = false;
 };
 
 // What the texels [x0, x1] of a row hold, from the image's classification:
@@ -357,6 +360,42 @@ inline bool inside(const Texels& t, int64_t x, Line u, Line v) {
     return su >= t.x0 && su <= t.x1 && sv >= t.y0 && sv <= t.y1;
 }
 
+// The columns [a, b] of a filtered row, which read only inside the source:
+// where all four texels are opaque the mixes come from lerpRun, many columns
+// at a time and blended as a span; the others are sampled one by one.
+template <int Mode>
+void drawFilteredRun(const Texels& t, uint32_t* row, int64_t a, int64_t b, Line u, Line v,
+                     uint32_t coef) {
+    if (!t.indexFits) {
+        for (int64_t x = a; x <= b; ++x) drawPixel<Mode, true, false>(t, row, x, u, v, coef);
+        return;
+    }
+    constexpr int kChunk = 64;
+    uint32_t mixed[kChunk];
+    for (int64_t x = a; x <= b;) {
+        const int n = int(std::min<int64_t>(kChunk, b - x + 1));
+        // Inside the source these positions are at least 0 and below 2^32.
+        uint64_t left = gfx::lerpRun(t.pixels, t.stride, uint32_t(u.at(x) - kOne / 2),
+                                     uint32_t(u.step), uint32_t(v.at(x) - kOne / 2),
+                                     uint32_t(v.step), n, mixed);
+        if constexpr (Mode == GFX_ALPHA_NONE) {
+            // Without blending even see-through texels are written.
+            for (int i = 0; i < n; ++i) {
+                if (mixed[i] != 0) row[x + i] = mixed[i];
+                else drawPixel<Mode, true, false>(t, row, x + i, u, v, coef);
+            }
+        } else {
+            // An opaque mix goes through put<Mode> like any texel; a 0
+            // (alpha 0) leaves its pixel alone, which is all four
+            // transparent texels would do. The rest are sampled one by one.
+            gfx::blendImageSpan<Mode>(row + x, mixed, n, coef);
+            for (; left != 0; left &= left - 1)
+                drawPixel<Mode, true, false>(t, row, x + std::countr_zero(left), u, v, coef);
+        }
+        x += n;
+    }
+}
+
 template <int Mode, bool Filter>
 void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Line v) {
     const uint32_t coef = state.alphaCoef;
@@ -367,7 +406,9 @@ void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Lin
     while (a <= b && !inside<Filter>(t, a, u, v)) ++a;
     while (b >= a && !inside<Filter>(t, b, u, v)) --b;
     for (int64_t x = xs; x < a; ++x) drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
-    for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
+    if constexpr (Filter) drawFilteredRun<Mode>(t, row, a, b, u, v, coef);
+    else
+        for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
     for (int64_t x = std::max(a, b + 1); x <= xe; ++x)
         drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
 }
@@ -444,6 +485,7 @@ void gfxDrawImage(Image* img) {
     t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
     t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
     if (t.x0 > t.x1 || t.y0 > t.y1) return;
+    t.indexFits = int64_t(t.y1) * t.stride + t.x1 < int64_t(INT32_MAX);
     // Likewise rotated or scaled.
     if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT)) return;
 
