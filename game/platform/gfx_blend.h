@@ -161,6 +161,21 @@ std::vector<LerpRuns> lerpRunVariants();
 // the same pixels.
 LerpRunFn setLerpRun(LerpRunFn fn);
 
+// A bilinear sample of four texels p (p[1] right of p[0], p[2] and p[3]
+// below them) that are not all opaque, weighted by alpha so hidden colours do
+// not bleed, blended over dst under the per-pixel alpha mode; returns the new
+// destination word. mixOverScalar is the reference; mixOver runs the fastest
+// version this processor has, and mixOverVariants lists them all for tests.
+uint32_t mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy);
+uint32_t mixOverScalar(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy);
+uint32_t mixOverSse41(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy);
+using MixOverFn = uint32_t (*)(uint32_t, const uint32_t*, uint32_t, uint32_t);
+struct MixOvers {
+    const char* name;
+    MixOverFn mix;
+};
+std::vector<MixOvers> mixOverVariants();
+
 // Each vector version of the span blends this processor runs (the plain
 // versions above use the fastest), so tests can hold every one of them to
 // the scalar results.

@@ -8,9 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 
 #include "platform/gfx_blend.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "platform/kit.h"
 
 namespace {
@@ -123,6 +128,70 @@ inline void putPremultiplied(uint32_t& dst, uint32_t pm, uint32_t coef) {
     }
     dst = out;
 }
+
+}  // namespace
+
+uint32_t gfx::mixOverScalar(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
+    const uint32_t quad[4] = {p[0], p[1], p[2], p[3]};
+    putPremultiplied<GFX_ALPHA_DEFAULT>(dst, bilinearPremultiplied(quad, fx, fy), 0);
+    return dst;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TUK_HAVE_SSE41_MIX 1
+// The same with the four channels in 32-bit lanes. Each colour sum is at
+// most 65536 x 255 x 255, so adding half of 65536 x 255 still fits 32 bits,
+// and dividing by 65536 x 255 rounded down is dividing by 65536 and then by
+// 255, the last as (q * 0x8081) >> 23 (exact for every q below 65536).
+__attribute__((target("sse4.1"))) uint32_t gfx::mixOverSse41(uint32_t dst, const uint32_t* p,
+                                                              uint32_t fx, uint32_t fy) {
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    __m128i sum = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const int wa = int(w[i] * (p[i] >> 24));
+        const __m128i texel = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(p[i])));
+        sum = _mm_add_epi32(sum, _mm_mullo_epi32(texel, _mm_setr_epi32(wa, wa, wa, int(w[i]))));
+    }
+    const __m128i q = _mm_srli_epi32(_mm_add_epi32(sum, _mm_setr_epi32(8355840, 8355840, 8355840, 32768)), 16);
+    const __m128i pm = _mm_srli_epi32(_mm_mullo_epi32(q, _mm_setr_epi32(0x8081, 0x8081, 0x8081, 1 << 23)), 23);
+    const uint32_t a = uint32_t(_mm_extract_epi32(pm, 3));
+    if (a == 0) return dst;
+    // Each colour: its premultiplied value plus the destination's share,
+    // div255 rounded, capped at 255.
+    __m128i t = _mm_add_epi32(
+        _mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(dst))), _mm_set1_epi32(int(255 - a))),
+        _mm_set1_epi32(128));
+    t = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
+    const __m128i v = _mm_min_epu32(_mm_add_epi32(pm, t), _mm_set1_epi32(255));
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+}
+
+namespace {
+gfx::MixOverFn chooseMixOver() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") ? gfx::mixOverSse41 : gfx::mixOverScalar;
+}
+const gfx::MixOverFn chosenMixOver = chooseMixOver();
+}  // namespace
+
+uint32_t gfx::mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
+    return (chosenMixOver ? chosenMixOver : mixOverScalar)(dst, p, fx, fy);
+}
+
+std::vector<gfx::MixOvers> gfx::mixOverVariants() {
+    std::vector<MixOvers> v = {{"scalar", mixOverScalar}};
+    if (__builtin_cpu_supports("sse4.1")) v.push_back({"sse4.1", mixOverSse41});
+    return v;
+}
+#else
+uint32_t gfx::mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
+    return mixOverScalar(dst, p, fx, fy);
+}
+std::vector<gfx::MixOvers> gfx::mixOverVariants() { return {{"scalar", mixOverScalar}}; }
+#endif
+
+namespace {
 
 // cos and sin of a whole number of degrees (0..359), exact at the quarter turns.
 void degreeTrig(int deg, double& c, double& s) {
@@ -336,8 +405,11 @@ inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v,
             gfx::put<Mode>(row[x],
                            gfx::lerpPixel(gfx::lerpPixel(p[0], p[1], fx), gfx::lerpPixel(p[2], p[3], fx), fy),
                            coef);
-        } else
+        } else if constexpr (Mode == GFX_ALPHA_DEFAULT) {
+            row[x] = gfx::mixOver(row[x], p, fx, fy);
+        } else {
             putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
+        }
     } else {
         const int64_t ix = fit(su >> kFracBits, t.x0, t.x1);
         const int64_t iy = fit(sv >> kFracBits, t.y0, t.y1);

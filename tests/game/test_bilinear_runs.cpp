@@ -98,6 +98,38 @@ TEST(LerpRuns, EveryVersionMatchesEachColumnsOwnMix) {
     EXPECT_GT(clears, 10);
 }
 
+// Edge samples (texels not all opaque) blended over the destination: every
+// version against the reference, over alpha patterns from one faint texel to
+// three opaque ones, colours at the extremes and a spread of weights.
+TEST(MixOver, EveryVersionMatchesTheReference) {
+    const uint32_t alphas[][4] = {{0, 0, 0, 255}, {255, 255, 255, 0}, {1, 0, 0, 0},
+                                  {128, 64, 32, 16}, {254, 255, 255, 255}, {255, 0, 255, 0},
+                                  {0, 0, 0, 0}, {200, 200, 200, 200}};
+    Lcg r{21};
+    int changed = 0;
+    for (const auto& alpha : alphas)
+        for (int trial = 0; trial < 12; ++trial) {
+            uint32_t p[4];
+            for (int i = 0; i < 4; ++i) {
+                uint32_t rgb = r.next() & 0x00FFFFFFu;
+                if (trial == 0) rgb = 0x00FFFFFFu;
+                if (trial == 1) rgb = i % 2 ? 0x00FFFFFFu : 0;
+                p[i] = rgb | (alpha[i] << 24);
+            }
+            const uint32_t dst = trial == 2 ? 0xFFFFFFFFu : r.next();
+            for (uint32_t fx = 0; fx < 256; fx += fx < 250 ? 7 : 1)
+                for (uint32_t fy = 0; fy < 256; fy += fy < 250 ? 11 : 1) {
+                    const uint32_t want = gfx::mixOverScalar(dst, p, fx, fy);
+                    changed += want != dst;
+                    for (const gfx::MixOvers& v : gfx::mixOverVariants())
+                        ASSERT_EQ(v.mix(dst, p, fx, fy), want)
+                            << v.name << " alphas " << alpha[0] << "," << alpha[1] << "," << alpha[2]
+                            << "," << alpha[3] << " fx " << fx << " fy " << fy << " trial " << trial;
+                }
+        }
+    EXPECT_GT(changed, 10000);
+}
+
 // Leaves every column to the caller: draws then sample each column the way
 // they did before runs were mixed many at a time.
 int64_t columnsMixed = 0;
