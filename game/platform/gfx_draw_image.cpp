@@ -438,7 +438,8 @@ inline bool inside(const Texels& t, int64_t x, Line u, Line v) {
 template <int Mode>
 void drawFilteredRun(const Texels& t, uint32_t* row, int64_t a, int64_t b, Line u, Line v,
                      uint32_t coef) {
-    if (!t.indexFits) {
+    // A short run (a particle, a tiny sprite) costs less column by column.
+    if (!t.indexFits || b - a < 8) {
         for (int64_t x = a; x <= b; ++x) drawPixel<Mode, true, false>(t, row, x, u, v, coef);
         return;
     }
