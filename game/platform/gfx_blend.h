@@ -136,6 +136,46 @@ void blendImageSpanScalar(uint32_t* dst, const uint32_t* src, int n, uint32_t co
     for (int i = 0; i < n; ++i) put<Mode>(dst[i], src[i], coef);
 }
 
+// Bilinear samples of n columns of a rotated or scaled row, n at most 64:
+// column i reads at u + i * du, v + i * dv (16.16 fixed point, half a texel
+// already taken off, arithmetic modulo 2^32), and the texels it mixes, (U, V)
+// to (U + 1, V + 1), must all lie in the picture, with V * stride + U +
+// stride + 1 below 2^31. out[i] is the mix of its four texels when all four
+// are opaque, the same word lerpPixel's gives; otherwise 0. Returns the
+// columns whose texels are neither all opaque nor all transparent, bit i for
+// column i: the ones a blended draw must still sample the slow way.
+uint64_t lerpRun(const uint32_t* pixels, int stride, uint32_t u, uint32_t du, uint32_t v,
+                 uint32_t dv, int n, uint32_t* out);
+uint64_t lerpRunScalar(const uint32_t* pixels, int stride, uint32_t u, uint32_t du, uint32_t v,
+                       uint32_t dv, int n, uint32_t* out);
+using LerpRunFn = uint64_t (*)(const uint32_t*, int, uint32_t, uint32_t, uint32_t, uint32_t, int,
+                               uint32_t*);
+struct LerpRuns {
+    const char* name;
+    LerpRunFn run;
+};
+// Every version of lerpRun this processor runs, the reference first.
+std::vector<LerpRuns> lerpRunVariants();
+// Makes lerpRun call fn (nullptr: the fastest this processor runs) and
+// returns what it called before; tests hold draws through each version to
+// the same pixels.
+LerpRunFn setLerpRun(LerpRunFn fn);
+
+// A bilinear sample of four texels p (p[1] right of p[0], p[2] and p[3]
+// below them) that are not all opaque, weighted by alpha so hidden colours do
+// not bleed, blended over dst under the per-pixel alpha mode; returns the new
+// destination word. mixOverScalar is the reference; mixOver runs the fastest
+// version this processor has, and mixOverVariants lists them all for tests.
+uint32_t mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy);
+uint32_t mixOverScalar(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy);
+uint32_t mixOverSse41(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy);
+using MixOverFn = uint32_t (*)(uint32_t, const uint32_t*, uint32_t, uint32_t);
+struct MixOvers {
+    const char* name;
+    MixOverFn mix;
+};
+std::vector<MixOvers> mixOverVariants();
+
 // Each vector version of the span blends this processor runs (the plain
 // versions above use the fastest), so tests can hold every one of them to
 // the scalar results.

@@ -4,12 +4,18 @@
 // the per-pixel work is integer only, so a draw gives the same pixels on
 // every run.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 
 #include "platform/gfx_blend.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "platform/kit.h"
 
 namespace {
@@ -123,6 +129,70 @@ inline void putPremultiplied(uint32_t& dst, uint32_t pm, uint32_t coef) {
     dst = out;
 }
 
+}  // namespace
+
+uint32_t gfx::mixOverScalar(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
+    const uint32_t quad[4] = {p[0], p[1], p[2], p[3]};
+    putPremultiplied<GFX_ALPHA_DEFAULT>(dst, bilinearPremultiplied(quad, fx, fy), 0);
+    return dst;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TUK_HAVE_SSE41_MIX 1
+// The same with the four channels in 32-bit lanes. Each colour sum is at
+// most 65536 x 255 x 255, so adding half of 65536 x 255 still fits 32 bits,
+// and dividing by 65536 x 255 rounded down is dividing by 65536 and then by
+// 255, the last as (q * 0x8081) >> 23 (exact for every q below 65536).
+__attribute__((target("sse4.1"))) uint32_t gfx::mixOverSse41(uint32_t dst, const uint32_t* p,
+                                                              uint32_t fx, uint32_t fy) {
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    __m128i sum = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const int wa = int(w[i] * (p[i] >> 24));
+        const __m128i texel = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(p[i])));
+        sum = _mm_add_epi32(sum, _mm_mullo_epi32(texel, _mm_setr_epi32(wa, wa, wa, int(w[i]))));
+    }
+    const __m128i q = _mm_srli_epi32(_mm_add_epi32(sum, _mm_setr_epi32(8355840, 8355840, 8355840, 32768)), 16);
+    const __m128i pm = _mm_srli_epi32(_mm_mullo_epi32(q, _mm_setr_epi32(0x8081, 0x8081, 0x8081, 1 << 23)), 23);
+    const uint32_t a = uint32_t(_mm_extract_epi32(pm, 3));
+    if (a == 0) return dst;
+    // Each colour: its premultiplied value plus the destination's share,
+    // div255 rounded, capped at 255.
+    __m128i t = _mm_add_epi32(
+        _mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(dst))), _mm_set1_epi32(int(255 - a))),
+        _mm_set1_epi32(128));
+    t = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
+    const __m128i v = _mm_min_epu32(_mm_add_epi32(pm, t), _mm_set1_epi32(255));
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+}
+
+namespace {
+gfx::MixOverFn chooseMixOver() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") ? gfx::mixOverSse41 : gfx::mixOverScalar;
+}
+const gfx::MixOverFn chosenMixOver = chooseMixOver();
+}  // namespace
+
+uint32_t gfx::mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
+    return (chosenMixOver ? chosenMixOver : mixOverScalar)(dst, p, fx, fy);
+}
+
+std::vector<gfx::MixOvers> gfx::mixOverVariants() {
+    std::vector<MixOvers> v = {{"scalar", mixOverScalar}};
+    if (__builtin_cpu_supports("sse4.1")) v.push_back({"sse4.1", mixOverSse41});
+    return v;
+}
+#else
+uint32_t gfx::mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
+    return mixOverScalar(dst, p, fx, fy);
+}
+std::vector<gfx::MixOvers> gfx::mixOverVariants() { return {{"scalar", mixOverScalar}}; }
+#endif
+
+namespace {
+
 // cos and sin of a whole number of degrees (0..359), exact at the quarter turns.
 void degreeTrig(int deg, double& c, double& s) {
     switch (deg) {
@@ -152,6 +222,8 @@ struct Texels {
     int x0, y0, x1, y1;  // inclusive span of texels the source rectangle touches
     const Image::Opacity* opacity;  // nullptr: not known
     bool runs;  // the opacity's runs are there for every row
+    // Every texel's index fits a signed 32-bit word, so lerpRun may read them.
+    bool indexFits = false;
 };
 
 // What the texels [x0, x1] of a row hold, from the image's classification:
@@ -333,8 +405,11 @@ inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v,
             gfx::put<Mode>(row[x],
                            gfx::lerpPixel(gfx::lerpPixel(p[0], p[1], fx), gfx::lerpPixel(p[2], p[3], fx), fy),
                            coef);
-        } else
+        } else if constexpr (Mode == GFX_ALPHA_DEFAULT) {
+            row[x] = gfx::mixOver(row[x], p, fx, fy);
+        } else {
             putPremultiplied<Mode>(row[x], bilinearPremultiplied(p, fx, fy), coef);
+        }
     } else {
         const int64_t ix = fit(su >> kFracBits, t.x0, t.x1);
         const int64_t iy = fit(sv >> kFracBits, t.y0, t.y1);
@@ -357,6 +432,43 @@ inline bool inside(const Texels& t, int64_t x, Line u, Line v) {
     return su >= t.x0 && su <= t.x1 && sv >= t.y0 && sv <= t.y1;
 }
 
+// The columns [a, b] of a filtered row, which read only inside the source:
+// where all four texels are opaque the mixes come from lerpRun, many columns
+// at a time and blended as a span; the others are sampled one by one.
+template <int Mode>
+void drawFilteredRun(const Texels& t, uint32_t* row, int64_t a, int64_t b, Line u, Line v,
+                     uint32_t coef) {
+    // A short run (a particle, a tiny sprite) costs less column by column.
+    if (!t.indexFits || b - a < 8) {
+        for (int64_t x = a; x <= b; ++x) drawPixel<Mode, true, false>(t, row, x, u, v, coef);
+        return;
+    }
+    constexpr int kChunk = 64;
+    uint32_t mixed[kChunk];
+    for (int64_t x = a; x <= b;) {
+        const int n = int(std::min<int64_t>(kChunk, b - x + 1));
+        // Inside the source these positions are at least 0 and below 2^32.
+        uint64_t left = gfx::lerpRun(t.pixels, t.stride, uint32_t(u.at(x) - kOne / 2),
+                                     uint32_t(u.step), uint32_t(v.at(x) - kOne / 2),
+                                     uint32_t(v.step), n, mixed);
+        if constexpr (Mode == GFX_ALPHA_NONE) {
+            // Without blending even see-through texels are written.
+            for (int i = 0; i < n; ++i) {
+                if (mixed[i] != 0) row[x + i] = mixed[i];
+                else drawPixel<Mode, true, false>(t, row, x + i, u, v, coef);
+            }
+        } else {
+            // An opaque mix goes through put<Mode> like any texel; a 0
+            // (alpha 0) leaves its pixel alone, which is all four
+            // transparent texels would do. The rest are sampled one by one.
+            gfx::blendImageSpan<Mode>(row + x, mixed, n, coef);
+            for (; left != 0; left &= left - 1)
+                drawPixel<Mode, true, false>(t, row, x + std::countr_zero(left), u, v, coef);
+        }
+        x += n;
+    }
+}
+
 template <int Mode, bool Filter>
 void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Line v) {
     const uint32_t coef = state.alphaCoef;
@@ -367,7 +479,9 @@ void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Lin
     while (a <= b && !inside<Filter>(t, a, u, v)) ++a;
     while (b >= a && !inside<Filter>(t, b, u, v)) --b;
     for (int64_t x = xs; x < a; ++x) drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
-    for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
+    if constexpr (Filter) drawFilteredRun<Mode>(t, row, a, b, u, v, coef);
+    else
+        for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
     for (int64_t x = std::max(a, b + 1); x <= xe; ++x)
         drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
 }
@@ -444,6 +558,7 @@ void gfxDrawImage(Image* img) {
     t.x1 = int(std::clamp(std::ceil(std::max(sx0, sx0 + sw)), 0.0, w)) - 1;
     t.y1 = int(std::clamp(std::ceil(std::max(sy0, sy0 + sh)), 0.0, h)) - 1;
     if (t.x0 > t.x1 || t.y0 > t.y1) return;
+    t.indexFits = int64_t(t.y1) * t.stride + t.x1 < int64_t(INT32_MAX);
     // Likewise rotated or scaled.
     if (state.alphaMode != GFX_ALPHA_NONE && allRows(t, Image::Opacity::ROW_TRANSPARENT)) return;
 

@@ -80,8 +80,20 @@ void blendImageSpanSse2(uint32_t* dst, const uint32_t* src, int n, uint32_t coef
                 continue;
             }
         }
-        const int none = _mm_movemask_epi8(_mm_cmpeq_epi32(sa, kZero));
+        const __m128i clear = _mm_cmpeq_epi32(sa, kZero);
+        const int none = _mm_movemask_epi8(clear);
         if (none == 0xFFFF) continue;  // alpha 0, scaled or not, shows nothing
+        if constexpr (Mode == GFX_ALPHA_DEFAULT) {
+            // Every pixel opaque or fully transparent (a keyed edge): each is
+            // taken whole or not at all.
+            const __m128i opaque = _mm_cmpeq_epi32(sa, alphaMask);
+            if (_mm_movemask_epi8(_mm_or_si128(opaque, clear)) == 0xFFFF) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                                 _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, d)));
+                continue;
+            }
+        }
 
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i slo = _mm_unpacklo_epi8(s, kZero), shi = _mm_unpackhi_epi8(s, kZero);
@@ -168,7 +180,17 @@ __attribute__((target("avx2"))) void blendImageSpanAvx2(uint32_t* dst, const uin
                 continue;
             }
         }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+        const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        if constexpr (Mode == GFX_ALPHA_DEFAULT) {
+            // Every pixel opaque or fully transparent (a keyed edge).
+            const __m256i opaque = _mm256_cmpeq_epi32(sa, alphaMask);
+            if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) {
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(d, s, opaque));
+                continue;
+            }
+        }
 
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);

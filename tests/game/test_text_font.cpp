@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/font_glyphs.h"
+#include "platform/gfx_blend.h"
 #include "platform/kit.h"
 
 namespace {
@@ -69,6 +70,48 @@ TEST_F(TextFont, EveryCharacterHasItsOwnGlyph) {
     textPrintAt(0, 0, " ");
     EXPECT_EQ(countNot(kBackground), 0);
     EXPECT_EQ(textCursorX, 8);
+}
+
+// Whole cells and cells cut by the clip, with ink that is only stored (opaque,
+// or no blending) and ink that blends: each glyph's set pixels get the ink,
+// every other pixel keeps the background, whatever the alpha mode.
+TEST_F(TextFont, EveryGlyphInksExactlyItsBitsUnderEveryMode) {
+    struct Case {
+        int mode, coef;
+        uint32_t ink, want;  // the colour an ink pixel becomes over kBackground
+        int clipX0;          // the cell is at x 100: 100 draws it whole
+    };
+    const Case cases[] = {
+        {GFX_ALPHA_DEFAULT, 255, 0xFFFFFFFFu, 0xFFFFFFFFu, 100},
+        {GFX_ALPHA_DEFAULT, 255, 0xFF102030u, 0xFF102030u, 103},
+        {GFX_ALPHA_NONE, 255, 0x00C0FFEEu, 0x00C0FFEEu, 100},
+        {GFX_ALPHA_CONST, 255, 0xFFFFFFFFu, 0xFFFFFFFFu, 100},
+        {GFX_ALPHA_CONST, 100, 0xFF000000u, gfx::blend(kBackground, 0xFF000000u, 100), 100},
+        {GFX_ALPHA_DEFAULT, 255, 0x80000000u, gfx::blend(kBackground, 0x80000000u, 128), 102},
+    };
+    std::string all = {GLYPH_CROSS, GLYPH_CIRCLE, GLYPH_SQUARE, GLYPH_TRIANGLE};
+    for (int c = 33; c <= 126; ++c) all += char(c);
+    for (const Case& k : cases)
+        for (const char ch : all) {
+            gfxResetState();
+            gfxClearScreen(kBackground);
+            gfxSetClipping(k.clipX0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+            gfxSetAlpha(k.mode, k.coef);
+            textSetColor(k.ink);
+            textPrintAt(100, 60, std::string(1, ch));
+            const uint8_t* glyph = fontGlyph(static_cast<unsigned char>(ch));
+            ASSERT_NE(glyph, nullptr);
+            int inked = 0;
+            for (int r = 0; r < 8; ++r)
+                for (int c = 0; c < 8; ++c) {
+                    const bool on = (glyph[r] & (0x80 >> c)) && 100 + c >= k.clipX0;
+                    inked += on;
+                    ASSERT_EQ(pixelAt(100 + c, 60 + r), on ? k.want : kBackground)
+                        << "char " << int(ch) << " row " << r << " column " << c << " mode " << k.mode
+                        << " ink " << std::hex << k.ink;
+                }
+            ASSERT_EQ(countNot(kBackground), k.want == kBackground ? 0 : inked) << "char " << int(ch);
+        }
 }
 
 TEST_F(TextFont, NewlineReturnsToTheLeftEdgeOfTheNextLine) {
