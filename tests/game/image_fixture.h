@@ -7,6 +7,15 @@
 
 #include "platform/kit.h"
 
+// Deterministic pseudo-random words for pixel fixtures.
+struct Lcg {
+    uint32_t s;
+    uint32_t next() {
+        s = s * 1664525u + 1013904223u;
+        return s;
+    }
+};
+
 // A picture as gfxLoadImage leaves it.
 inline Image makeImage(int w, int h, std::vector<uint32_t> pixels) {
     Image img;

@@ -13,14 +13,6 @@
 
 namespace {
 
-struct Lcg {
-    uint32_t s;
-    uint32_t next() {
-        s = s * 1664525u + 1013904223u;
-        return s;
-    }
-};
-
 // Mostly opaque texels, with a band of every alpha and some transparent ones,
 // so that runs mix columns the fast way and columns left to the caller.
 std::vector<uint32_t> texels(int w, int h, uint32_t seed) {

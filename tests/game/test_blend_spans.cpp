@@ -17,15 +17,6 @@
 
 namespace {
 
-// Deterministic pseudo-random words.
-struct Lcg {
-    uint32_t s;
-    uint32_t next() {
-        s = s * 1664525u + 1013904223u;
-        return s;
-    }
-};
-
 std::vector<uint32_t> randomRow(int n, uint32_t seed) {
     Lcg r{seed};
     std::vector<uint32_t> v(n);
