@@ -33,6 +33,9 @@ for script in tests/replays/*.txt; do
   ms=$(mktemp -d); mkdir -p "$ms/MUSIC" "$ms/PICTURE"
   timeout 600 "$EXE" --headless --seed 1 --game-dir "$GAMEDIR" --ms-root "$ms" --input "$script" \
     --trace "$OUT/$name.jsonl" "${pngs[@]}" "${args[@]}" >/dev/null 2>&1 || true
+  # Traces name the files they read; a reference taken from a build in
+  # another folder (a worktree of the old commit) must still compare.
+  [ -f "$OUT/$name.jsonl" ] && sed -i "s#$BUILD/#@BUILD@/#g" "$OUT/$name.jsonl"
   rm -rf "$ms"
 done
 if [ "$MODE" = compare ]; then
