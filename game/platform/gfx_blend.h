@@ -189,4 +189,11 @@ struct SpanBlends {
 };
 std::vector<SpanBlends> spanBlendVariants();
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// Sixteen pixels at a time where the processor has AVX-512 F and BW.
+#define TUK_HAVE_AVX512_SPANS 1
+// Only to be called where the processor has both.
+SpanBlends avx512SpanBlends();
+#endif
+
 }  // namespace gfx

@@ -4,7 +4,8 @@
 // intermediate of the rounded division by 255 fits: s * a + d * (255 - a)
 // + 128 is at most 65153, and adding its top byte stays below 65536. The
 // results are the same words the scalar blend in gfx_blend.h gives. Where
-// the processor has AVX2, eight pixels go at a time.
+// the processor has AVX2, eight pixels go at a time; with AVX-512, sixteen
+// (gfx_spans_avx512.cpp).
 
 #include "platform/gfx_blend.h"
 
@@ -220,6 +221,13 @@ struct Chosen {
     ImageSpanFn image, imageConst;
 };
 
+#if defined(TUK_HAVE_AVX512_SPANS)
+bool haveAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+#endif
+
 // SSE2 from the first moment (constant initialisation), AVX2 once the
 // program's initialisers have run, if the processor has it.
 Chosen chosen = {blendColourSpanSse2, blendImageSpanSse2<GFX_ALPHA_DEFAULT>,
@@ -231,6 +239,12 @@ bool chooseFastest() {
     if (__builtin_cpu_supports("avx2"))
         chosen = {blendColourSpanAvx2, blendImageSpanAvx2<GFX_ALPHA_DEFAULT>,
                   blendImageSpanAvx2<GFX_ALPHA_CONST>};
+#endif
+#if defined(TUK_HAVE_AVX512_SPANS)
+    if (haveAvx512()) {
+        const SpanBlends v = avx512SpanBlends();
+        chosen = {v.colour, v.image, v.imageConst};
+    }
 #endif
     return true;
 }
@@ -246,6 +260,9 @@ std::vector<SpanBlends> spanBlendVariants() {
     if (__builtin_cpu_supports("avx2"))
         v.push_back({"avx2", blendColourSpanAvx2, blendImageSpanAvx2<GFX_ALPHA_DEFAULT>,
                      blendImageSpanAvx2<GFX_ALPHA_CONST>});
+#endif
+#if defined(TUK_HAVE_AVX512_SPANS)
+    if (haveAvx512()) v.push_back(avx512SpanBlends());
 #endif
     return v;
 }
