@@ -23,13 +23,17 @@ struct RenderState {
 extern RenderState state;
 
 // The buffer every drawing operation writes into (SCREEN_WIDTH words a row),
-// with any pending clear carried out.
-uint32_t* target();
-// A clear asked for and not yet carried out; dropping it is only right when
-// the caller is about to overwrite every pixel with values that do not
-// depend on what was there.
-bool clearIsPending();
-void dropPendingClear();
+// with any pending clear carried out. The caller names the inclusive
+// rectangle (inside the screen) it may write, so that the next copy of the
+// same backdrop into this buffer knows what to put back.
+uint32_t* target(int x0, int y0, int x1, int y1);
+// An opaque picture over the whole screen: row y of the screen becomes
+// src + y * stride. A buffer that got the same copy before (same words,
+// same classification) only has the parts drawn over since put back.
+void copyBackdrop(const uint32_t* src, int64_t stride, uint64_t generation);
+// Tests compare frames drawn with and without the partial copies; returns
+// the previous setting.
+bool setBackdropRestore(bool on);
 
 // Rounded x / 255 for x in 0..65535: exact integer division, no floats.
 constexpr uint32_t div255(uint32_t x) {

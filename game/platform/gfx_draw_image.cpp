@@ -340,13 +340,15 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     const bool opaqueCopies = Mode != GFX_ALPHA_CONST || coef == 255;
     const int64_t sx0 = t.x0 + (x0 - left), sx1 = sx0 + (x1 - x0);
     const RowClasses classes(t, sx0, sx1);
-    // An opaque picture over the whole screen hides whatever a clear left.
-    if (gfx::clearIsPending() && opaqueCopies && x0 == 0 && y0 == 0 &&
-        x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1) {
-        if (classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE))
-            gfx::dropPendingClear();
+    // An opaque picture over the whole screen hides whatever a clear left,
+    // and whatever the buffer held: a backdrop.
+    if (opaqueCopies && x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1 &&
+        classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE)) {
+        gfx::copyBackdrop(t.pixels + (t.y0 + (y0 - top)) * t.stride + sx0, t.stride,
+                          t.opacity->generation);
+        return;
     }
-    uint32_t* fb = gfx::target();
+    uint32_t* fb = gfx::target(int(x0), int(y0), int(x1), int(y1));
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t sy = t.y0 + (y - top);
         const uint32_t* src = t.pixels + sy * t.stride + sx0;
@@ -598,7 +600,7 @@ void gfxDrawImage(Image* img) {
     // The steps along a row are the same on every row.
     const int64_t stepX = toFixed(c), stepY = toFixed(-s);
     const double invX = stepX ? 1.0 / double(stepX) : 0, invY = stepY ? 1.0 / double(stepY) : 0;
-    uint32_t* fb = gfx::target();
+    uint32_t* fb = gfx::target(int(bx0), int(by0), int(bx1), int(by1));
     gfx::withMode([&]<int Mode>() {
         for (int64_t y = by0; y <= by1; ++y) {
             const double dy = double(y) + 0.5 - img->posY;

@@ -207,6 +207,7 @@ void gfxClassifyImage(Image* img) {
     op.runRows.clear();
     op.runs.clear();
     op.columnWidth = 0;
+    op.generation = 0;
     const int w = img->width, h = img->height;
     if (w == 0 || h == 0 || img->pixels.size() < size_t(w) * h) return;
     op.runRows.resize(size_t(h) + 1);
@@ -240,6 +241,8 @@ void gfxClassifyImage(Image* img) {
             op.transparentAbove[i] + (op.rows[i] == Image::Opacity::ROW_TRANSPARENT);
         op.opaqueAbove[i + columns] = op.opaqueAbove[i] + (op.rows[i] == Image::Opacity::ROW_OPAQUE);
     }
+    static uint64_t classifications = 0;
+    op.generation = ++classifications;
 }
 
 Image* gfxLoadImage(const std::string& path, PixelFormat format) {

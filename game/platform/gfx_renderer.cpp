@@ -1,6 +1,7 @@
 // The software renderer's frame buffers and state, and the rectangle
 // operations. Images are drawn in gfx_draw_image.cpp, text in text_font.cpp.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/gfx_blend.h"
@@ -24,21 +25,81 @@ uint32_t* shownBuffer = bufferB;
 // that a picture covering the whole screen can make it unnecessary.
 bool clearPending = false;
 uint32_t clearColour = 0;
+
+// What each buffer held after its last full-screen backdrop copy, and which
+// parts have been drawn over since: per screen row, one bit per 32-pixel
+// column block. A frame drawn over a still backdrop then copies back only
+// those blocks instead of the whole screen.
+constexpr int kBlock = 32;
+constexpr int kBlocks = (SCREEN_WIDTH + kBlock - 1) / kBlock;
+static_assert(kBlocks <= 16);
+struct Backing {
+    const uint32_t* src = nullptr;  // nullptr: no known backdrop
+    int64_t stride = 0;
+    uint64_t generation = 0;
+    uint16_t dirty[SCREEN_HEIGHT] = {};
+};
+Backing backingA, backingB;
+bool restoreOn = true;
+
+Backing& backing() { return drawBuffer == bufferA ? backingA : backingB; }
+
+void markDirty(int x0, int y0, int x1, int y1) {
+    const uint16_t bits = uint16_t((2u << (x1 / kBlock)) - (1u << (x0 / kBlock)));
+    uint16_t* dirty = backing().dirty;
+    for (int y = y0; y <= y1; ++y) dirty[y] |= bits;
+}
+
+void forget(Backing& b) { b.src = nullptr; }
 }  // namespace
 
-uint32_t* target() {
+uint32_t* target(int x0, int y0, int x1, int y1) {
     if (clearPending) {
         clearPending = false;
         std::fill(drawBuffer, drawBuffer + kPixels, clearColour);
+        forget(backing());
     }
+    markDirty(x0, y0, x1, y1);
     return drawBuffer;
 }
 
-bool clearIsPending() { return clearPending; }
-void dropPendingClear() { clearPending = false; }
+void copyBackdrop(const uint32_t* src, int64_t stride, uint64_t generation) {
+    clearPending = false;  // every pixel is about to be replaced
+    Backing& b = backing();
+    if (restoreOn && generation != 0 && b.src == src && b.stride == stride &&
+        b.generation == generation) {
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            unsigned bits = b.dirty[y];
+            b.dirty[y] = 0;
+            while (bits) {
+                const int first = std::countr_zero(bits);
+                const int end = first + std::countr_one(bits >> first);
+                bits &= ~((1u << end) - 1u);
+                const int x0 = first * kBlock, x1 = std::min(end * kBlock, SCREEN_WIDTH);
+                std::memcpy(drawBuffer + y * SCREEN_WIDTH + x0, src + y * stride + x0,
+                            size_t(x1 - x0) * sizeof *src);
+            }
+        }
+        return;
+    }
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        std::memcpy(drawBuffer + y * SCREEN_WIDTH, src + y * stride, SCREEN_WIDTH * sizeof *src);
+        b.dirty[y] = 0;
+    }
+    b.src = src;
+    b.stride = stride;
+    b.generation = generation;
+}
+
+bool setBackdropRestore(bool on) {
+    const bool was = restoreOn;
+    restoreOn = on;
+    return was;
+}
+
 
 void fillSpan(int x0, int x1, int y, uint32_t color) {
-    uint32_t* row = target() + y * SCREEN_WIDTH;
+    uint32_t* row = target(x0, y, x1, y) + y * SCREEN_WIDTH;
     if (state.alphaMode == GFX_ALPHA_NONE) {
         std::fill(row + x0, row + x1 + 1, color);
         return;
@@ -57,7 +118,8 @@ void fillSpan(int x0, int x1, int y, uint32_t color) {
 
 using gfx::state;
 
-uint32_t* gfxFramebuffer() { return gfx::target(); }
+// Whoever takes the buffer may write anywhere in it.
+uint32_t* gfxFramebuffer() { return gfx::target(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
 const uint32_t* gfxShownFrame() { return gfx::shownBuffer; }
 
 void gfxResetState() {
@@ -68,6 +130,8 @@ void gfxResetState() {
 void gfxInit() {
     gfxResetState();
     gfx::clearPending = false;
+    gfx::forget(gfx::backingA);
+    gfx::forget(gfx::backingB);
     std::fill(std::begin(gfx::bufferA), std::end(gfx::bufferA), 0xFF000000u);
     std::fill(std::begin(gfx::bufferB), std::end(gfx::bufferB), 0xFF000000u);
 }
@@ -80,7 +144,7 @@ void gfxStartDrawing() {
 }
 
 void gfxEndDrawing() {
-    gfx::target();  // a clear nothing drew over still shows
+    if (gfx::clearPending) gfx::target(0, 0, 0, 0);  // a clear nothing drew over still shows
     std::swap(gfx::drawBuffer, gfx::shownBuffer);
 }
 
@@ -165,7 +229,7 @@ void gfxGradientRect(int x0, int y0, int x1, int y1, uint32_t c1, uint32_t c2, u
         return n > 1 ? uint32_t((i * 65536) / (n - 1)) : 0;
     };
     gfx::withMode([&]<int Mode>() {
-        uint32_t* fb = gfx::target();
+        uint32_t* fb = gfx::target(cx0, cy0, cx1, cy1);
         for (int y = cy0; y <= cy1; ++y) {
             const uint32_t ty = weight(int64_t(y) - y0, h);
             const uint32_t left = lerpColor(c1, c3, ty), right = lerpColor(c2, c4, ty);

@@ -65,6 +65,10 @@ struct Image {
         };
         std::vector<uint32_t> runRows;  // height + 1 entries
         std::vector<Run> runs;
+        // A number no other classification in this run of the program has
+        // (0: none). The pixels must not change while it stands, so a buffer
+        // that still holds a copy of the same picture is known to match it.
+        uint64_t generation = 0;
     } opacity;
 };
 

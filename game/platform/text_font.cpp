@@ -32,7 +32,7 @@ void drawCell(const uint8_t* glyph, int x, int y) {
     if (x0 > x1 || y0 > y1) return;
     const bool background = (colours.background >> 24) != 0;
     const uint32_t coef = state.alphaCoef;
-    uint32_t* fb = gfx::target();
+    uint32_t* fb = gfx::target(x0, y0, x1, y1);
     // Columns of the cell left after clipping, as a mask over the glyph row.
     const unsigned visible = (0xFFu >> (x0 - x)) & (0xFFu << (x + FONT_CELL - 1 - x1));
     for (int py = y0; py <= y1; ++py) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -372,6 +373,63 @@ TEST(ClassifiedImages, ClearUnderFullScreenPictureStillShowsWhereItShould) {
     gfxEndDrawing();
     EXPECT_EQ(gfxShownFrame()[SCREEN_WIDTH * SCREEN_HEIGHT - 1], kClear);
     gfxResetState();
+}
+
+// Frames drawn over a backdrop that only has what was drawn over put back
+// must match frames that copy the whole backdrop, whatever drew over it:
+// rectangles, gradients, text, pictures straight and rotated, a caller
+// writing the buffer itself, a clear with no backdrop, a second backdrop,
+// a clipped or translucent backdrop. Both buffers of the pair take turns.
+TEST(ClassifiedImages, BackdropPutBackOnlyWhereDrawnOverMatchesAWholeCopy) {
+    std::vector<uint32_t> px = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 11);
+    for (auto& p : px) p |= 0xFF000000u;
+    Image backdrop = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px);
+    gfxClassifyImage(&backdrop);
+    std::vector<uint32_t> px2 = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 12);
+    for (auto& p : px2) p |= 0xFF000000u;
+    Image other = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px2);
+    gfxClassifyImage(&other);
+    Image sprite = strip();
+    gfxClassifyImage(&sprite);
+
+    auto frames = [&](bool restore) {
+        const bool was = gfx::setBackdropRestore(restore);
+        gfxInit();
+        textInit();
+        std::vector<std::vector<uint32_t>> shown;
+        for (int f = 0; f < 14; ++f) {
+            gfxResetState();
+            gfxStartDrawing();
+            gfxClearScreen(0xFF000000u);
+            if (f == 9) gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 2);
+            if (f == 10) gfxSetAlpha(GFX_ALPHA_CONST, 128);
+            if (f != 6) gfxDrawImage(f == 7 || f == 11 ? &other : &backdrop);
+            gfxResetState();
+            gfxFillRect(f * 31 % 400, f * 17 % 200, f * 31 % 400 + 45, f * 17 % 200 + 9, 0x80FF8000u);
+            if (f % 3 == 0)
+                gfxGradientRect(300 - f * 9, 200, 340 - f * 9, 250, 0xFF0000FFu, 0x8000FF00u,
+                                0x40FF0000u, 0xFFFFFFFFu);
+            textSetColor(0xFFC8C8C8u);
+            textPrintAt(f * 13 % 420, 240 - f * 11, "Fuel " + std::to_string(f));
+            gfxSetImageFrame(&sprite, f % 4);
+            sprite.posX = 20 + f * 29;
+            sprite.posY = 60 + f * 7;
+            sprite.angle = (f % 2) ? f * 37 : 0;
+            sprite.pivotX = sprite.pivotY = (f % 2) ? 8 : 0;
+            if (f % 2) sprite.drawWidth = sprite.drawHeight = 52;  // across column blocks
+            gfxSetBilinear(f % 4 == 1);
+            gfxDrawImage(&sprite);
+            if (f == 2) gfxFramebuffer()[(100 + f) * SCREEN_WIDTH + 7 * f] = 0xFF00FFFFu;
+            gfxEndDrawing();
+            shown.emplace_back(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+        }
+        gfx::setBackdropRestore(was);
+        gfxResetState();
+        return shown;
+    };
+    const auto whole = frames(false), restored = frames(true);
+    ASSERT_EQ(whole.size(), restored.size());
+    for (size_t f = 0; f < whole.size(); ++f) EXPECT_EQ(restored[f], whole[f]) << "frame " << f;
 }
 
 }  // namespace
