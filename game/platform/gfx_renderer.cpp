@@ -99,14 +99,17 @@ bool setBackdropRestore(bool on) {
 
 
 void fillSpan(int x0, int x1, int y, uint32_t color) {
-    uint32_t* row = target(x0, y, x1, y) + y * SCREEN_WIDTH;
     if (state.alphaMode == GFX_ALPHA_NONE) {
+        uint32_t* row = target(x0, y, x1, y) + y * SCREEN_WIDTH;
         std::fill(row + x0, row + x1 + 1, color);
         return;
     }
     uint32_t a = color >> 24;
     if (state.alphaMode == GFX_ALPHA_CONST) a = div255(a * state.alphaCoef);
+    // Nothing changes, so nothing is marked as drawn over: the fade overlay
+    // covers the screen at alpha 0 on every pass.
     if (a == 0) return;
+    uint32_t* row = target(x0, y, x1, y) + y * SCREEN_WIDTH;
     if (a == 255) {
         std::fill(row + x0, row + x1 + 1, color | 0xFF000000u);
         return;

@@ -405,6 +405,7 @@ TEST(ClassifiedImages, BackdropPutBackOnlyWhereDrawnOverMatchesAWholeCopy) {
             if (f == 10) gfxSetAlpha(GFX_ALPHA_CONST, 128);
             if (f != 6) gfxDrawImage(f == 7 || f == 11 ? &other : &backdrop);
             gfxResetState();
+            gfxFillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x00FFFFFFu);  // changes nothing
             gfxFillRect(f * 31 % 400, f * 17 % 200, f * 31 % 400 + 45, f * 17 % 200 + 9, 0x80FF8000u);
             if (f % 3 == 0)
                 gfxGradientRect(300 - f * 9, 200, 340 - f * 9, 250, 0xFF0000FFu, 0x8000FF00u,
