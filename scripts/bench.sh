@@ -2,7 +2,10 @@
 # Builds the bench preset, runs every benchmark with repetitions and prints a
 # table of medians (wall clock and CPU time) and of ratios of CPU time to
 # BM_FrameCopy (one frame copied: the memory floor of a pass, measured in the
-# same run), with the CPU model and the load average.
+# same run), with the CPU model and the load average. The repetitions of all
+# the benchmarks are interleaved in random order, so that a machine whose
+# speed drifts during the run (a shared virtual machine) moves the yardstick
+# and the passes alike rather than skewing their ratio.
 # Then plays three campaign replays headless and prints passes per second
 # of CPU time.
 #
@@ -40,12 +43,17 @@ fi
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 echo "CPU: $cpu ($(nproc) cores), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$BENCH" --benchmark_filter="$FILTER" --benchmark_repetitions="$REPS" \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out="$WORK/bench.json" \
   --benchmark_out_format=json >"$WORK/console.txt" 2>&1 || { cat "$WORK/console.txt"; exit 1; }
 
-python3 - "$WORK/bench.json" <<'PY'
+"$BENCH" --benchmark_filter="$FILTER" --benchmark_list_tests >"$WORK/order.txt"
+python3 - "$WORK/bench.json" "$WORK/order.txt" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
+# The table keeps the order the benchmarks are declared in, whatever order
+# the interleaved repetitions ran in.
+declared = {n.strip(): i for i, n in enumerate(open(sys.argv[2]))}
 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 real, cpu, cv, label = {}, {}, {}, {}
 for b in runs:
@@ -63,7 +71,7 @@ for b in runs:
 # the time other processes held the core.
 base = cpu.get("BM_FrameCopy")
 print(f"{'Benchmark':<44} {'real µs':>9} {'CPU µs':>9} {'× FrameCopy':>12} {'cv %':>6}")
-order = sorted(cpu, key=lambda n: n != "BM_FrameCopy")
+order = sorted(cpu, key=lambda n: (n != "BM_FrameCopy", declared.get(n, len(declared))))
 for name in order:
     t = cpu[name]
     ratio = f"{t / base:12.2f}" if base else f"{'-':>12}"
