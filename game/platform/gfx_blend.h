@@ -31,9 +31,48 @@ uint32_t* target(int x0, int y0, int x1, int y1);
 // src + y * stride. A buffer that got the same copy before (same words,
 // same classification) only has the parts drawn over since put back.
 void copyBackdrop(const uint32_t* src, int64_t stride, uint64_t generation);
-// Tests compare frames drawn with and without the partial copies; returns
-// the previous setting.
+// Tests compare frames drawn with and without the partial copies (and the
+// kept covers below); returns the previous setting.
 bool setBackdropRestore(bool on);
+
+// One drawing operation of a cover (gfxBeginOverlay .. gfxEndOverlay), kept
+// to be drawn when the cover ends and compared with the last frame's.
+struct OverlayOp {
+    enum Kind : uint8_t { FILL, IMAGE } kind = FILL;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // FILL: the clipped rectangle, inclusive
+    uint32_t colour = 0;
+    // IMAGE: an unrotated, unscaled draw of the texels [tx0, tx1] x [ty0,
+    // ty1] with its top-left corner at (left, top).
+    const Image* img = nullptr;
+    const uint32_t* pixels = nullptr;
+    uint64_t generation = 0;
+    int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+    int64_t left = 0, top = 0;
+    int w = 0, h = 0;
+    int alphaMode = GFX_ALPHA_DEFAULT;
+    unsigned alphaCoef = 255;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    bool operator==(const OverlayOp&) const = default;
+};
+using OverlayKey = std::vector<OverlayOp>;
+
+// gfx_overlay.cpp: a cover being recorded; drawing anything else first
+// draws what it holds (flushOverlay).
+bool overlayRecording();
+void flushOverlay();
+void recordFill(int x0, int y0, int x1, int y1, uint32_t colour);
+void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,
+                 int w, int h);
+// gfx_draw_image.cpp: draws a recorded image under the current state.
+void drawRecordedImage(const OverlayOp& op);
+// gfx_renderer.cpp: the buffer's side of a kept cover.
+bool coverCanBeKept();             // a backdrop is in and no cover drawn yet
+const OverlayKey& keptCover();     // what the veiled blocks hold
+void beginCover(bool sameAsKept);  // not the same: veiled blocks get the backdrop
+const uint16_t* veiledRows();      // per row, the blocks to leave alone
+bool coverReplaying();
+void endCover(OverlayKey&& key);
+void dropKeptCover();
 
 // Rounded x / 255 for x in 0..65535: exact integer division, no floats.
 constexpr uint32_t div255(uint32_t x) {

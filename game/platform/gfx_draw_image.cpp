@@ -343,7 +343,7 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     // An opaque picture over the whole screen hides whatever a clear left,
     // and whatever the buffer held: a backdrop.
     if (opaqueCopies && x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1 &&
-        classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE)) {
+        !gfx::coverReplaying() && classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE)) {
         gfx::copyBackdrop(t.pixels + (t.y0 + (y0 - top)) * t.stride + sx0, t.stride,
                           t.opacity->generation);
         return;
@@ -505,17 +505,9 @@ void gfxSetImageFrame(Image* img, int n) {
     img->drawHeight = img->frameHeight;
 }
 
-void gfxDrawImage(Image* img) {
-    if (!img || img->width == 0 || img->height == 0 ||
-        img->pixels.size() < size_t(img->width) * img->height)
-        return;
-    const int dw = img->drawWidth, dh = img->drawHeight;
-    const double sx0 = img->srcX0, sy0 = img->srcY0;
-    const double sw = double(img->srcX1) - sx0, sh = double(img->srcY1) - sy0;
-    if (dw <= 0 || dh <= 0 || !std::isfinite(sw) || !std::isfinite(sh) || sw == 0 || sh == 0)
-        return;
-    if (state.clipX0 > state.clipX1 || state.clipY0 > state.clipY1) return;
-
+namespace {
+// The picture's words and, when it is consistent, its classification.
+Texels texelsOf(const Image* img) {
     Texels t;
     t.pixels = img->pixels.data();
     t.stride = img->width;
@@ -531,6 +523,31 @@ void gfxDrawImage(Image* img) {
                     : nullptr;
     t.runs = t.opacity && op.runRows.size() == size_t(img->height) + 1 &&
              op.runRows.back() == op.runs.size();
+    return t;
+}
+}  // namespace
+
+void gfx::drawRecordedImage(const OverlayOp& op) {
+    Texels t = texelsOf(op.img);
+    t.x0 = op.tx0;
+    t.y0 = op.ty0;
+    t.x1 = op.tx1;
+    t.y1 = op.ty1;
+    gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, op.left, op.top, op.w, op.h); });
+}
+
+void gfxDrawImage(Image* img) {
+    if (!img || img->width == 0 || img->height == 0 ||
+        img->pixels.size() < size_t(img->width) * img->height)
+        return;
+    const int dw = img->drawWidth, dh = img->drawHeight;
+    const double sx0 = img->srcX0, sy0 = img->srcY0;
+    const double sw = double(img->srcX1) - sx0, sh = double(img->srcY1) - sy0;
+    if (dw <= 0 || dh <= 0 || !std::isfinite(sw) || !std::isfinite(sh) || sw == 0 || sh == 0)
+        return;
+    if (state.clipX0 > state.clipX1 || state.clipY0 > state.clipY1) return;
+
+    Texels t = texelsOf(img);
     const int angle = ((img->angle % 360) + 360) % 360;
     // Unrotated, at its own size, from whole pixels inside the picture: the
     // source is a plain rectangle, worked out without rounding.
@@ -549,6 +566,8 @@ void gfxDrawImage(Image* img) {
             // The pivot (unscaled here) lands on the position.
             const int64_t left = int64_t(img->posX) - img->pivotX;
             const int64_t top = int64_t(img->posY) - img->pivotY;
+            if (gfx::overlayRecording())
+                return gfx::recordImage(img, t.x0, t.y0, t.x1, t.y1, left, top, dw, dh);
             gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, left, top, dw, dh); });
             return;
         }

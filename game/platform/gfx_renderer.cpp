@@ -33,55 +33,101 @@ uint32_t clearColour = 0;
 constexpr int kBlock = 32;
 constexpr int kBlocks = (SCREEN_WIDTH + kBlock - 1) / kBlock;
 static_assert(kBlocks <= 16);
+//
+// A cover drawn over the scene the same way every frame (a dark cave's
+// veil) is also kept: blocks nobody drew on under it hold the cover over the
+// bare backdrop ("veiled"), and while the backdrop and the cover stay the
+// same they are left as they are. In a frame that has put its backdrop in,
+// a veiled block stands for the backdrop until the cover comes: whatever
+// draws on it first gets the backdrop put back there.
 struct Backing {
     const uint32_t* src = nullptr;  // nullptr: no known backdrop
     int64_t stride = 0;
     uint64_t generation = 0;
     uint16_t dirty[SCREEN_HEIGHT] = {};
+    uint16_t veiled[SCREEN_HEIGHT] = {};
+    bool anyVeiled = false;
+    OverlayKey cover;  // what the veiled blocks hold over the backdrop
 };
 Backing backingA, backingB;
 bool restoreOn = true;
 
+// This frame: the backdrop has been put in, and the cover has been drawn
+// since (veiled blocks then hold what they show).
+bool backdropIn = false, coverDrawn = false;
+bool replaying = false;  // the cover drawn over the blocks that need it
+
 Backing& backing() { return drawBuffer == bufferA ? backingA : backingB; }
+
+void putBack(Backing& b, int y, unsigned bits) {
+    while (bits) {
+        const int first = std::countr_zero(bits);
+        const int end = first + std::countr_one(bits >> first);
+        bits &= ~((1u << end) - 1u);
+        const int x0 = first * kBlock, x1 = std::min(end * kBlock, SCREEN_WIDTH);
+        std::memcpy(drawBuffer + y * SCREEN_WIDTH + x0, b.src + y * b.stride + x0,
+                    size_t(x1 - x0) * sizeof *b.src);
+    }
+}
+
+// Veiled blocks standing for the backdrop get it back, in rows [y0, y1]
+// and the blocks of bits.
+void unveil(Backing& b, int y0, int y1, unsigned bits) {
+    if (!b.anyVeiled) return;
+    const bool standsForBackdrop = backdropIn && !coverDrawn;
+    for (int y = y0; y <= y1; ++y) {
+        const unsigned hit = b.veiled[y] & bits;
+        if (!hit) continue;
+        if (standsForBackdrop) putBack(b, y, hit);
+        b.veiled[y] = uint16_t(b.veiled[y] & ~hit);
+    }
+}
+
+void unveilAll(Backing& b) { unveil(b, 0, SCREEN_HEIGHT - 1, 0xFFFFu), b.anyVeiled = false; }
 
 void markDirty(int x0, int y0, int x1, int y1) {
     const uint16_t bits = uint16_t((2u << (x1 / kBlock)) - (1u << (x0 / kBlock)));
-    uint16_t* dirty = backing().dirty;
-    for (int y = y0; y <= y1; ++y) dirty[y] |= bits;
+    Backing& b = backing();
+    unveil(b, y0, y1, bits);
+    for (int y = y0; y <= y1; ++y) b.dirty[y] |= bits;
 }
 
-void forget(Backing& b) { b.src = nullptr; }
+void forget(Backing& b) {
+    b.src = nullptr;
+    std::fill(std::begin(b.veiled), std::end(b.veiled), uint16_t(0));
+    b.anyVeiled = false;
+    b.cover.clear();
+}
 }  // namespace
 
 uint32_t* target(int x0, int y0, int x1, int y1) {
+    if (overlayRecording()) flushOverlay();
     if (clearPending) {
         clearPending = false;
         std::fill(drawBuffer, drawBuffer + kPixels, clearColour);
         forget(backing());
     }
-    markDirty(x0, y0, x1, y1);
+    if (!replaying) markDirty(x0, y0, x1, y1);
     return drawBuffer;
 }
 
 void copyBackdrop(const uint32_t* src, int64_t stride, uint64_t generation) {
     clearPending = false;  // every pixel is about to be replaced
     Backing& b = backing();
-    if (restoreOn && generation != 0 && b.src == src && b.stride == stride &&
-        b.generation == generation) {
+    const bool same = restoreOn && generation != 0 && b.src == src && b.stride == stride &&
+                      b.generation == generation;
+    // Veiled blocks show the cover until now; from here they stand for the
+    // backdrop again.
+    backdropIn = true;
+    coverDrawn = false;
+    if (same) {
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-            unsigned bits = b.dirty[y];
+            putBack(b, y, b.dirty[y]);
             b.dirty[y] = 0;
-            while (bits) {
-                const int first = std::countr_zero(bits);
-                const int end = first + std::countr_one(bits >> first);
-                bits &= ~((1u << end) - 1u);
-                const int x0 = first * kBlock, x1 = std::min(end * kBlock, SCREEN_WIDTH);
-                std::memcpy(drawBuffer + y * SCREEN_WIDTH + x0, src + y * stride + x0,
-                            size_t(x1 - x0) * sizeof *src);
-            }
         }
         return;
     }
+    forget(b);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         std::memcpy(drawBuffer + y * SCREEN_WIDTH, src + y * stride, SCREEN_WIDTH * sizeof *src);
         b.dirty[y] = 0;
@@ -89,6 +135,44 @@ void copyBackdrop(const uint32_t* src, int64_t stride, uint64_t generation) {
     b.src = src;
     b.stride = stride;
     b.generation = generation;
+}
+
+bool coverReplaying() { return replaying; }
+
+bool coverCanBeKept() { return restoreOn && backdropIn && !coverDrawn && backing().src; }
+
+const OverlayKey& keptCover() { return backing().cover; }
+
+void beginCover(bool sameAsKept) {
+    Backing& b = backing();
+    if (!sameAsKept) {
+        unveilAll(b);
+        b.cover.clear();
+    }
+    replaying = true;
+}
+
+const uint16_t* veiledRows() { return backing().veiled; }
+
+void endCover(OverlayKey&& key) {
+    replaying = false;
+    Backing& b = backing();
+    // Every block nothing drew on under the cover now holds the cover over
+    // the bare backdrop.
+    bool any = false;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        b.veiled[y] = uint16_t(~b.dirty[y] & ((1u << kBlocks) - 1u));
+        any |= b.veiled[y] != 0;
+    }
+    b.anyVeiled = any;
+    b.cover = std::move(key);
+    coverDrawn = true;
+}
+
+void dropKeptCover() {
+    Backing& b = backing();
+    unveilAll(b);
+    b.cover.clear();
 }
 
 bool setBackdropRestore(bool on) {
@@ -121,7 +205,8 @@ void fillSpan(int x0, int x1, int y, uint32_t color) {
 
 using gfx::state;
 
-// Whoever takes the buffer may write anywhere in it.
+// Whoever takes the buffer may write anywhere in it, and reads what the
+// frame shows so far.
 uint32_t* gfxFramebuffer() { return gfx::target(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
 const uint32_t* gfxShownFrame() { return gfx::shownBuffer; }
 
@@ -147,7 +232,12 @@ void gfxStartDrawing() {
 }
 
 void gfxEndDrawing() {
+    if (gfx::overlayRecording()) gfx::flushOverlay();
     if (gfx::clearPending) gfx::target(0, 0, 0, 0);  // a clear nothing drew over still shows
+    // A frame that put its backdrop in and drew no cover shows the backdrop
+    // where blocks were still veiled.
+    if (gfx::backdropIn && !gfx::coverDrawn) gfx::unveilAll(gfx::backing());
+    gfx::backdropIn = gfx::coverDrawn = false;
     std::swap(gfx::drawBuffer, gfx::shownBuffer);
 }
 
@@ -176,6 +266,7 @@ void gfxSetClipping(int x0, int y0, int x1, int y1) {
 }
 
 void gfxClearScreen(uint32_t color) {
+    if (gfx::overlayRecording()) gfx::flushOverlay();  // what came before the clear stays before it
     gfx::clearPending = true;
     gfx::clearColour = color;
 }
@@ -216,6 +307,7 @@ uint32_t lerpColor(uint32_t a, uint32_t b, uint32_t t) {
 
 void gfxFillRect(int x0, int y0, int x1, int y1, uint32_t color) {
     if (!clipRect(x0, y0, x1, y1)) return;
+    if (gfx::overlayRecording()) return gfx::recordFill(x0, y0, x1, y1, color);
     for (int y = y0; y <= y1; ++y) gfx::fillSpan(x0, x1, y, color);
 }
 

@@ -99,6 +99,14 @@ void gfxFillRect(int x0, int y0, int x1, int y1, uint32_t color);
 void gfxGradientRect(int x0, int y0, int x1, int y1, uint32_t c1, uint32_t c2, uint32_t c3,
                      uint32_t c4);
 void gfxClearScreen(uint32_t color);
+// A cover over the whole scene, drawn the same way every frame (a dark
+// cave's veil): fills and straight picture draws between the two calls give
+// the pixels they would give drawn as they come, but where nothing under
+// the cover changed since the buffer last showed the same cover over the
+// same backdrop, the pixels are left as they are. The pictures drawn must
+// stay as they are until gfxEndOverlay.
+void gfxBeginOverlay();
+void gfxEndOverlay();
 
 enum AlphaMode {
     GFX_ALPHA_NONE = 0,     // no blending: source replaces destination

@@ -98,8 +98,10 @@ void playFrame() {
     }
 
     if (world.darkness > 0) {
+        gfxBeginOverlay();
         gfxFillRect(80, 0, 430, 272, (uint32_t)shownVeil(world.darkness) << 24);
         if (res.cave_img) gfxDrawImage(res.cave_img);
+        gfxEndOverlay();
     }
 
     drawHud();

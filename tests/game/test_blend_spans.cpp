@@ -433,4 +433,75 @@ TEST(ClassifiedImages, BackdropPutBackOnlyWhereDrawnOverMatchesAWholeCopy) {
     for (size_t f = 0; f < whole.size(); ++f) EXPECT_EQ(restored[f], whole[f]) << "frame " << f;
 }
 
+// A cover drawn the same way over the scene every frame (a translucent
+// fill and a full-screen picture with translucent bands, see-through in the
+// middle and partly opaque) is left alone where nothing under it changed;
+// the frames must match frames drawing it whole. On the way: the cover's
+// strength changes, a frame has none, text or a rotated draw or a clear
+// comes inside it, a caller writes the buffer itself before it, a frame
+// has no backdrop, and the display is drawn over it.
+TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCover) {
+    std::vector<uint32_t> px = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 21);
+    for (auto& p : px) p |= 0xFF000000u;
+    Image backdrop = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px);
+    gfxClassifyImage(&backdrop);
+    std::vector<uint32_t> vp(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    Lcg r{22};
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const uint32_t rgb = r.next() & 0x00FFFFFFu;
+            uint32_t& p = vp[size_t(y) * SCREEN_WIDTH + x];
+            if (x < 100) p = uint32_t(184 - x) << 24;
+            else if (x < 380) p = rgb;                          // see-through
+            else if (x < 400) p = rgb | 0xFF000000u;            // opaque
+            else p = (uint32_t(x - 300) << 24) | (y & 0xFF);
+        }
+    Image veil = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, vp);
+    gfxClassifyImage(&veil);
+    Image sprite = strip();
+    gfxClassifyImage(&sprite);
+
+    auto frames = [&](bool keep) {
+        const bool was = gfx::setBackdropRestore(keep);
+        gfxInit();
+        textInit();
+        std::vector<std::vector<uint32_t>> shown;
+        for (int f = 0; f < 22; ++f) {
+            gfxResetState();
+            gfxStartDrawing();
+            gfxClearScreen(0xFF000000u);
+            if (f != 13) gfxDrawImage(&backdrop);
+            gfxSetImageFrame(&sprite, 1 + f % 3);
+            sprite.posX = f < 16 ? 40 + f * 23 : 200;  // still from frame 16 on
+            sprite.posY = 100 + (f % 5) * 9;
+            gfxDrawImage(&sprite);
+            gfxFillRect(300, 200 - f, 305, 205 - f, 0xFFFFFF00u);
+            if (f == 11) gfxFramebuffer()[50 * SCREEN_WIDTH + 450] = 0xFF00FF00u;
+            if (f != 8) {
+                gfxBeginOverlay();
+                gfxFillRect(80, 0, 430, SCREEN_HEIGHT, (f == 5 || f == 6 ? 90u : 210u) << 24);
+                if (f == 9) textPrintAt(200, 60, "inside");
+                if (f == 10) gfxClearScreen(0xFF0000FFu);
+                if (f == 12) {
+                    sprite.angle = 30;
+                    gfxDrawImage(&sprite);
+                    sprite.angle = 0;
+                }
+                gfxDrawImage(&veil);
+                gfxEndOverlay();
+            }
+            gfxFillRect(0, 0, SCREEN_WIDTH, 40, 0xA0102030u);
+            textPrintAt(2, 2, "Fuel " + std::to_string(f));
+            gfxEndDrawing();
+            shown.emplace_back(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+        }
+        gfx::setBackdropRestore(was);
+        gfxResetState();
+        return shown;
+    };
+    const auto whole = frames(false), kept = frames(true);
+    ASSERT_EQ(whole.size(), kept.size());
+    for (size_t f = 0; f < whole.size(); ++f) EXPECT_EQ(kept[f], whole[f]) << "frame " << f;
+}
+
 }  // namespace

@@ -1,0 +1,141 @@
+// Covers: what the game draws over the whole scene the same way every frame
+// (a dark cave's veil: a translucent fill and a picture). Their fills and
+// straight picture draws are kept until the cover ends; if they are the
+// ones the buffer holds from its last frame, over the same backdrop, the
+// blocks nothing was drawn on since are left as they are and the cover is
+// drawn only over the rest. Anything else drawn inside a cover first draws
+// what was kept, in order, the ordinary way.
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "platform/gfx_blend.h"
+#include "platform/kit.h"
+
+namespace gfx {
+
+namespace {
+constexpr int kBlock = 32;
+constexpr unsigned kAllBlocks = (1u << ((SCREEN_WIDTH + kBlock - 1) / kBlock)) - 1u;
+
+bool recording = false;
+OverlayKey ops;
+
+OverlayOp withState(OverlayOp op) {
+    op.alphaMode = state.alphaMode;
+    op.alphaCoef = state.alphaCoef;
+    op.clipX0 = state.clipX0;
+    op.clipY0 = state.clipY0;
+    op.clipX1 = state.clipX1;
+    op.clipY1 = state.clipY1;
+    return op;
+}
+
+// The same cover over the same backdrop gives the same pixels: the same
+// operations, each picture still the one classified then.
+bool sameCover(const OverlayKey& a, const OverlayKey& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i] == b[i])) return false;
+        if (a[i].kind == OverlayOp::IMAGE && a[i].generation == 0) return false;
+    }
+    return true;
+}
+
+// Draws op over the blocks not in skip (per row; nullptr: everywhere),
+// clipping it to each run of blocks in turn.
+void draw(const OverlayOp& op, const uint16_t* skip) {
+    const RenderState saved = state;
+    state.alphaMode = op.alphaMode;
+    state.alphaCoef = op.alphaCoef;
+    int top = op.clipY0, bottom = op.clipY1;
+    if (op.kind == OverlayOp::FILL) {
+        top = op.y0;
+        bottom = op.y1;
+    }
+    for (int y = top; y <= bottom;) {
+        const unsigned allowed = skip ? ~unsigned(skip[y]) & kAllBlocks : kAllBlocks;
+        int last = y;
+        while (last < bottom && (skip ? ~unsigned(skip[last + 1]) & kAllBlocks : kAllBlocks) == allowed)
+            ++last;
+        for (unsigned bits = allowed; bits;) {
+            const int first = std::countr_zero(bits);
+            const int end = first + std::countr_one(bits >> first);
+            bits &= ~((1u << end) - 1u);
+            const int c0 = first * kBlock, c1 = std::min(end * kBlock, SCREEN_WIDTH) - 1;
+            if (op.kind == OverlayOp::FILL) {
+                const int x0 = std::max(op.x0, c0), x1 = std::min(op.x1, c1);
+                if (x0 <= x1)
+                    for (int r = y; r <= last; ++r) fillSpan(x0, x1, r, op.colour);
+            } else {
+                state.clipX0 = std::max(op.clipX0, c0);
+                state.clipX1 = std::min(op.clipX1, c1);
+                state.clipY0 = y;
+                state.clipY1 = last;
+                if (state.clipX0 <= state.clipX1) drawRecordedImage(op);
+            }
+        }
+        y = last + 1;
+    }
+    state = saved;
+}
+}  // namespace
+
+bool overlayRecording() { return recording; }
+
+void recordFill(int x0, int y0, int x1, int y1, uint32_t colour) {
+    OverlayOp op;
+    op.kind = OverlayOp::FILL;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.colour = colour;
+    ops.push_back(withState(op));
+}
+
+void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,
+                 int w, int h) {
+    OverlayOp op;
+    op.kind = OverlayOp::IMAGE;
+    op.img = img;
+    op.pixels = img->pixels.data();
+    op.generation = img->opacity.generation;
+    op.tx0 = tx0;
+    op.ty0 = ty0;
+    op.tx1 = tx1;
+    op.ty1 = ty1;
+    op.left = left;
+    op.top = top;
+    op.w = w;
+    op.h = h;
+    ops.push_back(withState(op));
+}
+
+void flushOverlay() {
+    recording = false;
+    dropKeptCover();
+    const OverlayKey kept = std::move(ops);
+    ops.clear();
+    for (const OverlayOp& op : kept) draw(op, nullptr);
+}
+
+}  // namespace gfx
+
+void gfxBeginOverlay() {
+    if (gfx::recording) gfx::flushOverlay();
+    if (!gfx::coverCanBeKept()) return;  // drawn as it comes
+    gfx::recording = true;
+    gfx::ops.clear();
+}
+
+void gfxEndOverlay() {
+    if (!gfx::recording) return;
+    gfx::recording = false;
+    const bool same = gfx::sameCover(gfx::ops, gfx::keptCover());
+    gfx::beginCover(same);
+    const uint16_t* skip = same ? gfx::veiledRows() : nullptr;
+    for (const gfx::OverlayOp& op : gfx::ops) gfx::draw(op, skip);
+    gfx::endCover(std::move(gfx::ops));
+    gfx::ops.clear();
+}
