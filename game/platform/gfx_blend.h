@@ -58,7 +58,8 @@ using OverlayKey = std::vector<OverlayOp>;
 
 // gfx_overlay.cpp: a cover being recorded; drawing anything else first
 // draws what it holds (flushOverlay).
-bool overlayRecording();
+extern bool recordingCover;
+inline bool overlayRecording() { return recordingCover; }
 void flushOverlay();
 void recordFill(int x0, int y0, int x1, int y1, uint32_t colour);
 void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,

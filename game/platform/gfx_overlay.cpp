@@ -18,7 +18,6 @@ namespace {
 constexpr int kBlock = 32;
 constexpr unsigned kAllBlocks = (1u << ((SCREEN_WIDTH + kBlock - 1) / kBlock)) - 1u;
 
-bool recording = false;
 OverlayKey ops;
 
 OverlayOp withState(OverlayOp op) {
@@ -81,7 +80,7 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
 }
 }  // namespace
 
-bool overlayRecording() { return recording; }
+bool recordingCover = false;
 
 void recordFill(int x0, int y0, int x1, int y1, uint32_t colour) {
     OverlayOp op;
@@ -113,7 +112,7 @@ void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t l
 }
 
 void flushOverlay() {
-    recording = false;
+    recordingCover = false;
     dropKeptCover();
     const OverlayKey kept = std::move(ops);
     ops.clear();
@@ -123,15 +122,15 @@ void flushOverlay() {
 }  // namespace gfx
 
 void gfxBeginOverlay() {
-    if (gfx::recording) gfx::flushOverlay();
+    if (gfx::recordingCover) gfx::flushOverlay();
     if (!gfx::coverCanBeKept()) return;  // drawn as it comes
-    gfx::recording = true;
+    gfx::recordingCover = true;
     gfx::ops.clear();
 }
 
 void gfxEndOverlay() {
-    if (!gfx::recording) return;
-    gfx::recording = false;
+    if (!gfx::recordingCover) return;
+    gfx::recordingCover = false;
     const bool same = gfx::sameCover(gfx::ops, gfx::keptCover());
     gfx::beginCover(same);
     const uint16_t* skip = same ? gfx::veiledRows() : nullptr;

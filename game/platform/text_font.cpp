@@ -22,7 +22,7 @@ const uint8_t kBlank[FONT_CELL] = {};
 
 // Draws one cell with its top-left corner at (x, y), clipped.
 template <int Mode>
-void drawCell(const uint8_t* glyph, int x, int y) {
+void drawCell(uint32_t* fb, const uint8_t* glyph, int x, int y) {
     using gfx::state;
     if (x > state.clipX1 || y > state.clipY1 || x < state.clipX0 - (FONT_CELL - 1) ||
         y < state.clipY0 - (FONT_CELL - 1))
@@ -32,7 +32,6 @@ void drawCell(const uint8_t* glyph, int x, int y) {
     if (x0 > x1 || y0 > y1) return;
     const bool background = (colours.background >> 24) != 0;
     const uint32_t coef = state.alphaCoef;
-    uint32_t* fb = gfx::target(x0, y0, x1, y1);
     // Columns of the cell left after clipping, as a mask over the glyph row.
     const unsigned visible = (0xFFu >> (x0 - x)) & (0xFFu << (x + FONT_CELL - 1 - x1));
     for (int py = y0; py <= y1; ++py) {
@@ -69,6 +68,28 @@ uint32_t textBackground() { return colours.background; }
 // Characters without a glyph take a blank cell, so every byte advances the
 // cursor by one cell and a line's width is always 8 pixels a character.
 void textPrint(const std::string& s) {
+    // The cells the string covers, clipped, are named to the buffer once
+    // rather than cell by cell. A new line starts at the left edge.
+    using gfx::state;
+    int64_t left = textCursorX, right = int64_t(textCursorX) - 1, x = textCursorX;
+    int64_t bottom = int64_t(textCursorY) + FONT_CELL - 1;
+    for (const char ch : s) {
+        if (ch == '\n') {
+            x = 0;
+            left = std::min<int64_t>(left, 0);
+            bottom += FONT_CELL;
+        } else {
+            x += FONT_CELL;
+            right = std::max(right, x - 1);
+        }
+    }
+    left = std::max<int64_t>(left, state.clipX0);
+    right = std::min<int64_t>(right, state.clipX1);
+    const int64_t top = std::max<int64_t>(textCursorY, state.clipY0);
+    bottom = std::min<int64_t>(bottom, state.clipY1);
+    uint32_t* fb = left <= right && top <= bottom
+                       ? gfx::target(int(left), int(top), int(right), int(bottom))
+                       : nullptr;
     gfx::withMode([&]<int Mode>() {
         for (const char ch : s) {
             if (ch == '\n') {
@@ -77,7 +98,7 @@ void textPrint(const std::string& s) {
                 continue;
             }
             const uint8_t* glyph = fontGlyph(static_cast<unsigned char>(ch));
-            drawCell<Mode>(glyph ? glyph : kBlank, textCursorX, textCursorY);
+            if (fb) drawCell<Mode>(fb, glyph ? glyph : kBlank, textCursorX, textCursorY);
             textCursorX += FONT_CELL;
         }
     });

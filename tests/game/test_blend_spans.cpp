@@ -412,6 +412,7 @@ TEST(ClassifiedImages, BackdropPutBackOnlyWhereDrawnOverMatchesAWholeCopy) {
                                 0x40FF0000u, 0xFFFFFFFFu);
             textSetColor(0xFFC8C8C8u);
             textPrintAt(f * 13 % 420, 240 - f * 11, "Fuel " + std::to_string(f));
+            textPrintAt(300 - f, 150 + f, "ab\ncd");  // the second line starts at the left edge
             gfxSetImageFrame(&sprite, f % 4);
             sprite.posX = 20 + f * 29;
             sprite.posY = 60 + f * 7;
