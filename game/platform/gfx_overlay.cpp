@@ -83,32 +83,15 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
 bool recordingCover = false;
 
 void recordFill(int x0, int y0, int x1, int y1, uint32_t colour) {
-    OverlayOp op;
-    op.kind = OverlayOp::FILL;
-    op.x0 = x0;
-    op.y0 = y0;
-    op.x1 = x1;
-    op.y1 = y1;
-    op.colour = colour;
-    ops.push_back(withState(op));
+    ops.push_back(withState({.kind = OverlayOp::FILL, .x0 = x0, .y0 = y0, .x1 = x1, .y1 = y1,
+                             .colour = colour}));
 }
 
 void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,
                  int w, int h) {
-    OverlayOp op;
-    op.kind = OverlayOp::IMAGE;
-    op.img = img;
-    op.pixels = img->pixels.data();
-    op.generation = img->opacity.generation;
-    op.tx0 = tx0;
-    op.ty0 = ty0;
-    op.tx1 = tx1;
-    op.ty1 = ty1;
-    op.left = left;
-    op.top = top;
-    op.w = w;
-    op.h = h;
-    ops.push_back(withState(op));
+    ops.push_back(withState({.kind = OverlayOp::IMAGE, .img = img, .pixels = img->pixels.data(),
+                             .generation = img->opacity.generation, .tx0 = tx0, .ty0 = ty0,
+                             .tx1 = tx1, .ty1 = ty1, .left = left, .top = top, .w = w, .h = h}));
 }
 
 void flushOverlay() {

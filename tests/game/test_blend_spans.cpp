@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -339,15 +340,49 @@ TEST(RotatedSpans, EdgesMatchTheDividedBoundsWhateverTheGuess) {
                 }
 }
 
+// An opaque classified picture covering the screen, from a seed.
+Image opaqueScreen(uint32_t seed, std::vector<uint32_t>* words = nullptr) {
+    std::vector<uint32_t> px = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, seed);
+    for (auto& p : px) p |= 0xFF000000u;
+    if (words) *words = px;
+    Image img = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px);
+    gfxClassifyImage(&img);
+    return img;
+}
+
+// The frames `frame` draws for f = 0 .. count - 1, each as the finished
+// frame shows it, with the backdrop and cover reuse on or off.
+std::vector<std::vector<uint32_t>> framesDrawn(int count, bool reuse,
+                                               const std::function<void(int)>& frame) {
+    const bool was = gfx::setBackdropRestore(reuse);
+    gfxInit();
+    textInit();
+    std::vector<std::vector<uint32_t>> shown;
+    for (int f = 0; f < count; ++f) {
+        gfxResetState();
+        gfxStartDrawing();
+        gfxClearScreen(0xFF000000u);
+        frame(f);
+        gfxEndDrawing();
+        shown.emplace_back(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    }
+    gfx::setBackdropRestore(was);
+    gfxResetState();
+    return shown;
+}
+
+void expectSameFrames(int count, const std::function<void(int)>& frame) {
+    const auto whole = framesDrawn(count, false, frame), reused = framesDrawn(count, true, frame);
+    for (int f = 0; f < count; ++f) EXPECT_EQ(reused[f], whole[f]) << "frame " << f;
+}
+
 // A full-screen picture after a clear: an opaque one leaves no trace of the
 // clear colour, one with a see-through hole shows it there, and a constant
 // alpha below 255 blends with it.
 TEST(ClassifiedImages, ClearUnderFullScreenPictureStillShowsWhereItShould) {
     constexpr uint32_t kClear = 0xFF3366CCu;
-    std::vector<uint32_t> px = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 3);
-    for (auto& p : px) p |= 0xFF000000u;
-    Image opaque = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px);
-    gfxClassifyImage(&opaque);
+    std::vector<uint32_t> px;
+    Image opaque = opaqueScreen(3, &px);
     Image holed = opaque;
     holed.pixels[100 * SCREEN_WIDTH + 100] &= 0x00FFFFFFu;
     gfxClassifyImage(&holed);
@@ -381,57 +416,33 @@ TEST(ClassifiedImages, ClearUnderFullScreenPictureStillShowsWhereItShould) {
 // writing the buffer itself, a clear with no backdrop, a second backdrop,
 // a clipped or translucent backdrop. Both buffers of the pair take turns.
 TEST(ClassifiedImages, BackdropPutBackOnlyWhereDrawnOverMatchesAWholeCopy) {
-    std::vector<uint32_t> px = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 11);
-    for (auto& p : px) p |= 0xFF000000u;
-    Image backdrop = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px);
-    gfxClassifyImage(&backdrop);
-    std::vector<uint32_t> px2 = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 12);
-    for (auto& p : px2) p |= 0xFF000000u;
-    Image other = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px2);
-    gfxClassifyImage(&other);
+    Image backdrop = opaqueScreen(11), other = opaqueScreen(12);
     Image sprite = strip();
     gfxClassifyImage(&sprite);
 
-    auto frames = [&](bool restore) {
-        const bool was = gfx::setBackdropRestore(restore);
-        gfxInit();
-        textInit();
-        std::vector<std::vector<uint32_t>> shown;
-        for (int f = 0; f < 14; ++f) {
-            gfxResetState();
-            gfxStartDrawing();
-            gfxClearScreen(0xFF000000u);
-            if (f == 9) gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 2);
-            if (f == 10) gfxSetAlpha(GFX_ALPHA_CONST, 128);
-            if (f != 6) gfxDrawImage(f == 7 || f == 11 ? &other : &backdrop);
-            gfxResetState();
-            gfxFillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x00FFFFFFu);  // changes nothing
-            gfxFillRect(f * 31 % 400, f * 17 % 200, f * 31 % 400 + 45, f * 17 % 200 + 9, 0x80FF8000u);
-            if (f % 3 == 0)
-                gfxGradientRect(300 - f * 9, 200, 340 - f * 9, 250, 0xFF0000FFu, 0x8000FF00u,
-                                0x40FF0000u, 0xFFFFFFFFu);
-            textSetColor(0xFFC8C8C8u);
-            textPrintAt(f * 13 % 420, 240 - f * 11, "Fuel " + std::to_string(f));
-            textPrintAt(300 - f, 150 + f, "ab\ncd");  // the second line starts at the left edge
-            gfxSetImageFrame(&sprite, f % 4);
-            sprite.posX = 20 + f * 29;
-            sprite.posY = 60 + f * 7;
-            sprite.angle = (f % 2) ? f * 37 : 0;
-            sprite.pivotX = sprite.pivotY = (f % 2) ? 8 : 0;
-            if (f % 2) sprite.drawWidth = sprite.drawHeight = 52;  // across column blocks
-            gfxSetBilinear(f % 4 == 1);
-            gfxDrawImage(&sprite);
-            if (f == 2) gfxFramebuffer()[(100 + f) * SCREEN_WIDTH + 7 * f] = 0xFF00FFFFu;
-            gfxEndDrawing();
-            shown.emplace_back(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
-        }
-        gfx::setBackdropRestore(was);
+    expectSameFrames(14, [&](int f) {
+        if (f == 9) gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 2);
+        if (f == 10) gfxSetAlpha(GFX_ALPHA_CONST, 128);
+        if (f != 6) gfxDrawImage(f == 7 || f == 11 ? &other : &backdrop);
         gfxResetState();
-        return shown;
-    };
-    const auto whole = frames(false), restored = frames(true);
-    ASSERT_EQ(whole.size(), restored.size());
-    for (size_t f = 0; f < whole.size(); ++f) EXPECT_EQ(restored[f], whole[f]) << "frame " << f;
+        gfxFillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x00FFFFFFu);  // changes nothing
+        gfxFillRect(f * 31 % 400, f * 17 % 200, f * 31 % 400 + 45, f * 17 % 200 + 9, 0x80FF8000u);
+        if (f % 3 == 0)
+            gfxGradientRect(300 - f * 9, 200, 340 - f * 9, 250, 0xFF0000FFu, 0x8000FF00u,
+                            0x40FF0000u, 0xFFFFFFFFu);
+        textSetColor(0xFFC8C8C8u);
+        textPrintAt(f * 13 % 420, 240 - f * 11, "Fuel " + std::to_string(f));
+        textPrintAt(300 - f, 150 + f, "ab\ncd");  // the second line starts at the left edge
+        gfxSetImageFrame(&sprite, f % 4);
+        sprite.posX = 20 + f * 29;
+        sprite.posY = 60 + f * 7;
+        sprite.angle = (f % 2) ? f * 37 : 0;
+        sprite.pivotX = sprite.pivotY = (f % 2) ? 8 : 0;
+        if (f % 2) sprite.drawWidth = sprite.drawHeight = 52;  // across column blocks
+        gfxSetBilinear(f % 4 == 1);
+        gfxDrawImage(&sprite);
+        if (f == 2) gfxFramebuffer()[(100 + f) * SCREEN_WIDTH + 7 * f] = 0xFF00FFFFu;
+    });
 }
 
 // A cover drawn the same way over the scene every frame (a translucent
@@ -442,10 +453,7 @@ TEST(ClassifiedImages, BackdropPutBackOnlyWhereDrawnOverMatchesAWholeCopy) {
 // comes inside it, a caller writes the buffer itself before it, a frame
 // has no backdrop, and the display is drawn over it.
 TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCover) {
-    std::vector<uint32_t> px = randomRow(SCREEN_WIDTH * SCREEN_HEIGHT, 21);
-    for (auto& p : px) p |= 0xFF000000u;
-    Image backdrop = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, px);
-    gfxClassifyImage(&backdrop);
+    Image backdrop = opaqueScreen(21);
     std::vector<uint32_t> vp(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
     Lcg r{22};
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
@@ -462,47 +470,30 @@ TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCove
     Image sprite = strip();
     gfxClassifyImage(&sprite);
 
-    auto frames = [&](bool keep) {
-        const bool was = gfx::setBackdropRestore(keep);
-        gfxInit();
-        textInit();
-        std::vector<std::vector<uint32_t>> shown;
-        for (int f = 0; f < 22; ++f) {
-            gfxResetState();
-            gfxStartDrawing();
-            gfxClearScreen(0xFF000000u);
-            if (f != 13) gfxDrawImage(&backdrop);
-            gfxSetImageFrame(&sprite, 1 + f % 3);
-            sprite.posX = f < 16 ? 40 + f * 23 : 200;  // still from frame 16 on
-            sprite.posY = 100 + (f % 5) * 9;
-            gfxDrawImage(&sprite);
-            gfxFillRect(300, 200 - f, 305, 205 - f, 0xFFFFFF00u);
-            if (f == 11) gfxFramebuffer()[50 * SCREEN_WIDTH + 450] = 0xFF00FF00u;
-            if (f != 8) {
-                gfxBeginOverlay();
-                gfxFillRect(80, 0, 430, SCREEN_HEIGHT, (f == 5 || f == 6 ? 90u : 210u) << 24);
-                if (f == 9) textPrintAt(200, 60, "inside");
-                if (f == 10) gfxClearScreen(0xFF0000FFu);
-                if (f == 12) {
-                    sprite.angle = 30;
-                    gfxDrawImage(&sprite);
-                    sprite.angle = 0;
-                }
-                gfxDrawImage(&veil);
-                gfxEndOverlay();
+    expectSameFrames(22, [&](int f) {
+        if (f != 13) gfxDrawImage(&backdrop);
+        gfxSetImageFrame(&sprite, 1 + f % 3);
+        sprite.posX = f < 16 ? 40 + f * 23 : 200;  // still from frame 16 on
+        sprite.posY = 100 + (f % 5) * 9;
+        gfxDrawImage(&sprite);
+        gfxFillRect(300, 200 - f, 305, 205 - f, 0xFFFFFF00u);
+        if (f == 11) gfxFramebuffer()[50 * SCREEN_WIDTH + 450] = 0xFF00FF00u;
+        if (f != 8) {
+            gfxBeginOverlay();
+            gfxFillRect(80, 0, 430, SCREEN_HEIGHT, (f == 5 || f == 6 ? 90u : 210u) << 24);
+            if (f == 9) textPrintAt(200, 60, "inside");
+            if (f == 10) gfxClearScreen(0xFF0000FFu);
+            if (f == 12) {
+                sprite.angle = 30;
+                gfxDrawImage(&sprite);
+                sprite.angle = 0;
             }
-            gfxFillRect(0, 0, SCREEN_WIDTH, 40, 0xA0102030u);
-            textPrintAt(2, 2, "Fuel " + std::to_string(f));
-            gfxEndDrawing();
-            shown.emplace_back(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+            gfxDrawImage(&veil);
+            gfxEndOverlay();
         }
-        gfx::setBackdropRestore(was);
-        gfxResetState();
-        return shown;
-    };
-    const auto whole = frames(false), kept = frames(true);
-    ASSERT_EQ(whole.size(), kept.size());
-    for (size_t f = 0; f < whole.size(); ++f) EXPECT_EQ(kept[f], whole[f]) << "frame " << f;
+        gfxFillRect(0, 0, SCREEN_WIDTH, 40, 0xA0102030u);
+        textPrintAt(2, 2, "Fuel " + std::to_string(f));
+    });
 }
 
 }  // namespace
