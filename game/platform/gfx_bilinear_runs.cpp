@@ -3,8 +3,8 @@
 // reference; with AVX2 eight columns go at a time: each row's pair of texels
 // comes in one load, and the two row mixes and the column mix run in 16-bit
 // lanes exactly as lerpQuad does (every intermediate fits, see there), so the
-// words are the same. Chosen when the program starts, so the binary runs on
-// any x86-64.
+// words are the same; with AVX-512, sixteen (gfx_bilinear_runs_avx512.cpp).
+// Chosen when the program starts, so the binary runs on any x86-64.
 
 #include "platform/gfx_blend.h"
 
@@ -124,8 +124,14 @@ __attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int
     return left;
 }
 
+bool haveAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
 LerpRunFn chooseLerpRun() {
     __builtin_cpu_init();
+    if (haveAvx512()) return lerpRunAvx512Fn();
     return __builtin_cpu_supports("avx2") ? lerpRunAvx2 : lerpRunScalar;
 }
 
@@ -148,6 +154,7 @@ LerpRunFn setLerpRun(LerpRunFn fn) {
 std::vector<LerpRuns> lerpRunVariants() {
     std::vector<LerpRuns> v = {{"scalar", lerpRunScalar}};
     if (__builtin_cpu_supports("avx2")) v.push_back({"avx2", lerpRunAvx2});
+    if (haveAvx512()) v.push_back({"avx512", lerpRunAvx512Fn()});
     return v;
 }
 

@@ -238,6 +238,7 @@ std::vector<SpanBlends> spanBlendVariants();
 #define TUK_HAVE_AVX512_SPANS 1
 // Only to be called where the processor has both.
 SpanBlends avx512SpanBlends();
+LerpRunFn lerpRunAvx512Fn();  // gfx_bilinear_runs_avx512.cpp
 #endif
 
 }  // namespace gfx
