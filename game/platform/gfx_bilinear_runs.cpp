@@ -124,11 +124,6 @@ __attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int
     return left;
 }
 
-bool haveAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-
 LerpRunFn chooseLerpRun() {
     __builtin_cpu_init();
     if (haveAvx512()) return lerpRunAvx512Fn();

@@ -2,6 +2,8 @@
 // text drawing of the kit. Internal to game/platform.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +23,25 @@ struct RenderState {
     int clipX0 = 0, clipY0 = 0, clipX1 = SCREEN_WIDTH - 1, clipY1 = SCREEN_HEIGHT - 1;
 };
 extern RenderState state;
+
+// What a buffer remembers of what was drawn where, per screen row: one bit
+// per column block of kBlock pixels.
+constexpr int kBlock = 32;
+constexpr int kBlocks = (SCREEN_WIDTH + kBlock - 1) / kBlock;
+static_assert(kBlocks <= 16);
+constexpr unsigned kAllBlocks = (1u << kBlocks) - 1u;
+
+// Calls f(x0, x1) for each run of neighbouring blocks in bits, with the
+// run's first and last screen column.
+template <class F>
+void forEachBlockRun(unsigned bits, F&& f) {
+    while (bits) {
+        const int first = std::countr_zero(bits);
+        const int end = first + std::countr_one(bits >> first);
+        bits &= ~((1u << end) - 1u);
+        f(first * kBlock, std::min(end * kBlock, SCREEN_WIDTH) - 1);
+    }
+}
 
 // The buffer every drawing operation writes into (SCREEN_WIDTH words a row),
 // with any pending clear carried out. The caller names the inclusive
@@ -236,7 +257,11 @@ std::vector<SpanBlends> spanBlendVariants();
 #if defined(__GNUC__) && defined(__x86_64__)
 // Sixteen pixels at a time where the processor has AVX-512 F and BW.
 #define TUK_HAVE_AVX512_SPANS 1
-// Only to be called where the processor has both.
+inline bool haveAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+// Only to be called where haveAvx512().
 SpanBlends avx512SpanBlends();
 LerpRunFn lerpRunAvx512Fn();  // gfx_bilinear_runs_avx512.cpp
 #endif

@@ -342,8 +342,9 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     const RowClasses classes(t, sx0, sx1);
     // An opaque picture over the whole screen hides whatever a clear left,
     // and whatever the buffer held: a backdrop.
-    if (opaqueCopies && x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1 &&
-        !gfx::coverReplaying() && classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE)) {
+    const bool wholeScreen = x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1;
+    if (opaqueCopies && wholeScreen && !gfx::coverReplaying() &&
+        classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), Image::Opacity::ROW_OPAQUE)) {
         gfx::copyBackdrop(t.pixels + (t.y0 + (y0 - top)) * t.stride + sx0, t.stride,
                           t.opacity->generation);
         return;

@@ -6,7 +6,6 @@
 // drawn only over the rest. Anything else drawn inside a cover first draws
 // what was kept, in order, the ordinary way.
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 #include "platform/gfx_blend.h"
@@ -15,9 +14,6 @@
 namespace gfx {
 
 namespace {
-constexpr int kBlock = 32;
-constexpr unsigned kAllBlocks = (1u << ((SCREEN_WIDTH + kBlock - 1) / kBlock)) - 1u;
-
 OverlayKey ops;
 
 OverlayOp withState(OverlayOp op) {
@@ -52,16 +48,13 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
         top = op.y0;
         bottom = op.y1;
     }
+    auto allowedAt = [&](int y) { return skip ? ~unsigned(skip[y]) & kAllBlocks : kAllBlocks; };
     for (int y = top; y <= bottom;) {
-        const unsigned allowed = skip ? ~unsigned(skip[y]) & kAllBlocks : kAllBlocks;
+        // Rows that allow the same blocks are drawn together.
+        const unsigned allowed = allowedAt(y);
         int last = y;
-        while (last < bottom && (skip ? ~unsigned(skip[last + 1]) & kAllBlocks : kAllBlocks) == allowed)
-            ++last;
-        for (unsigned bits = allowed; bits;) {
-            const int first = std::countr_zero(bits);
-            const int end = first + std::countr_one(bits >> first);
-            bits &= ~((1u << end) - 1u);
-            const int c0 = first * kBlock, c1 = std::min(end * kBlock, SCREEN_WIDTH) - 1;
+        while (last < bottom && allowedAt(last + 1) == allowed) ++last;
+        forEachBlockRun(allowed, [&](int c0, int c1) {
             if (op.kind == OverlayOp::FILL) {
                 const int x0 = std::max(op.x0, c0), x1 = std::min(op.x1, c1);
                 if (x0 <= x1)
@@ -73,7 +66,7 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
                 state.clipY1 = last;
                 if (state.clipX0 <= state.clipX1) drawRecordedImage(op);
             }
-        }
+        });
         y = last + 1;
     }
     state = saved;

@@ -27,12 +27,8 @@ bool clearPending = false;
 uint32_t clearColour = 0;
 
 // What each buffer held after its last full-screen backdrop copy, and which
-// parts have been drawn over since: per screen row, one bit per 32-pixel
-// column block. A frame drawn over a still backdrop then copies back only
-// those blocks instead of the whole screen.
-constexpr int kBlock = 32;
-constexpr int kBlocks = (SCREEN_WIDTH + kBlock - 1) / kBlock;
-static_assert(kBlocks <= 16);
+// blocks have been drawn over since. A frame drawn over a still backdrop
+// then copies back only those blocks instead of the whole screen.
 //
 // A cover drawn over the scene the same way every frame (a dark cave's
 // veil) is also kept: blocks nobody drew on under it hold the cover over the
@@ -59,15 +55,11 @@ bool replaying = false;  // the cover drawn over the blocks that need it
 
 Backing& backing() { return drawBuffer == bufferA ? backingA : backingB; }
 
-void putBack(Backing& b, int y, unsigned bits) {
-    while (bits) {
-        const int first = std::countr_zero(bits);
-        const int end = first + std::countr_one(bits >> first);
-        bits &= ~((1u << end) - 1u);
-        const int x0 = first * kBlock, x1 = std::min(end * kBlock, SCREEN_WIDTH);
+void putBack(const Backing& b, int y, unsigned bits) {
+    forEachBlockRun(bits, [&](int x0, int x1) {
         std::memcpy(drawBuffer + y * SCREEN_WIDTH + x0, b.src + y * b.stride + x0,
-                    size_t(x1 - x0) * sizeof *b.src);
-    }
+                    size_t(x1 - x0 + 1) * sizeof *b.src);
+    });
 }
 
 // Veiled blocks standing for the backdrop get it back, in rows [y0, y1]
@@ -83,7 +75,10 @@ void unveil(Backing& b, int y0, int y1, unsigned bits) {
     }
 }
 
-void unveilAll(Backing& b) { unveil(b, 0, SCREEN_HEIGHT - 1, 0xFFFFu), b.anyVeiled = false; }
+void unveilAll(Backing& b) {
+    unveil(b, 0, SCREEN_HEIGHT - 1, kAllBlocks);
+    b.anyVeiled = false;
+}
 
 void markDirty(int x0, int y0, int x1, int y1) {
     const uint16_t bits = uint16_t((2u << (x1 / kBlock)) - (1u << (x0 / kBlock)));
@@ -161,7 +156,7 @@ void endCover(OverlayKey&& key) {
     // the bare backdrop.
     bool any = false;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        b.veiled[y] = uint16_t(~b.dirty[y] & ((1u << kBlocks) - 1u));
+        b.veiled[y] = uint16_t(~b.dirty[y] & kAllBlocks);
         any |= b.veiled[y] != 0;
     }
     b.anyVeiled = any;
@@ -180,7 +175,6 @@ bool setBackdropRestore(bool on) {
     restoreOn = on;
     return was;
 }
-
 
 void fillSpan(int x0, int x1, int y, uint32_t color) {
     if (state.alphaMode == GFX_ALPHA_NONE) {

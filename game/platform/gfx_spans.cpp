@@ -221,13 +221,6 @@ struct Chosen {
     ImageSpanFn image, imageConst;
 };
 
-#if defined(TUK_HAVE_AVX512_SPANS)
-bool haveAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-#endif
-
 // SSE2 from the first moment (constant initialisation), AVX2 once the
 // program's initialisers have run, if the processor has it.
 Chosen chosen = {blendColourSpanSse2, blendImageSpanSse2<GFX_ALPHA_DEFAULT>,
