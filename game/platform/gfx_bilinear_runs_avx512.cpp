@@ -10,6 +10,13 @@
 
 #define TUK_AVX512 __attribute__((target("avx512f,avx512bw")))
 
+// GCC 12 warns, at -O2 and above, that the placeholder inside its own
+// 512-bit intrinsics (_mm512_undefined_*) "may be used uninitialized".
+// Nothing here reads an undefined lane; the warning would only bury real ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace gfx {
 namespace {
 
