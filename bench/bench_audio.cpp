@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "music/mp3_player.h"
-#include "platform/audio_internal.h"
+#include "platform/audio/audio_internal.h"
 #include "platform/kit.h"
-#include "platform/platform_internal.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 
 namespace {
 

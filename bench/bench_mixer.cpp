@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/audio_internal.h"
+#include "platform/audio/audio_internal.h"
 #include "platform/kit.h"
 
 namespace {

@@ -10,8 +10,7 @@
 
 #include "level/level_world.h"
 #include "platform/kit.h"
-#include "platform/platform_internal.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"

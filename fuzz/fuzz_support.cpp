@@ -11,10 +11,9 @@
 #include <unistd.h>
 
 #include "level/level_world.h"
-#include "platform/audio_internal.h"
+#include "platform/audio/audio_internal.h"
 #include "platform/kit.h"
-#include "platform/platform_internal.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 #include "play/enemies.h"
 #include "play/hud.h"
 #include "play/lander.h"

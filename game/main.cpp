@@ -1,6 +1,6 @@
 // Program entry: the command line, the platform, then the game's own start-up
 // and main loop.
-#include "platform/run_options.h"
+#include "platform/kit.h"
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "level/level_world.h"
 #include "level/session.h"
 #include "level/token_reader.h"
-#include "platform/boxes.h"
+#include "platform/desktop/boxes.h"
 #include "platform/kit.h"
 
 LevelWorld world;

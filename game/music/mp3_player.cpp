@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 
 namespace {
 

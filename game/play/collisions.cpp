@@ -4,7 +4,7 @@
 
 #include "level/level_world.h"
 #include "level/session.h"
-#include "platform/image_frame.h"
+#include "platform/render/image_frame.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
 #include "play/lander.h"
@@ -168,7 +168,7 @@ void updateWorld() {
         }
     }
 
-    updateParticles();
+    updateParticles(particleAnchor(lander));
 
     if (play.explosionFrame >= 6) return;
     drawLanderAndFlame();

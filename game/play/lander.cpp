@@ -137,7 +137,7 @@ void readFlightControls() {
     Lander& l = lander;
     if ((padKeys.held & PAD_CROSS) && l.fuel > 0) {
         // The particle leaves with the thrust vector still of the previous frame.
-        if (menu.particlesOn == 1) spawnParticle();
+        if (menu.particlesOn == 1) spawnParticle(particleAnchor(lander));
         l.fuel = l.fuel - l.fuelRate;
         l.velX = l.velX + l.thrustX;
         l.velY = l.velY - l.thrustY;
@@ -168,4 +168,17 @@ void readFlightControls() {
     if (padKeys.held & PAD_LEFT) a -= TURN_STEP;
     if (padKeys.held & PAD_RIGHT) a += TURN_STEP;
     setLanderAngle(a);  // wrapped by the next updateFlight
+}
+
+ParticleAnchor particleAnchor(const Lander& l) {
+    ParticleAnchor a;
+    a.shipX = l.shipX;
+    a.shipY = l.shipY;
+    a.scrollX = l.scrollX;
+    a.scrollY = l.scrollY;
+    a.velX = l.velX;
+    a.velY = l.velY;
+    a.thrustX = l.thrustX;
+    a.thrustY = l.thrustY;
+    return a;
 }

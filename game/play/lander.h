@@ -12,6 +12,10 @@ struct Lander {
 };
 extern Lander lander;
 
+struct ParticleAnchor;
+// The lander as the exhaust particles see it.
+ParticleAnchor particleAnchor(const Lander& l);
+
 // The lander angle lives in the `lander` image's angle field. setLanderAngle
 // writes only that field; updateFlight copies it to the three flame images
 // once per flight step, so the flame images follow one step behind.

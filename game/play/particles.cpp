@@ -4,7 +4,6 @@
 
 #include "level/level_world.h"
 #include "platform/kit.h"
-#include "play/lander.h"
 
 ParticleState particles;
 
@@ -28,7 +27,7 @@ void pickSpread() {
     particles.spreadB = randomInt(1, 40) - 20;
 }
 
-void spawnParticle() {
+void spawnParticle(const ParticleAnchor& from) {
     Particle* pool = particles.particlePool;
     int slot = -1;
     for (int i = 0; i < PARTICLE_SLOTS; ++i) {
@@ -39,18 +38,17 @@ void spawnParticle() {
     }
     if (slot < 0) return;  // every slot in use
     Particle& p = pool[slot];
-    p.x = lander.shipX;
-    p.y = lander.shipY;
+    p.x = from.shipX;
+    p.y = from.shipY;
     pickSpread();
     const int a = particles.spreadA, b = particles.spreadB;
-    p.vx = (float)mathCosInt(a, 3) * lander.thrustX + (float)mathSinInt(b, 3) * lander.thrustY;
-    p.vy = (float)mathCosInt(b, 3) * (-lander.thrustY) + (float)mathSinInt(a, 3) * lander.thrustX;
+    p.vx = (float)mathCosInt(a, 3) * from.thrustX + (float)mathSinInt(b, 3) * from.thrustY;
+    p.vy = (float)mathCosInt(b, 3) * (-from.thrustY) + (float)mathSinInt(a, 3) * from.thrustX;
     p.life = PARTICLE_LIFE;
     p.active = 1;
 }
 
-void updateParticles() {
-    const Lander& l = lander;
+void updateParticles(const ParticleAnchor& l) {
     const float farX = (float)(SCREEN_WIDTH - 32 * world.gridWidth);
     const float farY = (float)(SCREEN_HEIGHT - 32 * world.gridHeight);
     for (int i = 0; i < PARTICLE_SLOTS; ++i) {

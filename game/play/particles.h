@@ -24,8 +24,18 @@ struct ParticleState {
 };
 extern ParticleState particles;
 
-void spawnParticle();
-void updateParticles();
+// What the exhaust needs of the lander: where it is, how it moves and the
+// view with it, and its thrust vector. Passed in, so the particles do not
+// reach into the lander's state.
+struct ParticleAnchor {
+    float shipX = 0, shipY = 0;
+    float scrollX = 0, scrollY = 0;
+    float velX = 0, velY = 0;
+    float thrustX = 0, thrustY = 0;
+};
+
+void spawnParticle(const ParticleAnchor& from);
+void updateParticles(const ParticleAnchor& view);
 void pickSpread();
 int randomInt(int lo, int hi);
 int particlesAlive();

@@ -6,7 +6,7 @@
 #include "level/level_world.h"
 #include "level/session.h"
 #include "music/mp3_player.h"
-#include "platform/image_frame.h"
+#include "platform/render/image_frame.h"
 #include "platform/kit.h"
 #include "play/collisions.h"
 #include "play/enemies.h"

@@ -3,7 +3,7 @@
 #include "play/resources.h"
 
 #include "level/level_world.h"
-#include "platform/boxes.h"
+#include "platform/desktop/boxes.h"
 #include "platform/kit.h"
 
 Resources res;

@@ -8,10 +8,10 @@
 #include "level/level_world.h"
 #include "level/session.h"
 #include "level/token_reader.h"
-#include "platform/boxes.h"
+#include "platform/desktop/boxes.h"
 #include "platform/kit.h"
-#include "platform/run_options.h"
-#include "platform/trace.h"
+#include "platform/system/run_options.h"
+#include "platform/system/trace.h"
 #include "play/lander.h"
 
 namespace {

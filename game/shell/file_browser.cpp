@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 
 int fileChosen = 0;
 

@@ -7,8 +7,6 @@
 #include "platform/kit.h"
 #include "play/lander.h"
 #include "shell/file_browser.h"
-#include "shell/menu.h"
-#include "shell/progression.h"
 #include "shell/shell_state.h"
 
 int livesForDifficulty(int difficulty) {

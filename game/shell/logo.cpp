@@ -3,7 +3,7 @@
 #include "shell/logo.h"
 
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 
 namespace {
 enum class Phase { FadeIn, Hold, FadeOut };

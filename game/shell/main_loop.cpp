@@ -5,8 +5,8 @@
 
 #include "level/session.h"
 #include "platform/kit.h"
-#include "platform/run_options.h"
-#include "platform/trace.h"
+#include "platform/system/run_options.h"
+#include "platform/system/trace.h"
 #include "play/play_frame.h"
 #include "play/resources.h"
 #include "shell/menu.h"

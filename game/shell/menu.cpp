@@ -8,7 +8,6 @@
 #include "shell/level_start.h"
 #include "music/mp3_player.h"
 #include "platform/kit.h"
-#include "shell/progression.h"
 #include "play/resources.h"
 #include "shell/shell_state.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 #include "play/resources.h"
 #include "shell/shell_state.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "music/mp3_player.h"
-#include "platform/boxes.h"
+#include "platform/desktop/boxes.h"
 #include "platform/kit.h"
 #include "play/resources.h"
 #include "shell/file_browser.h"

@@ -10,7 +10,6 @@
 #include "play/play_frame.h"
 #include "shell/level_start.h"
 #include "shell/logo.h"
-#include "shell/menu.h"
 #include "shell/name_entry.h"
 #include "shell/save_browser.h"
 #include "shell/shell_state.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 #include "play/saved_games.h"
 #include "shell/file_browser.h"
 

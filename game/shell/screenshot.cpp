@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 
 ScreenshotState screenshots;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "level/level_world.h"
-#include "platform/boxes.h"
+#include "platform/desktop/boxes.h"
 #include "platform/kit.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 #include "play/enemies.h"
 #include "play/lander.h"
 #include "play/particles.h"

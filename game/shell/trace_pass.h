@@ -1,5 +1,5 @@
 // The state of the game written to the trace at the end of every pass.
 #pragma once
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 
 JsonObject passTraceObject(int pass);

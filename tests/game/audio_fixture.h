@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codec/bgm_codec.h"
-#include "platform/audio_internal.h"
+#include "platform/audio/audio_internal.h"
 #include "platform/kit.h"
 
 namespace audiotest {

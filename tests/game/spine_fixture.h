@@ -16,9 +16,8 @@
 
 #include "level/level_world.h"
 #include "platform/kit.h"
-#include "platform/platform_internal.h"
-#include "platform/run_options.h"
-#include "platform/trace.h"
+#include "platform/system/run_options.h"
+#include "platform/system/trace.h"
 #include "play/enemies.h"
 #include "play/hud.h"
 #include "play/lander.h"

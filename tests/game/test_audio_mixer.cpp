@@ -7,7 +7,8 @@
 
 #include "audio_fixture.h"
 #include "music/mp3_player.h"
-#include "platform/platform_internal.h"
+#include "platform/kit.h"
+#include "platform/system/trace.h"
 #include "trace_reader.h"
 
 using namespace audiotest;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image_fixture.h"
-#include "platform/gfx_blend.h"
+#include "platform/render/gfx_blend.h"
 #include "platform/kit.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gfx_blend.h"
+#include "platform/render/gfx_blend.h"
+#include "platform/render/image_opacity.h"
 #include "image_fixture.h"
 #include "platform/kit.h"
 
@@ -181,8 +182,8 @@ TEST(ClassifiedImages, DrawExactlyAsUnclassifiedOnes) {
                     plain.pivotX = plain.pivotY = p.pivot;
                     Image classified = plain;
                     gfxClassifyImage(&classified);
-                    ASSERT_FALSE(classified.opacity.rows.empty());
-                    ASSERT_TRUE(plain.opacity.rows.empty());
+                    ASSERT_FALSE(classified.opacity.get().rows.empty());
+                    ASSERT_TRUE(plain.opacity.get().rows.empty());
                     EXPECT_EQ(drawOver(classified, mode, coef, bilinear),
                               drawOver(plain, mode, coef, bilinear))
                         << "frame " << p.frame << " angle " << p.angle << " mode " << mode
@@ -194,27 +195,27 @@ TEST(ClassifiedImages, RowsAndFramesAreClassifiedPerFrameColumn) {
     Image img = strip();
     img.frameWidth = 0;
     gfxClassifyImage(&img);  // as loaded: one column, the whole width
-    EXPECT_EQ(img.opacity.columnWidth, 64);
-    EXPECT_EQ(img.opacity.rows[0], Image::Opacity::ROW_MIXED);
+    EXPECT_EQ(img.opacity.get().columnWidth, 64);
+    EXPECT_EQ(img.opacity.get().rows[0], ImageOpacity::ROW_MIXED);
     img.frameWidth = 16;
     gfxSetImageFrame(&img, 2);  // frames set after loading: by frame column
-    ASSERT_EQ(img.opacity.columnWidth, 16);
-    ASSERT_EQ(img.opacity.rows.size(), size_t(4 * 12));
-    EXPECT_EQ(img.opacity.rows[0 * 4 + 0], Image::Opacity::ROW_TRANSPARENT);
-    EXPECT_EQ(img.opacity.rows[0 * 4 + 1], Image::Opacity::ROW_OPAQUE);
-    EXPECT_EQ(img.opacity.rows[0 * 4 + 2], Image::Opacity::ROW_OPAQUE);
-    EXPECT_EQ(img.opacity.rows[11 * 4 + 2], Image::Opacity::ROW_TRANSPARENT);
-    EXPECT_EQ(img.opacity.rows[11 * 4 + 1], Image::Opacity::ROW_OPAQUE);
+    ASSERT_EQ(img.opacity.get().columnWidth, 16);
+    ASSERT_EQ(img.opacity.get().rows.size(), size_t(4 * 12));
+    EXPECT_EQ(img.opacity.get().rows[0 * 4 + 0], ImageOpacity::ROW_TRANSPARENT);
+    EXPECT_EQ(img.opacity.get().rows[0 * 4 + 1], ImageOpacity::ROW_OPAQUE);
+    EXPECT_EQ(img.opacity.get().rows[0 * 4 + 2], ImageOpacity::ROW_OPAQUE);
+    EXPECT_EQ(img.opacity.get().rows[11 * 4 + 2], ImageOpacity::ROW_TRANSPARENT);
+    EXPECT_EQ(img.opacity.get().rows[11 * 4 + 1], ImageOpacity::ROW_OPAQUE);
     // Rows counted from the top per column: frame 2's six opaque rows, then
     // its six transparent ones; frame 3 (partial alpha) has neither.
-    ASSERT_EQ(img.opacity.columns, 4);
-    ASSERT_EQ(img.opacity.opaqueAbove.size(), size_t(4 * 13));
-    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 2], 6u);
-    EXPECT_EQ(img.opacity.transparentAbove[12 * 4 + 2], 6u);
-    EXPECT_EQ(img.opacity.transparentAbove[6 * 4 + 2], 0u);
-    EXPECT_EQ(img.opacity.transparentAbove[12 * 4 + 0], 12u);
-    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 1], 12u);
-    EXPECT_EQ(img.opacity.opaqueAbove[12 * 4 + 3] + img.opacity.transparentAbove[12 * 4 + 3], 0u);
+    ASSERT_EQ(img.opacity.get().columns, 4);
+    ASSERT_EQ(img.opacity.get().opaqueAbove.size(), size_t(4 * 13));
+    EXPECT_EQ(img.opacity.get().opaqueAbove[12 * 4 + 2], 6u);
+    EXPECT_EQ(img.opacity.get().transparentAbove[12 * 4 + 2], 6u);
+    EXPECT_EQ(img.opacity.get().transparentAbove[6 * 4 + 2], 0u);
+    EXPECT_EQ(img.opacity.get().transparentAbove[12 * 4 + 0], 12u);
+    EXPECT_EQ(img.opacity.get().opaqueAbove[12 * 4 + 1], 12u);
+    EXPECT_EQ(img.opacity.get().opaqueAbove[12 * 4 + 3] + img.opacity.get().transparentAbove[12 * 4 + 3], 0u);
 }
 
 // A veil-like picture: rows made of long even stretches (one repeated
@@ -240,21 +241,21 @@ Image veil() {
 }
 
 TEST(ClassifiedImages, RowsAreCutIntoRunsOfAtLeastSixteenPixels) {
-    using Op = Image::Opacity;
+    using Op = ImageOpacity;
     Image img = veil();
     gfxClassifyImage(&img);
-    ASSERT_EQ(img.opacity.runRows.size(), size_t(img.height) + 1);
+    ASSERT_EQ(img.opacity.get().runRows.size(), size_t(img.height) + 1);
     const std::vector<std::pair<int, uint8_t>> row0 = {
         {0, Op::RUN_UNIFORM}, {30, Op::ROW_MIXED},  {40, Op::ROW_TRANSPARENT},
         {70, Op::ROW_MIXED},  {75, Op::ROW_OPAQUE}, {95, Op::RUN_UNIFORM}};
     std::vector<std::pair<int, uint8_t>> got;
-    for (uint32_t i = img.opacity.runRows[0]; i < img.opacity.runRows[1]; ++i)
-        got.emplace_back(img.opacity.runs[i].start, img.opacity.runs[i].kind);
+    for (uint32_t i = img.opacity.get().runRows[0]; i < img.opacity.get().runRows[1]; ++i)
+        got.emplace_back(img.opacity.get().runs[i].start, img.opacity.get().runs[i].kind);
     EXPECT_EQ(got, row0);
     // The noisy row is one mixed run.
-    const uint32_t last = img.opacity.runRows[img.height - 1];
-    EXPECT_EQ(img.opacity.runRows[img.height], last + 1);
-    EXPECT_EQ(img.opacity.runs[last].kind, Op::ROW_MIXED);
+    const uint32_t last = img.opacity.get().runRows[img.height - 1];
+    EXPECT_EQ(img.opacity.get().runRows[img.height], last + 1);
+    EXPECT_EQ(img.opacity.get().runs[last].kind, Op::ROW_MIXED);
 }
 
 // Drawn by its runs, clipped at either side or inside a run, under every

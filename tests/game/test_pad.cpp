@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/platform_internal.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 
 namespace {
 // Feeds samples and returns, per sample, whether `bit` counted as pressed.

@@ -1,6 +1,6 @@
 // The play frame: the crash and explosion timeline, START pausing with the
 // music, the quit request from the pause menu, and the darkness veil.
-#include "platform/image_frame.h"
+#include "platform/render/image_frame.h"
 #include "play_fixture.h"
 
 using namespace playtest;

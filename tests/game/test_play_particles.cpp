@@ -22,14 +22,14 @@ protected:
     void clearAndUpdate() {
         gfxStartDrawing();
         gfxClearScreen(BLACK);
-        updateParticles();
+        updateParticles(particleAnchor(lander));
     }
 };
 
 TEST_F(Particles, ColourFollowsLifeAndTheSlotFreesAfter30Updates) {
     lander.thrustX = 0;
     lander.thrustY = 0.03f;
-    spawnParticle();
+    spawnParticle(particleAnchor(lander));
     ASSERT_EQ(slot(0).active, 1);
     ASSERT_EQ(slot(0).life, 30);
     for (int update = 1; update <= 30; ++update) {
@@ -66,7 +66,7 @@ TEST_F(Particles, SpawnTakesTheFirstFreeSlot) {
             slot(i).active = 1;
             slot(i).life = 7;
         }
-        spawnParticle();
+        spawnParticle(particleAnchor(lander));
         for (int i = 0; i < PARTICLE_POOL; ++i) {
             const bool busy = std::find(c.busy.begin(), c.busy.end(), i) != c.busy.end();
             if (i == c.want) {
@@ -151,7 +151,7 @@ TEST_F(Particles, ScrollAttachRules) {
         lander.velY = c.velY;
         Particle& p = slot(0);
         p = {100, 100, 0.02f, -0.04f, 1, c.life, 0};
-        updateParticles();
+        updateParticles(particleAnchor(lander));
         // Free particles move by -25 v; carried ones also by minus the lander's velocity.
         const float mx = 25 * 0.02f, my = 25 * -0.04f;
         EXPECT_EQ(p.x, 100 - (c.dx == 0 ? mx : c.velX + mx))

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/bindings.h"
+#include "platform/input/bindings.h"
 #include "platform/kit.h"
-#include "platform/platform_internal.h"
-#include "platform/run_options.h"
-#include "platform/settings.h"
-#include "platform/trace.h"
+#include "platform/system/run_options.h"
+#include "platform/desktop/settings.h"
+#include "platform/system/trace.h"
 #include "temp_dir.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/run_options.h"
-#include "platform/trace.h"
+#include "platform/system/run_options.h"
+#include "platform/system/trace.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

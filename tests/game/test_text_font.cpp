@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "platform/font_glyphs.h"
-#include "platform/gfx_blend.h"
+#include "platform/render/font_glyphs.h"
+#include "platform/render/gfx_blend.h"
 #include "platform/kit.h"
 
 namespace {

@@ -27,7 +27,7 @@
 
 #include "level/level_world.h"
 #include "platform/kit.h"
-#include "platform/run_options.h"
+#include "platform/system/run_options.h"
 #include "play/lander.h"
 #include "play/play_frame.h"
 #include "shell/menu.h"

@@ -1,0 +1,50 @@
+// The desktop around the game: the window and its pacing, message boxes,
+// notices, the player's settings and the run's start and end.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+
+// Shows the finished frame; paces to 60 frames per second (never waits when
+// late, never skips). Headless runs do not wait.
+void gfxSyncFrame();
+void sysWaitVblank();       // wait for the next display refresh (no wait headless)
+void sysSleepMs(int ms);    // no wait headless
+
+enum MbAction { MB_NONE = 0, MB_OK = 1, MB_CANCEL = 2, MB_YES = 3, MB_NO = 4, MB_QUIT = 5 };
+struct MbButton {
+    uint32_t key;    // PAD_CROSS, PAD_TRIANGLE, ...
+    MbAction action;
+};
+// Modal box drawn into the framebuffer. Returns the chosen action; a chosen
+// Quit exits the program with status 0. Returns MB_NONE when the quit
+// request arrives while it waits.
+int sysMessageBox(const std::string& text, const std::string& title,
+                  std::initializer_list<MbButton> buttons);
+// The fatal box: prints to stderr, shows the box, exits with status 1.
+void sysFatal(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Player settings that last between runs (settings.ini in the user's config
+// folder). Scripted and headless runs get the defaults unless --config-dir
+// names a folder.
+struct GameSettings {
+    bool effects = true;          // "Sound FX"
+    bool music = true;            // "BackGround Music"
+    bool particles = true;        // "Particle System"
+    bool reduceFlashing = false;  // the dark-cave veil eases instead of flickering
+    bool operator==(const GameSettings&) const = default;
+};
+const GameSettings& sysGameSettings();
+// Records the options as they are now; settings.ini is rewritten only when
+// they differ from what it holds.
+void sysStoreGameSettings(const GameSettings& s);
+
+// Brief feedback for the player drawn over the picture in the window only
+// (never into the framebuffer); nothing in headless runs.
+void sysShowNotice(const std::string& text);
+// The handler of the screenshot key, which is not a pad button: it works in
+// any loop and never answers a message box.
+void sysSetScreenshotHandler(void (*handler)());

@@ -1,0 +1,150 @@
+// Run-wide services: start and end of the platform, the quit request, the
+// exit, the random seed and the per-pass hooks of the command line.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_internal.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/runtime.h"
+#include "platform/desktop/settings.h"
+#include "platform/desktop/window.h"
+#include "platform/input/bindings.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/system/run_options.h"
+#include "platform/system/system.h"
+#include "platform/system/trace.h"
+
+namespace {
+bool gSdlStarted = false;
+bool gShutDown = false;
+
+extern "C" void onSignal(int) { sysQuitRequested = 1; }
+
+std::string executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    return exe.parent_path().string();
+}
+
+// The user's data folder: --user-dir, or for an interactive run
+// $XDG_DATA_HOME/tuklander (~/.local/share/tuklander). Scripted and headless
+// runs without --user-dir keep their data in the game folder and never touch
+// the user's home.
+std::string defaultUserDir(const RunOptions& o) {
+    if (o.headless || !o.inputScript.empty()) return "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tuklander";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/tuklander";
+    return "";
+}
+
+// An installed game finds its folder beside the executable's bin/ as
+// share/tuklander; a build tree stages it beside the executable as gamedir.
+std::string defaultGameDir() {
+    const std::string exe = executableDir();
+    std::error_code ec;
+    const std::string installed = exe + "/../share/tuklander";
+    if (std::filesystem::exists(installed + "/gam.cfg", ec))
+        return std::filesystem::path(installed).lexically_normal().string();
+    return exe + "/gamedir";
+}
+
+void loadScript(const std::string& path) {
+    if (!std::ifstream(path, std::ios::binary)) {
+        std::fprintf(stderr, "tuklander: cannot read the input script %s\n", path.c_str());
+        std::exit(2);
+    }
+    std::string err;
+    if (!inputStreamScript(path, &err)) {
+        std::fprintf(stderr, "tuklander: %s: %s\n", path.c_str(), err.c_str());
+        std::exit(2);
+    }
+}
+}  // namespace
+
+void platformInit() {
+    sysSetShutdownHook(platformShutdown);
+    RunOptions& o = runOptionsMutable();
+    if (o.gameDir.empty()) o.gameDir = defaultGameDir();
+    if (o.userDir.empty()) o.userDir = defaultUserDir(o);
+    if (o.msRoot.empty()) o.msRoot = (o.userDir.empty() ? o.gameDir : o.userDir) + "/ms0";
+    const std::string settingsProblem = settingsLoad();
+    if (!settingsProblem.empty()) platformNotice(settingsProblem);
+    if (o.printBindings) {
+        std::fputs(bindFormat(settingsCurrent().bindings).c_str(), stdout);
+        std::exit(0);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
+    std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
+
+    if (!o.tracePath.empty()) traceOpen(o.tracePath);
+    if (!o.inputScript.empty())
+        loadScript(o.inputScript);
+    else
+        inputSetScript({}, false);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    if (!o.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+            std::fprintf(stderr, "tuklander: cannot start SDL: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        gSdlStarted = true;
+        windowInit();
+    }
+}
+
+void platformConfigureForTests(const std::string& gameDir, const std::string& msRoot,
+                               const std::vector<uint32_t>& script) {
+    sysSetShutdownHook(platformShutdown);
+    RunOptions& o = runOptionsMutable();
+    o = RunOptions{};
+    o.headless = true;
+    o.gameDir = gameDir;
+    o.msRoot = msRoot;
+    const std::string settingsProblem = settingsLoad();
+    if (!settingsProblem.empty()) platformNotice(settingsProblem);
+    inputSetScript(script, true);
+    sysQuitRequested = 0;
+    traceSetPass(0);
+    gShutDown = false;
+}
+
+void platformEndPass(int pass) {
+    const RunOptions& o = runOptions();
+    for (const auto& [n, path] : o.pngAt) {
+        std::string why;
+        if (n == pass &&
+            !writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0, &why))
+            std::fprintf(stderr, "tuklander: cannot write %s: %s\n", path.c_str(), why.c_str());
+    }
+    if (o.frames >= 0 && pass >= o.frames) sysQuitRequested = 1;
+}
+
+void platformShutdown() {
+    if (gShutDown) return;
+    gShutDown = true;
+    audioShutdown();
+    inputFlushRecording();
+    traceClose();
+    windowShutdown();
+    if (gSdlStarted) SDL_Quit();
+    gSdlStarted = false;
+}
+
+
+void sysShowNotice(const std::string& text) { platformNotice(text); }

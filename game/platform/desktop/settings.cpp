@@ -1,0 +1,247 @@
+// settings.ini: reading, writing and where it lives.
+#include "platform/desktop/settings.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/system/run_options.h"
+#include "platform/system/system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+
+namespace {
+Settings gSettings;
+bool gLoadedClean = true;
+std::string gSavedText;  // what settings.ini holds, to skip writes that change nothing
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    const size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+}
+
+std::vector<std::string> splitList(const std::string& v) {
+    std::vector<std::string> out;
+    std::string item;
+    std::istringstream in(v);
+    while (std::getline(in, item, ',')) out.push_back(trim(item));
+    if (out.size() == 1 && out[0].empty()) out.clear();  // "CROSS =" binds nothing
+    return out;
+}
+
+bool parseOnOff(const std::string& v, bool& out) {
+    const std::string l = lower(v);
+    if (l == "on" || l == "true" || l == "yes" || l == "1") return out = true, true;
+    if (l == "off" || l == "false" || l == "no" || l == "0") return out = false, true;
+    return false;
+}
+
+const char* onOff(bool b) { return b ? "on" : "off"; }
+
+// $NAME when it is an absolute path, else $HOME/fallback; empty without either.
+std::string xdgDir(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    if (v && v[0] == '/') return v;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/" + fallback;
+    return "";
+}
+
+bool writeAtomically(const std::string& path, const std::string& text, std::string& err) {
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return err = std::strerror(errno), false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
+                    ::fsync(::fileno(f)) == 0;
+    const int why = errno;
+    if (std::fclose(f) != 0 || !ok) {
+        err = std::strerror(ok ? errno : why);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = std::strerror(errno);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool settingsParse(const std::string& text, Settings& out, std::vector<std::string>& errors) {
+    const size_t errorsBefore = errors.size();
+    std::istringstream in(text);
+    std::string raw, section;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        errors.push_back("settings.ini line " + std::to_string(lineNo) + ": " + what);
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const std::string line = trim(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const std::string name = line.back() == ']' ? lower(trim(line.substr(1, line.size() - 2))) : "";
+            if (name == "keys" || name == "controller" || name == "game" || name == "window") {
+                section = name;
+            } else {
+                fail("unknown section '" + line + "'");
+                section = "?";  // its lines are skipped without more messages
+            }
+            continue;
+        }
+        if (section == "?") continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            fail("expected NAME = VALUE, not '" + line + "'");
+            continue;
+        }
+        const std::string key = trim(line.substr(0, eq));
+        const std::string value = trim(line.substr(eq + 1));
+        if (section.empty()) {
+            fail("'" + key + "' comes before any [section]");
+            continue;
+        }
+        if (section == "keys" || section == "controller") {
+            const int action = bindActionFromName(key);
+            if (action < 0) {
+                fail("unknown button '" + key + "'");
+                continue;
+            }
+            const bool keys = section == "keys";
+            if (!keys && bindActionPadBit(action) == 0) {
+                fail(key + " can only be bound to keys");
+                continue;
+            }
+            std::vector<int> codes;
+            bool good = true;
+            for (const std::string& name : splitList(value)) {
+                const int code = keys ? bindKeyFromName(name) : bindButtonFromName(name);
+                if (code < 0) {
+                    fail(std::string(keys ? "unknown key '" : "unknown controller button '") + name +
+                         "'; " + key + " keeps its default");
+                    good = false;
+                    break;
+                }
+                codes.push_back(code);
+            }
+            if (good) (keys ? out.bindings.keys : out.bindings.buttons)[action] = codes;
+            continue;
+        }
+        const std::string k = lower(key);
+        bool flag = false;
+        if (section == "game") {
+            bool* target = k == "effects"           ? &out.game.effects
+                           : k == "music"           ? &out.game.music
+                           : k == "particles"       ? &out.game.particles
+                           : k == "reduce_flashing" ? &out.game.reduceFlashing
+                                                    : nullptr;
+            if (!target) {
+                fail("unknown setting '" + key + "' in [game]");
+            } else if (!parseOnOff(value, flag)) {
+                fail(key + " must be on or off, not '" + value + "'");
+            } else {
+                *target = flag;
+            }
+        } else if (k == "scale") {
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < 1 || n > kMaxWindowScale)
+                fail("scale must be a whole number from 1 to " + std::to_string(kMaxWindowScale) +
+                     ", not '" + value + "'");
+            else
+                out.windowScale = int(n);
+        } else if (k == "fullscreen") {
+            if (!parseOnOff(value, flag))
+                fail("fullscreen must be on or off, not '" + value + "'");
+            else
+                out.fullscreen = flag;
+        } else {
+            fail("unknown setting '" + key + "' in [window]");
+        }
+    }
+    return errors.size() == errorsBefore;
+}
+
+std::string settingsFormat(const Settings& s) {
+    std::string out =
+        "# Tuk Lander settings. The game rewrites this file when an option changes.\n"
+        "# Several keys or buttons per line, separated by commas; key names as SDL\n"
+        "# spells them (X, Space, Backspace, Return, Left, F12, ...); controller\n"
+        "# buttons by position (South, East, West, North, LeftShoulder, DpadUp, ...).\n\n";
+    out += bindFormat(s.bindings);
+    out += "\n[game]\n";
+    out += std::string("effects = ") + onOff(s.game.effects) + "\n";
+    out += std::string("music = ") + onOff(s.game.music) + "\n";
+    out += std::string("particles = ") + onOff(s.game.particles) + "\n";
+    out += std::string("reduce_flashing = ") + onOff(s.game.reduceFlashing) + "\n";
+    out += "\n[window]\n";
+    out += "scale = " + std::to_string(s.windowScale) + "\n";
+    out += std::string("fullscreen = ") + onOff(s.fullscreen) + "\n";
+    return out;
+}
+
+std::string settingsDir() {
+    const RunOptions& o = runOptions();
+    if (!o.configDir.empty()) return o.configDir;
+    if (o.headless || !o.inputScript.empty()) return "";
+    const std::string base = xdgDir("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? "" : base + "/tuklander";
+}
+
+std::string settingsLoad() {
+    gSettings = Settings{};
+    gLoadedClean = true;
+    gSavedText.clear();
+    const std::string dir = settingsDir();
+    if (dir.empty()) return "";
+    std::ifstream in(dir + "/settings.ini", std::ios::binary);
+    if (!in) return "";  // first run: written when something changes
+    std::stringstream ss;
+    ss << in.rdbuf();
+    gSavedText = ss.str();
+    std::vector<std::string> errors;
+    gLoadedClean = settingsParse(gSavedText, gSettings, errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "tuklander: %s\n", e.c_str());
+    if (errors.empty()) return "";
+    return errors.size() == 1 ? errors[0]
+                              : errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)";
+}
+
+Settings& settingsCurrent() { return gSettings; }
+
+void settingsSave() {
+    const std::string dir = settingsDir();
+    if (dir.empty() || !gLoadedClean) return;
+    const std::string text = settingsFormat(gSettings);
+    if (text == gSavedText) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string err;
+    if (!writeAtomically(dir + "/settings.ini", text, err)) {
+        std::fprintf(stderr, "tuklander: cannot write %s/settings.ini: %s\n", dir.c_str(), err.c_str());
+        return;
+    }
+    gSavedText = text;
+}
+
+const GameSettings& sysGameSettings() { return gSettings.game; }
+
+void sysStoreGameSettings(const GameSettings& s) {
+    if (s == gSettings.game) return;
+    gSettings.game = s;
+    settingsSave();
+}

@@ -1,0 +1,39 @@
+// settings.ini: the bindings, the game's options and the window, kept in the
+// user's config folder between runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/input/bindings.h"
+
+struct Settings {
+    Bindings bindings = defaultBindings();
+    GameSettings game;
+    int windowScale = 2;  // whole multiples of 480 x 272
+    bool fullscreen = false;
+};
+
+constexpr int kMaxWindowScale = 8;
+
+// Reads settings.ini text over `out` (which starts as the defaults). A line
+// that cannot be used is skipped, whatever it set keeps its default, and
+// `errors` gets one message naming the line, e.g.
+// "settings.ini line 7: unknown key 'Spcae'". Returns true when all was good.
+bool settingsParse(const std::string& text, Settings& out, std::vector<std::string>& errors);
+// The whole file for these settings.
+std::string settingsFormat(const Settings& s);
+
+// The folder settings.ini lives in: --config-dir, or for interactive runs
+// $XDG_CONFIG_HOME/tuklander (~/.config/tuklander); empty when the run keeps
+// to the defaults.
+std::string settingsDir();
+// Loads settings.ini from settingsDir() (defaults when there is none). Errors
+// go to standard error; the result sums them up in one line for a notice
+// (empty when there were none), which the caller shows.
+std::string settingsLoad();
+Settings& settingsCurrent();
+// Writes settings.ini (atomically) when the folder is in use and the file
+// loaded without errors, so a broken hand edit is never overwritten.
+void settingsSave();

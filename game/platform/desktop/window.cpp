@@ -1,0 +1,321 @@
+// The SDL window: shows the 480x272 framebuffer scaled by whole numbers and
+// letterboxed, gathers keyboard and game-controller input, and paces frames.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_internal.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/settings.h"
+#include "platform/desktop/window.h"
+#include "platform/input/bindings.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/system/run_options.h"
+#include "platform/system/system.h"
+
+namespace {
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<SDL_GameController*> controllers;
+    bool fullscreen = false;
+    bool focused = true;
+    bool minimised = false;
+    void (*screenshot)() = nullptr;
+    std::string pendingNotice;  // shown once the window is open
+};
+WindowState gWin;
+
+constexpr const char* kTitle = "Tuk Lander";
+
+// The same picture as the installed icons, from the game folder; read without
+// the file trace so a windowed run traces like a headless one.
+void windowSetIcon(SDL_Window* w) {
+    std::ifstream in(runOptions().gameDir + "/icons/tuklander-48.png", std::ios::binary);
+    if (!in) return;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image* img = gfxLoadImageFromMemory(bytes.data(), bytes.size(), PF_8888);
+    if (!img) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
+                                                        img->width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (s) {
+        SDL_SetWindowIcon(w, s);
+        SDL_FreeSurface(s);
+    }
+    gfxDeleteImage(img);
+}
+
+void applyFullscreen() {
+    SDL_SetWindowFullscreen(gWin.window, gWin.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The pointer has nothing to do in the game; in a window it stays so the
+    // player can reach the window's frame.
+    SDL_ShowCursor(gWin.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void toggleFullscreen() {
+    gWin.fullscreen = !gWin.fullscreen;
+    applyFullscreen();
+    settingsCurrent().fullscreen = gWin.fullscreen;
+    settingsSave();
+}
+
+// The largest whole scale of the picture that fits the window.
+void rememberWindowScale() {
+    if (gWin.fullscreen || gWin.minimised) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWin.window, &w, &h);
+    const int scale = std::clamp(std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT), 1, kMaxWindowScale);
+    settingsCurrent().windowScale = scale;
+}
+
+std::string controllerName(SDL_GameController* c) {
+    const char* n = SDL_GameControllerName(c);
+    return n ? n : "Controller";
+}
+
+void openController(int index) {
+    if (!SDL_IsGameController(index)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(index);
+    if (!c) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (SDL_GameController* o : gWin.controllers) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(o)) == id) {
+            SDL_GameControllerClose(c);  // already open (start-up scan and its added event)
+            return;
+        }
+    }
+    gWin.controllers.push_back(c);
+}
+
+void closeController(SDL_JoystickID id) {
+    for (auto it = gWin.controllers.begin(); it != gWin.controllers.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            platformNotice("Controller lost: " + controllerName(*it));
+            SDL_GameControllerClose(*it);
+            gWin.controllers.erase(it);
+            return;
+        }
+    }
+}
+
+// Vertical sync only where the display refreshes at least 60 times a second:
+// presenting then waits at most one refresh, and the clock keeps passes at 60
+// a second. On a slower display it would hold every pass to the display's rate.
+bool useVsync() {
+    SDL_DisplayMode mode{};
+    return SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 60;
+}
+
+void handleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: gWin.focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: gWin.focused = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: gWin.minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: gWin.minimised = false; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowScale(); break;
+    default: break;
+    }
+}
+}  // namespace
+
+bool windowOpen() { return gWin.window != nullptr; }
+
+namespace {
+const LiveController kLiveController{windowPumpEvents, windowLiveButtons};
+}
+
+void windowInit() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Controller buttons by position, not by the label printed on them: the
+    // south button is Cross on every make.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    const Settings& settings = settingsCurrent();
+    const int scale = settings.windowScale;
+    gWin.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!gWin.window) {
+        std::fprintf(stderr, "tuklander: cannot open a window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    windowSetIcon(gWin.window);
+    SDL_SetWindowMinimumSize(gWin.window, SCREEN_WIDTH, SCREEN_HEIGHT);
+    const Uint32 vsync = useVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
+    gWin.renderer = SDL_CreateRenderer(gWin.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!gWin.renderer) gWin.renderer = SDL_CreateRenderer(gWin.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!gWin.renderer) {
+        std::fprintf(stderr, "tuklander: cannot create a renderer: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_RenderSetLogicalSize(gWin.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+    SDL_RenderSetIntegerScale(gWin.renderer, SDL_TRUE);
+    // 0xAABBGGRR words are ABGR8888 in SDL's packed notation.
+    gWin.texture = SDL_CreateTexture(gWin.renderer, SDL_PIXELFORMAT_ABGR8888,
+                                     SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    gWin.fullscreen = settings.fullscreen;
+    if (gWin.fullscreen) applyFullscreen();
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+    if (!gWin.pendingNotice.empty()) noticeShow(gWin.pendingNotice);
+    gWin.pendingNotice.clear();
+    inputSetLiveController(&kLiveController);
+}
+
+void windowShutdown() {
+    inputSetLiveController(nullptr);
+    if (gWin.window) settingsSave();  // the window scale, if it changed
+    noticeShutdown();
+    for (auto* c : gWin.controllers) SDL_GameControllerClose(c);
+    gWin.controllers.clear();
+    if (gWin.texture) SDL_DestroyTexture(gWin.texture);
+    if (gWin.renderer) SDL_DestroyRenderer(gWin.renderer);
+    if (gWin.window) SDL_DestroyWindow(gWin.window);
+    gWin = WindowState{};
+}
+
+void windowPresent(const uint32_t* frame) {
+    if (!gWin.window) return;
+    SDL_UpdateTexture(gWin.texture, nullptr, frame, SCREEN_WIDTH * 4);
+    SDL_SetRenderDrawColor(gWin.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gWin.renderer);
+    SDL_RenderCopy(gWin.renderer, gWin.texture, nullptr, nullptr);
+    noticeDraw(gWin.renderer);
+    SDL_RenderPresent(gWin.renderer);
+}
+
+SDL_Renderer* windowRenderer() { return gWin.renderer; }
+
+void platformNotice(const std::string& text) {
+    if (runOptions().headless) return;
+    if (gWin.window)
+        noticeShow(text);
+    else
+        gWin.pendingNotice = text;
+}
+
+void sysSetScreenshotHandler(void (*handler)()) { gWin.screenshot = handler; }
+
+void windowPumpEvents() {
+    if (!gWin.window) return;
+    const Bindings& b = settingsCurrent().bindings;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: sysQuitRequested = 1; break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const int sc = e.key.keysym.scancode;
+            const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+            if (bindKeyIs(b, sc, BA_FULLSCREEN) || (enter && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
+            if (bindKeyIs(b, sc, BA_SCREENSHOT) && gWin.screenshot) gWin.screenshot();
+            break;
+        }
+        case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
+        case SDL_CONTROLLERDEVICEADDED: {
+            const size_t before = gWin.controllers.size();
+            openController(e.cdevice.which);
+            if (gWin.controllers.size() > before)
+                platformNotice("Controller connected: " + controllerName(gWin.controllers.back()));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
+        default: break;
+        }
+    }
+}
+
+bool windowUnfocused() { return gWin.window && (!gWin.focused || gWin.minimised); }
+
+void windowHoldWhileUnfocused() {
+    if (!windowUnfocused() || runOptions().headless) return;
+    audioDevicePause(true);
+    while (windowUnfocused() && !sysQuitRequested) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        windowPumpEvents();
+        if (!gWin.minimised) windowPresent(gfxShownFrame());  // keeps the notice fading
+    }
+    audioDevicePause(false);
+    // The time spent away is not made up with a burst of passes.
+    pacingReset();
+}
+
+uint32_t windowLiveButtons() {
+    if (!gWin.window) return 0;
+    const Bindings& bindings = settingsCurrent().bindings;
+    int numKeys = 0;
+    const Uint8* k = SDL_GetKeyboardState(&numKeys);
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    uint32_t b = bindPadFromKeyboard(bindings, k, numKeys, alt);
+    for (SDL_GameController* c : gWin.controllers) {
+        b |= bindPadFromController(bindings, [c](int btn) {
+            return SDL_GameControllerGetButton(c, SDL_GameControllerButton(btn)) != 0;
+        });
+        constexpr Sint16 kDead = 16000;
+        const Sint16 ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        const Sint16 ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        if (ax < -kDead) b |= PAD_LEFT;
+        if (ax > kDead) b |= PAD_RIGHT;
+        if (ay < -kDead) b |= PAD_UP;
+        if (ay > kDead) b |= PAD_DOWN;
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------- pacing
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+Clock::time_point gNextFrame{};
+bool gPacingStarted = false;
+}  // namespace
+
+void pacingReset() { gPacingStarted = false; }
+
+void pacingWaitNextFrame() {
+    const auto now = Clock::now();
+    if (!gPacingStarted) {
+        gPacingStarted = true;
+        gNextFrame = now + kFramePeriod;
+        return;
+    }
+    if (now < gNextFrame) {
+        std::this_thread::sleep_until(gNextFrame);
+        gNextFrame += kFramePeriod;
+    } else {
+        // A late frame does not wait and does not try to catch up.
+        gNextFrame = now + kFramePeriod;
+    }
+}
+
+void gfxSyncFrame() {
+    // Mixes on this thread only when no audio device is running (headless
+    // runs, or a device that failed to open), so music and captures go on.
+    audioHeadlessPump(735);
+    if (runOptions().headless) return;
+    pacingWaitNextFrame();
+    windowPresent(gfxShownFrame());
+    windowPumpEvents();
+    windowHoldWhileUnfocused();
+}
+
+void sysWaitVblank() {
+    if (runOptions().headless) return;
+    windowHoldWhileUnfocused();
+    pacingWaitNextFrame();
+}
+
+void sysSleepMs(int ms) {
+    if (runOptions().headless || ms <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

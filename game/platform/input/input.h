@@ -1,0 +1,70 @@
+// The controller: the pad record the game reads once a pass, and where its
+// samples come from (a script, a recording's source, the live devices).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+
+// ---------------------------------------------------------------------------
+// Controller
+enum PadButton : uint32_t {
+    PAD_SELECT = 0x1,
+    PAD_START = 0x8,
+    PAD_UP = 0x10,
+    PAD_RIGHT = 0x20,
+    PAD_DOWN = 0x40,
+    PAD_LEFT = 0x80,
+    PAD_L = 0x100,
+    PAD_R = 0x200,
+    PAD_TRIANGLE = 0x1000,
+    PAD_CIRCLE = 0x2000,
+    PAD_CROSS = 0x4000,
+    PAD_SQUARE = 0x8000,
+};
+
+struct PadKeys {
+    uint32_t held = 0, pressed = 0, released = 0;
+    int repeatDelay = 0, repeatInterval = 0;  // samples; interval 0 = no auto-repeat
+    uint32_t repeatMask = PAD_UP | PAD_RIGHT | PAD_DOWN | PAD_LEFT | PAD_L | PAD_R;
+    int repeatCounter = 0;  // samples the button set has stayed unchanged
+};
+extern PadKeys padKeys;
+
+// One controller sample (live, scripted or replayed) into padKeys.
+void padReadKeys();
+// The auto-repeat rule applied to a new raw sample (exposed for tests).
+void padApplySample(PadKeys& pad, uint32_t newHeld);
+
+
+// Controller samples: scripted, live, recorded.
+// A whole script text expanded into samples (small texts: tests).
+bool inputParseScript(const std::string& text, std::vector<uint32_t>& out, std::string* err);
+// The script file at path as the sample source, read a line at a time as the
+// game asks; nothing is expanded in memory. Every line is checked first:
+// false, with err naming the first bad line, when one is malformed.
+bool inputStreamScript(const std::string& path, std::string* err);
+std::string inputFormatSample(uint32_t buttons);
+uint32_t inputNextSample();  // the next sample for padReadKeys
+void inputSetScript(std::vector<uint32_t> samples, bool scripted);
+void inputFlushRecording();
+// False in headless runs with no script: nobody can answer a message box.
+bool inputCanAnswer();
+
+// The live devices, as the window layer sees them: it registers how to pump
+// its events and which buttons keyboard and controllers hold now while a
+// window is open, and clears it (nullptr) when the window closes.
+struct LiveController {
+    void (*pumpEvents)();
+    uint32_t (*heldButtons)();
+};
+void inputSetLiveController(const LiveController* live);
+// Lets the window layer handle its events when no sample is being read (a
+// no-op without a window).
+void inputPumpLiveEvents();
+
+// Tools: controller samples computed by a function instead of read from the
+// devices or a script (recorded like live samples).
+void platformSetSampleProvider(std::function<uint32_t()> provider);

@@ -1,0 +1,271 @@
+// Controller samples from a script, from the live devices, and the recording
+// of live samples in the script format (so a recording replays with --input).
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/system/run_options.h"
+#include "platform/system/system.h"
+
+namespace {
+struct ButtonName {
+    const char* name;
+    uint32_t bit;
+};
+constexpr ButtonName kButtons[] = {
+    {"CROSS", PAD_CROSS}, {"CIRCLE", PAD_CIRCLE}, {"SQUARE", PAD_SQUARE}, {"TRIANGLE", PAD_TRIANGLE},
+    {"L", PAD_L},         {"R", PAD_R},           {"START", PAD_START},   {"SELECT", PAD_SELECT},
+    {"UP", PAD_UP},       {"DOWN", PAD_DOWN},     {"LEFT", PAD_LEFT},     {"RIGHT", PAD_RIGHT},
+};
+
+struct InputState {
+    bool scripted = false;
+    std::vector<uint32_t> script;
+    size_t next = 0;
+    // A script file, read a line at a time as samples are asked for.
+    std::unique_ptr<std::istream> stream;
+    std::string streamName;
+    int streamLine = 0;
+    uint32_t streamButtons = 0;
+    uint64_t streamLeft = 0;  // samples of streamButtons still to give
+    std::function<uint32_t()> provider;
+    // Recording: run-length pairs of (buttons, count).
+    std::vector<std::pair<uint32_t, long long>> recorded;
+};
+InputState gInput;
+// The window's keyboard and controllers while a window is open. Kept apart
+// from gInput: a new script does not close the window.
+const LiveController* gLive = nullptr;
+
+// Longer lines are refused rather than read into memory without end (a
+// comment may be longer: it is skipped as it is read).
+constexpr size_t kMaxScriptLine = 4096;
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Reads one line without its comment; false at the end of the input. A line
+// whose text before any '#' is longer than kMaxScriptLine sets tooLong.
+bool readScriptLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool comment = false, any = false;
+    for (int c; (c = in.get()) != EOF;) {
+        any = true;
+        if (c == '\n') return true;
+        if (comment) continue;
+        if (c == '#') {
+            comment = true;
+        } else if (line.size() < kMaxScriptLine) {
+            line.push_back(char(c));
+        } else {
+            tooLong = true;
+        }
+    }
+    return any;
+}
+
+// One line's buttons and repeat count (0 for a blank or comment line).
+bool parseScriptLine(const std::string& text, bool tooLong, uint32_t& buttons, uint64_t& count,
+                     std::string& err) {
+    buttons = 0;
+    count = 0;
+    if (tooLong) {
+        err = "longer than " + std::to_string(kMaxScriptLine) + " characters";
+        return false;
+    }
+    std::string line = trim(text);
+    if (line.empty()) return true;
+    count = 1;
+    const auto sp = line.find_last_of(" \t");
+    if (sp != std::string::npos) {
+        const std::string rep = trim(line.substr(sp + 1));
+        if (rep.size() >= 2 && (rep[0] == 'x' || rep[0] == 'X')) {
+            const char* first = rep.data() + 1;
+            const char* last = rep.data() + rep.size();
+            int64_t n = 0;
+            const auto [end, ec] = std::from_chars(first, last, n);
+            if (ec == std::errc::result_out_of_range && end == last &&
+                rep.find_first_not_of("0123456789", 1) == std::string::npos) {
+                err = "repeat '" + rep + "' is more than " +
+                      std::to_string(std::numeric_limits<int64_t>::max()) + " samples";
+                return false;
+            }
+            if (ec != std::errc() || end != last || n < 0 || rep[1] == '-') {
+                err = "bad repeat '" + rep + "'";
+                return false;
+            }
+            count = uint64_t(n);
+            line = trim(line.substr(0, sp));
+        }
+    }
+    if (line == "-") return true;
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t plus = line.find('+', start);
+        if (plus == std::string::npos) plus = line.size();
+        const std::string name = trim(line.substr(start, plus - start));
+        start = plus + 1;
+        bool found = false;
+        for (const auto& b : kButtons) {
+            if (name == b.name) {
+                buttons |= b.bit;
+                found = true;
+            }
+        }
+        if (!found) {
+            err = "unknown button '" + name + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks every line of a script without keeping any of it.
+bool checkScript(std::istream& in, std::string* err) {
+    std::string line, why;
+    bool tooLong = false;
+    uint32_t buttons = 0;
+    uint64_t count = 0;
+    for (int lineNo = 1; readScriptLine(in, line, tooLong); ++lineNo) {
+        if (!parseScriptLine(line, tooLong, buttons, count, why)) {
+            if (err) *err = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The next sample of the streamed script; false when it has run out.
+bool nextStreamedSample(uint32_t& buttons) {
+    InputState& s = gInput;
+    std::string line, why;
+    bool tooLong = false;
+    while (s.streamLeft == 0) {
+        if (!readScriptLine(*s.stream, line, tooLong)) return false;
+        ++s.streamLine;
+        if (!parseScriptLine(line, tooLong, s.streamButtons, s.streamLeft, why)) {
+            // Only when the file changed after it was checked.
+            std::fprintf(stderr, "tuklander: %s: line %d: %s\n", s.streamName.c_str(), s.streamLine,
+                         why.c_str());
+            sysExit(2);
+        }
+    }
+    --s.streamLeft;
+    buttons = s.streamButtons;
+    return true;
+}
+}  // namespace
+
+bool inputParseScript(const std::string& text, std::vector<uint32_t>& out, std::string* err) {
+    std::istringstream in(text);
+    if (!checkScript(in, err)) return false;
+    in.clear();
+    in.seekg(0);
+    std::string line, why;
+    bool tooLong = false;
+    uint32_t buttons = 0;
+    uint64_t count = 0;
+    while (readScriptLine(in, line, tooLong)) {
+        parseScriptLine(line, tooLong, buttons, count, why);
+        out.insert(out.end(), size_t(count), buttons);
+    }
+    return true;
+}
+
+bool inputStreamScript(const std::string& path, std::string* err) {
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in) {
+        if (err) *err = "cannot read the input script";
+        return false;
+    }
+    if (!checkScript(*in, err)) return false;
+    in->clear();
+    in->seekg(0);
+    inputSetScript({}, true);
+    gInput.stream = std::move(in);
+    gInput.streamName = path;
+    return true;
+}
+
+std::string inputFormatSample(uint32_t buttons) {
+    std::string s;
+    for (const auto& b : kButtons) {
+        if (buttons & b.bit) {
+            if (!s.empty()) s += '+';
+            s += b.name;
+        }
+    }
+    return s.empty() ? "-" : s;
+}
+
+void inputSetScript(std::vector<uint32_t> samples, bool scripted) {
+    gInput = InputState{};
+    gInput.script = std::move(samples);
+    gInput.scripted = scripted;
+}
+
+uint32_t inputNextSample() {
+    uint32_t buttons = 0;
+    if (gInput.provider) {
+        buttons = gInput.provider();
+    } else if (gInput.stream) {
+        if (!nextStreamedSample(buttons)) sysQuitRequested = 1;
+    } else if (gInput.scripted) {
+        if (gInput.next < gInput.script.size()) {
+            buttons = gInput.script[gInput.next++];
+        } else {
+            sysQuitRequested = 1;
+        }
+    } else if (gLive) {
+        buttons = gLive->heldButtons();
+    }
+    if (!runOptions().recordPath.empty()) {
+        if (!gInput.recorded.empty() && gInput.recorded.back().first == buttons)
+            ++gInput.recorded.back().second;
+        else
+            gInput.recorded.emplace_back(buttons, 1);
+    }
+    return buttons;
+}
+
+bool inputCanAnswer() { return gInput.provider || gInput.scripted || gLive; }
+
+void inputSetLiveController(const LiveController* live) { gLive = live; }
+
+void inputPumpLiveEvents() {
+    if (gLive) gLive->pumpEvents();
+}
+
+void platformSetSampleProvider(std::function<uint32_t()> provider) {
+    gInput.provider = std::move(provider);
+}
+
+void inputFlushRecording() {
+    const std::string& path = runOptions().recordPath;
+    if (path.empty()) return;
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "tuklander: cannot write the recording %s\n", path.c_str());
+        return;
+    }
+    std::fputs("# Tuk Lander controller recording\n", f);
+    for (const auto& [buttons, count] : gInput.recorded) {
+        if (count == 1)
+            std::fprintf(f, "%s\n", inputFormatSample(buttons).c_str());
+        else
+            std::fprintf(f, "%s x%lld\n", inputFormatSample(buttons).c_str(), count);
+    }
+    std::fclose(f);
+}

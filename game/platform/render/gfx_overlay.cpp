@@ -1,0 +1,118 @@
+// Covers: what the game draws over the whole scene the same way every frame
+// (a dark cave's veil: a translucent fill and a picture). Their fills and
+// straight picture draws are kept until the cover ends; if they are the
+// ones the buffer holds from its last frame, over the same backdrop, the
+// blocks nothing was drawn on since are left as they are and the cover is
+// drawn only over the rest. Anything else drawn inside a cover first draws
+// what was kept, in order, the ordinary way.
+#include <algorithm>
+#include <utility>
+
+#include "platform/render/gfx_blend.h"
+#include "platform/render/image_opacity.h"
+#include "platform/render/render.h"
+#include "platform/system/system.h"
+
+namespace gfx {
+
+namespace {
+OverlayKey ops;
+
+OverlayOp withState(OverlayOp op) {
+    op.alphaMode = state.alphaMode;
+    op.alphaCoef = state.alphaCoef;
+    op.clipX0 = state.clipX0;
+    op.clipY0 = state.clipY0;
+    op.clipX1 = state.clipX1;
+    op.clipY1 = state.clipY1;
+    return op;
+}
+
+// The same cover over the same backdrop gives the same pixels: the same
+// operations, each picture still the one classified then.
+bool sameCover(const OverlayKey& a, const OverlayKey& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i] == b[i])) return false;
+        if (a[i].kind == OverlayOp::IMAGE && a[i].generation == 0) return false;
+    }
+    return true;
+}
+
+// Draws op over the blocks not in skip (per row; nullptr: everywhere),
+// clipping it to each run of blocks in turn.
+void draw(const OverlayOp& op, const uint16_t* skip) {
+    const RenderState saved = state;
+    state.alphaMode = op.alphaMode;
+    state.alphaCoef = op.alphaCoef;
+    int top = op.clipY0, bottom = op.clipY1;
+    if (op.kind == OverlayOp::FILL) {
+        top = op.y0;
+        bottom = op.y1;
+    }
+    auto allowedAt = [&](int y) { return skip ? ~unsigned(skip[y]) & kAllBlocks : kAllBlocks; };
+    for (int y = top; y <= bottom;) {
+        // Rows that allow the same blocks are drawn together.
+        const unsigned allowed = allowedAt(y);
+        int last = y;
+        while (last < bottom && allowedAt(last + 1) == allowed) ++last;
+        forEachBlockRun(allowed, [&](int c0, int c1) {
+            if (op.kind == OverlayOp::FILL) {
+                const int x0 = std::max(op.x0, c0), x1 = std::min(op.x1, c1);
+                if (x0 <= x1)
+                    for (int r = y; r <= last; ++r) fillSpan(x0, x1, r, op.colour);
+            } else {
+                state.clipX0 = std::max(op.clipX0, c0);
+                state.clipX1 = std::min(op.clipX1, c1);
+                state.clipY0 = y;
+                state.clipY1 = last;
+                if (state.clipX0 <= state.clipX1) drawRecordedImage(op);
+            }
+        });
+        y = last + 1;
+    }
+    state = saved;
+}
+}  // namespace
+
+bool recordingCover = false;
+
+void recordFill(int x0, int y0, int x1, int y1, uint32_t colour) {
+    ops.push_back(withState({.kind = OverlayOp::FILL, .x0 = x0, .y0 = y0, .x1 = x1, .y1 = y1,
+                             .colour = colour}));
+}
+
+void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,
+                 int w, int h) {
+    ops.push_back(withState({.kind = OverlayOp::IMAGE, .img = img, .pixels = img->pixels.data(),
+                             .generation = std::as_const(*img).opacity.get().generation, .tx0 = tx0, .ty0 = ty0,
+                             .tx1 = tx1, .ty1 = ty1, .left = left, .top = top, .w = w, .h = h}));
+}
+
+void flushOverlay() {
+    recordingCover = false;
+    dropKeptCover();
+    const OverlayKey kept = std::move(ops);
+    ops.clear();
+    for (const OverlayOp& op : kept) draw(op, nullptr);
+}
+
+}  // namespace gfx
+
+void gfxBeginOverlay() {
+    if (gfx::recordingCover) gfx::flushOverlay();
+    if (!gfx::coverCanBeKept()) return;  // drawn as it comes
+    gfx::recordingCover = true;
+    gfx::ops.clear();
+}
+
+void gfxEndOverlay() {
+    if (!gfx::recordingCover) return;
+    gfx::recordingCover = false;
+    const bool same = gfx::sameCover(gfx::ops, gfx::keptCover());
+    gfx::beginCover(same);
+    const uint16_t* skip = same ? gfx::veiledRows() : nullptr;
+    for (const gfx::OverlayOp& op : gfx::ops) gfx::draw(op, skip);
+    gfx::endCover(std::move(gfx::ops));
+    gfx::ops.clear();
+}

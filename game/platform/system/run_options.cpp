@@ -1,0 +1,149 @@
+// The command line. Its options and the trace are a public interface that
+// tests and tools rely on: extend them, never change what an option means.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/system/run_options.h"
+#include "platform/system/system.h"
+
+namespace {
+RunOptions gOptions;
+
+const char* kHelp =
+    "Usage: tuklander [options]\n"
+    "\n"
+    "Tuk Lander: fly a small lander through caves, land on fuel platforms, take\n"
+    "every key and leave through the exit before the timer runs out.\n"
+    "\n"
+    "Options:\n"
+    "  --game-dir DIR     the game folder (\"data/\", \"logo/\", \"gam.cfg\", \"name.cfg\");\n"
+    "                     default: the folder the build staged beside the executable\n"
+    "  --ms-root DIR      the folder that stands for \"ms0:/\" (music in MUSIC, screenshots\n"
+    "                     in PICTURE); default: \"ms0\" in the user's data folder\n"
+    "  --user-dir DIR     the user's data folder (saved games, \"name.cfg\", \"ms0\"); reads\n"
+    "                     look there first, then in the game folder; writes go there.\n"
+    "                     Default: $XDG_DATA_HOME/tuklander; scripted (--input) and\n"
+    "                     headless runs have none and keep their data in the game folder\n"
+    "  --config-dir DIR   the folder of settings.ini (bindings, options, window);\n"
+    "                     default: $XDG_CONFIG_HOME/tuklander; scripted and headless\n"
+    "                     runs use the default settings\n"
+    "  --print-bindings   print the key and controller bindings in effect and exit\n"
+    "  --headless         no window and no audio device; passes run unpaced; sounds\n"
+    "                     still play through, 735 stereo frames per pass (mixed only\n"
+    "                     when --audio-out keeps them)\n"
+    "  --input FILE       scripted controller: every controller sample, in any loop\n"
+    "                     (message boxes and other modal screens included), takes the\n"
+    "                     next line. A line is \"-\" (nothing held) or button names joined\n"
+    "                     by \"+\" (CROSS CIRCLE SQUARE TRIANGLE L R START SELECT UP DOWN\n"
+    "                     LEFT RIGHT), optionally followed by \" xN\" to repeat it for N\n"
+    "                     samples; \"#\" starts a comment. When the script is used up, the\n"
+    "                     quit request is set.\n"
+    "  --record FILE      write the live controller samples in the same format (a\n"
+    "                     replay that --input plays back)\n"
+    "  --trace FILE       JSON Lines: one object per main-loop pass and one per event\n"
+    "  --png-at N=PATH    write the framebuffer as PNG at the end of pass N (repeatable)\n"
+    "  --audio-out PATH   write the mixed output as a 16-bit stereo 44100 Hz WAV\n"
+    "  --seed N           seed of the random numbers (default: the clock)\n"
+    "  --frames N         set the quit request after N passes\n"
+    "  --map FILE         play FILE as a single map right after start-up\n"
+    "  --difficulty N     difficulty for --map: 0 hard, 1 medium, 2 easy (default 2)\n"
+    "  --skip-intro       skip the start prompt and the sponsor logo\n"
+    "  --version          print the version and exit\n"
+    "  --help             show this text\n"
+    "\n"
+    "Controls (keyboard / game controller buttons by position):\n"
+    "  d-pad     arrow keys / d-pad or left stick\n"
+    "  Cross     X, Space or Z / south   (thrust, select)\n"
+    "  Circle    O or Backspace / east   (back)\n"
+    "  Square    S or A / west\n"
+    "  Triangle  T / north               (screenshot in play)\n"
+    "  L, R      Q, W / shoulders        (rotate)\n"
+    "  Start     Enter or Escape / Start (pause)\n"
+    "  Select    Tab / Back\n"
+    "  F12 takes a screenshot anywhere; F11 or Alt+Enter toggles fullscreen.\n"
+    "  Change them in settings.ini (see --print-bindings).\n";
+
+[[noreturn]] void usageError(const std::string& msg) {
+    std::fprintf(stderr, "tuklander: %s\nTry 'tuklander --help'.\n", msg.c_str());
+    std::exit(2);
+}
+
+long long parseNumber(const std::string& opt, const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) usageError(opt + " needs a whole number, not '" + text + "'");
+    return v;
+}
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    auto a = std::filesystem::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+}  // namespace
+
+const RunOptions& runOptions() { return gOptions; }
+RunOptions& runOptionsMutable() { return gOptions; }
+
+void platformParseArgs(int argc, char** argv) {
+    RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usageError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("tuklander %s\n", TUK_VERSION);
+            std::exit(0);
+        } else if (a == "--print-bindings") {
+            o.printBindings = true;
+        } else if (a == "--user-dir") {
+            o.userDir = absolute(value());
+        } else if (a == "--config-dir") {
+            o.configDir = absolute(value());
+        } else if (a == "--game-dir") {
+            o.gameDir = absolute(value());
+        } else if (a == "--ms-root") {
+            o.msRoot = absolute(value());
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--input") {
+            o.inputScript = value();
+        } else if (a == "--record") {
+            o.recordPath = value();
+        } else if (a == "--trace") {
+            o.tracePath = value();
+        } else if (a == "--png-at") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq + 1 >= v.size()) usageError("--png-at needs N=PATH");
+            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq))), v.substr(eq + 1));
+        } else if (a == "--audio-out") {
+            o.audioOut = value();
+        } else if (a == "--seed") {
+            o.seed = uint32_t(parseNumber(a, value()));
+            o.haveSeed = true;
+        } else if (a == "--frames") {
+            o.frames = parseNumber(a, value());
+        } else if (a == "--map") {
+            o.mapPath = absolute(value());
+        } else if (a == "--difficulty") {
+            const long long d = parseNumber(a, value());
+            if (d < 0 || d > 2) usageError("--difficulty must be 0 (hard), 1 (medium) or 2 (easy)");
+            o.difficulty = int(d);
+        } else if (a == "--skip-intro") {
+            o.skipIntro = true;
+        } else {
+            usageError("unknown option " + a);
+        }
+    }
+    gOptions = o;
+}

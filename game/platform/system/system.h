@@ -1,0 +1,84 @@
+// The system services of the kit: maths, random numbers, the quit request and
+// the exit, files and folders, and PNG output. The lowest area of the
+// platform: it includes no other.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+
+// ---------------------------------------------------------------------------
+// Maths
+float mathCosDeg(float angle, float radius);
+// A world or screen position as a whole pixel: (int)v, truncated towards
+// zero, for every v within +-2^30; beyond that the nearest end of the range,
+// and 0 for NaN. The plain conversion is undefined out of the int range, and
+// the margin leaves room for the sizes added to a position.
+constexpr int MAX_PIXEL_COORD = 1 << 30;
+constexpr int mathPixel(float v) {
+    if (!(v == v)) return 0;
+    if (v >= float(MAX_PIXEL_COORD)) return MAX_PIXEL_COORD;
+    if (v <= -float(MAX_PIXEL_COORD)) return -MAX_PIXEL_COORD;
+    return int(v);
+}
+float mathSinDeg(float angle, float radius);
+int mathCosInt(int angle, int radius);
+int mathSinInt(int angle, int radius);
+
+// Mersenne twister (std::mt19937 semantics).
+void sysMtInit(uint32_t seed);
+uint32_t sysMtUInt();
+// Seed source for the game's random numbers: the calendar time in seconds,
+// or the --seed value when one was given.
+uint32_t sysRandomSeed();
+
+// ---------------------------------------------------------------------------
+// System
+extern std::atomic<int> sysQuitRequested;
+
+// Ends the program at once.
+[[noreturn]] void sysExit(int status);
+
+// Files. A path beginning "ms0:/" (any case) maps into the memory-stick
+// folder; every other relative path names a file of the game folder, which the
+// user's data folder (when the run has one) overlays: reads find the user's
+// copy first, writes always go to the user's folder.
+std::string sysResolvePath(const std::string& path);       // where a read looks
+std::string sysResolveWritePath(const std::string& path);  // where a write goes (folders made)
+FILE* sysOpen(const std::string& path, const char* mode);  // traces a file event
+bool sysReadFile(const std::string& path, std::vector<uint8_t>& out);
+// Writes via a hidden temporary file in the same folder and a rename. On
+// failure err holds the system's reason.
+bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size,
+                        std::string* err);
+// True for the name of such a temporary; listings never show one.
+bool sysIsTemporaryName(const std::string& name);
+// Removes the temporaries that writes killed part-way left in a folder.
+void sysRemoveStaleTemporaries(const std::string& folder);
+struct DirEntry {
+    std::string name;
+    bool isDir = false;
+};
+// Lists a folder without "." and "..", sorted by name; a game-relative folder
+// lists the user's and the game folder's entries together. False when it
+// cannot be opened.
+bool sysListDir(const std::string& path, std::vector<DirEntry>& out);
+
+// PNG writer: rows `stride` pixels apart; alpha 0 writes RGB, 1 RGBA.
+// Atomic (hidden temporary file then rename). Returns false on any failure,
+// with the reason in err when given.
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
+              int stride, int alpha, std::string* err = nullptr);
+
+
+// Writes a file (a path as the system takes it) through a hidden temporary in
+// the same folder: the data is synced before the rename and the folder after
+// it. On failure err holds the system's reason and no temporary is left.
+bool writeFileAtomic(const std::string& target, const void* data, size_t size, std::string* err);
+
+// What sysExit runs before the process ends: the run's shutdown, registered
+// by the layer that brought the platform up (system knows nothing above it).
+void sysSetShutdownHook(void (*hook)());
