@@ -7,21 +7,12 @@
 
 #include <string>
 
+#include "images.h"
 #include "platform/kit.h"
 
 namespace {
 
-Image makeImage(int w, int h) {
-    Image img;
-    img.width = uint16_t(w);
-    img.height = uint16_t(h);
-    img.drawWidth = w;
-    img.drawHeight = h;
-    img.srcX1 = float(w);
-    img.srcY1 = float(h);
-    img.pixels.resize(size_t(w) * h);
-    return img;
-}
+Image makeImage(int w, int h) { return support::makeImage(w, h, 0u); }
 
 struct Scene {
     Image backdrop = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT);

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Benchmarks: a table of medians and the passes per second of three replays.
+#
 # Builds the bench preset, runs every benchmark with repetitions and prints a
 # table of medians (wall clock and CPU time) and of ratios of CPU time to
 # BM_FrameCopy (one frame copied: the memory floor of a pass, measured in the
@@ -16,12 +18,14 @@
 # --benchmark_filter regex, default everything), REPLAY_RUNS (timed runs of
 # each replay, default 3; the median is shown).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
 REPS=${BENCH_REPS:-10}
 FILTER=${BENCH_FILTER:-.}
 RUNS=${REPLAY_RUNS:-3}
 if [ $# -ge 1 ]; then
-  BUILD=$(realpath "$1")
+  BUILD=$(tuk_path "$1")
 else
   cmake --preset bench >/dev/null
   cmake --build --preset bench
@@ -32,7 +36,7 @@ EXE=$BUILD/tuklander
 [ -x "$BENCH" ] || { echo "no benchmarks at $BENCH" >&2; exit 2; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+tuk_headless
 
 # A 20-second stereo MP3 for BM_Mp3Decode, when sox and lame are there.
 if command -v sox >/dev/null && command -v lame >/dev/null; then

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the campaign's difficulty table into README.md, between the lines
-<!-- campaign-table --> and <!-- /campaign-table -->, from the maps in
+"""Writes the campaign's difficulty table into README.md.
+
+The table goes between the lines <!-- campaign-table --> and
+<!-- /campaign-table --> of README.md, and is made from the maps in
 levels/tuk_story and the figures the autopilot measured on HARD
 (tests/replays/campaign_stats.jsonl, written by scripts/record-replays.sh)."""
 import json
@@ -65,4 +67,7 @@ def main():
 
 
 if __name__ == "__main__":
+    if any(a in ("-h", "--help") for a in sys.argv[1:]):
+        print(__doc__)
+        sys.exit(0)
     main()

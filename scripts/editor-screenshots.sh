@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Screenshots of the map editor in a virtual X window.
+#
 # Screenshots of the map editor in a real X window: starts Xvfb, paints a small
 # level in tuklander-editor's window with mouse events, and grabs the whole X
 # screen with the main window, the Properties dialog and the Map Source view.
@@ -10,10 +12,12 @@
 # than :99. The last picture shows the real tuklander-editor started with the
 # painted map on its command line.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build/editor-shots}
-OUT=${2:-/tmp/tuk-editor-shots}
+ROOT=$TUK_ROOT
+BUILD=$(tuk_path "${1:-$ROOT/build/editor-shots}")
+OUT=$(tuk_path "${2:-/tmp/tuk-editor-shots}")
 DISPLAY_NUM=${DISPLAY_NUM:-99}
 
 if [ ! -f "$BUILD/build.ninja" ]; then

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# A designer's walkthrough of the map editor, with screenshots.
+#
 # A designer's walkthrough of the map editor in a real X window: builds a
 # 60 x 40 level from New with fill, rectangle, line, undo and the palette,
 # checks it, play-tests it in the real game (its window appears on the same
@@ -12,10 +14,12 @@
 # /tmp/tuk-editor-walkthrough. Set DISPLAY_NUM to use another X display
 # than :91.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build/asan}
-OUT=${2:-/tmp/tuk-editor-walkthrough}
+ROOT=$TUK_ROOT
+BUILD=$(tuk_path "${1:-$ROOT/build/asan}")
+OUT=$(tuk_path "${2:-/tmp/tuk-editor-walkthrough}")
 DISPLAY_NUM=${DISPLAY_NUM:-91}
 
 cmake --build "$BUILD" --target game gamedir editor_walkthrough -j2

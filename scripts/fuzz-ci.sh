@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
+# CI's fuzzing: replays every committed input, then fuzzes each target briefly.
+#
 # CI: builds the fuzz targets, replays every committed input (the regression
 # inputs of past faults and each target's seed corpus) under AddressSanitizer
 # and UndefinedBehaviorSanitizer, then fuzzes each target for a short while.
 #
 #   scripts/fuzz-ci.sh [SECONDS_PER_TARGET]      default 20
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
 SECONDS_EACH=${1:-20}
-export ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=0
+tuk_headless
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$(nproc)"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Runs the fuzz targets for a while each and reports what they found.
+#
 # Runs every fuzz target (or the ones named) for SECONDS each, one after
 # another, and prints each one's executions and executions per second.
 #
@@ -9,7 +11,9 @@
 # (the committed seeds in fuzz/corpus/TARGET are only read); a crashing input
 # is written to build/fuzz/findings/TARGET/ and makes the script fail.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT" || exit 2
 
 SECONDS_EACH="${1:-60}"
 shift || true
@@ -22,7 +26,7 @@ TARGETS=("$@")
 # allocates per frame instead of mapping fresh pages for each one.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:quarantine_size_mb=16}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+tuk_headless
 
 failed=()
 printf '%-12s %10s %12s %8s %s\n' target seconds executions exec/s result

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
+# Installs a build into a temporary prefix and plays the installed game.
+#
 # Installs a build into a temporary prefix, plays the installed game headless
 # for a few passes (it must find its folder beside its executable, with no
 # --game-dir) and validates the .desktop and AppStream files.
 #
 #   scripts/install-check.sh [BUILD_DIR]      # default build/asan; ~10 s
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD=$(realpath "${1:-build/asan}")
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
+BUILD=$(tuk_path "${1:-$TUK_ROOT/build/asan}")
+tuk_headless
+export ASAN_OPTIONS=detect_leaks=0
 PREFIX=$(mktemp -d)
 trap 'rm -rf "$PREFIX"' EXIT
 cmake --install "$BUILD" --prefix "$PREFIX/usr" >/dev/null
@@ -25,8 +31,7 @@ done
 chmod -R a-w "$PREFIX/usr/share/tuklander"
 mkdir -p "$PREFIX/home"
 printf -- '- x20\n' > "$PREFIX/script.txt"
-HOME=$PREFIX/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-  timeout 120 "$PREFIX/usr/bin/tuklander" --headless --seed 1 --skip-intro \
+HOME=$PREFIX/home timeout 120 "$PREFIX/usr/bin/tuklander" --headless --seed 1 --skip-intro \
   --input "$PREFIX/script.txt" --ms-root "$PREFIX/ms0" --trace "$PREFIX/trace.jsonl" >/dev/null
 passes=$(grep -c '"gameState"' "$PREFIX/trace.jsonl" || true)
 [ "$passes" -ge 20 ] || { echo "install-check: the installed game ran $passes passes" >&2; exit 1; }

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need.
+#
 # Installs every Debian package the game, the editor, the asset generator and
 # the tests need. Skips apt entirely when everything is already present.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Kills the game while it saves, again and again; no save may tear.
+#
 # Kills the game with SIGKILL at random moments while it saves over a slot
 # and takes screenshots, N times (default 100), then checks that no
 # temporary file shows in any listing, that the next start-up removed every
@@ -6,15 +8,18 @@
 #
 #   scripts/kill-save-loop.sh [BUILD_DIR] [N]       default build/asan 100
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD=${1:-build/asan} N=${2:-100}
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
+BUILD=$(tuk_path "${1:-$TUK_ROOT/build/asan}") N=${2:-100}
 EXE=$(realpath "$BUILD/tuklander")
 WORK=$(mktemp -d /tmp/tuk_kill.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 GAME=$WORK/game MS0=$WORK/ms0
 cp -r "$BUILD/gamedir" "$GAME"
 mkdir -p "$MS0"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+tuk_headless
+export ASAN_OPTIONS=detect_leaks=0
 
 # Start a pack game, pause, then save over slot 1 and take a screenshot again
 # and again: Save is the pause menu's first item and stays selected.

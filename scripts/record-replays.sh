@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Records the campaign's replays and figures with the autopilot.
+#
 # Records the replays the tests play back, with the autopilot, from a built
 # tree (default build/release):
 #  - for each campaign level the autopilot finishes, a flight on HARD
@@ -14,9 +16,11 @@
 # new files in. LEVELS="1 2 3" limits it to some levels (the other levels'
 # figures stay as they are), FULL_RUN=0 leaves the whole run out.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD=${1:-build/release}
-GAMEDIR=$PWD/$BUILD/gamedir
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
+BUILD=$(tuk_path "${1:-$TUK_ROOT/build/release}")
+GAMEDIR=$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
 # The levels whose HARD flight the autopilot finishes without losing a life.
 # Level 14's HARD flight, the late flights of 16, 18 and 20, and both flights

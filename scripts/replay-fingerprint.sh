@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Saves or compares every replay's trace and pictures byte for byte.
+#
 # Guards determinism across refactors and optimisations: plays every replay in
 # tests/replays headless and keeps its trace and a picture every 200 passes.
 #
@@ -10,14 +12,17 @@
 # on that starter map with --map; a replay with a sibling NAME.args file gets
 # those arguments; any other replay is played from the start prompt.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-MODE=${1:?save or compare}; BUILD=$(realpath "${2:?build dir}"); DEST=${3:?folder}
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
+MODE=${1:?save or compare}; BUILD=$(tuk_path "${2:?build dir}"); DEST=$(tuk_path "${3:?folder}")
 EXE=$BUILD/tuklander; GAMEDIR=$BUILD/gamedir
 [ -x "$EXE" ] || { echo "no game at $EXE" >&2; exit 2; }
 OUT=$DEST
 [ "$MODE" = compare ] && OUT=$(mktemp -d)
 mkdir -p "$OUT"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+tuk_headless
+export ASAN_OPTIONS=detect_leaks=0
 for script in tests/replays/*.txt; do
   name=$(basename "$script" .txt)
   args=()

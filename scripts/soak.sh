@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# A long seeded random walk through the menus, play and pause.
+#
 # Soak: a seeded random controller script through the menus, play, pause, the
 # file browser and name entry, on a copy of the game folder whose assets are
 # read-only. Fails on any sanitizer report, a status other than 0, a changed
@@ -11,9 +13,11 @@
 #   CI:     scripts/soak.sh --samples 20000            (the test suite runs this)
 #   longer: scripts/soak.sh --build build/release --samples 2000000 --rss-mb 16
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
 
-BUILD=build/asan SAMPLES=20000 SEED=1 RSS_MB=""
+BUILD=$TUK_ROOT/build/asan SAMPLES=20000 SEED=1 RSS_MB=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) BUILD=$2; shift 2 ;;
@@ -23,7 +27,8 @@ while [ $# -gt 0 ]; do
     *) echo "soak.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-EXE=$(realpath "$BUILD/tuklander")
+BUILD=$(tuk_path "$BUILD")
+EXE=$BUILD/tuklander
 WORK=$(mktemp -d /tmp/tuk_soak.XXXXXX)
 trap 'chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 GAME=$WORK/game MS0=$WORK/ms0

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
+# What CI runs: the ci preset build, every test, replays, fuzz, install.
+#
 # Installs what is missing, builds everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer with warnings as errors (the ci preset), and runs
 # every test. Nothing needs a display or an audio device: SDL runs on its
 # dummy drivers and Qt offscreen.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+cd "$TUK_ROOT"
 bash scripts/install-deps.sh
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
+tuk_headless
 export ASAN_OPTIONS=detect_leaks=0
 # The game's modules include one another downwards only.
 python3 scripts/check-include-graph.py

@@ -1,3 +1,6 @@
+#!/usr/bin/env bash
+# Starts a virtual X screen for the scripts that drive a real window.
+#
 # Sourced by the scripts that drive a real X window. start_xvfb NUM WxHxD
 # starts a virtual X screen on display :NUM, waits up to five seconds for its
 # socket, exports DISPLAY and stops the server when the script exits.
@@ -16,3 +19,12 @@ start_xvfb() {
   fi
   export DISPLAY=":$num"
 }
+
+# Run rather than sourced: say what it is for.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  . "$(dirname "$0")/lib.sh"
+  tuk_usage "$0"
+  case "${1:-}" in -h | --help) exit 0 ;; esac
+  echo "xvfb.sh is sourced by the scripts that drive a real window, not run" >&2
+  exit 2
+fi

@@ -11,5 +11,6 @@
 #include "platform/desktop/runtime.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/render/frame_view.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"

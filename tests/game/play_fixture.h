@@ -27,7 +27,9 @@
 #include "shell/progression.h"
 #include "shell/shell_state.h"
 
+#include "frame_pixels.h"
 #include "game_state.h"
+#include "images.h"
 #include "trace_reader.h"
 
 namespace playtest {
@@ -49,9 +51,11 @@ constexpr uint32_t TILE_COLOURS[8] = {0,
                                       RGBA(200, 0, 200),
                                       RGBA(200, 200, 0)};
 
-inline int red(uint32_t c) { return c & 0xFF; }
-inline int green(uint32_t c) { return (c >> 8) & 0xFF; }
-inline int blue(uint32_t c) { return (c >> 16) & 0xFF; }
+using support::blue;
+using support::frameCopy;
+using support::green;
+using support::pixelAt;
+using support::red;
 
 struct SoundEvent {
     int pass;
@@ -68,18 +72,9 @@ protected:
     uint32_t prevHeld_ = 0;
     int pass_ = 0;
 
-    // An image as the loader leaves it: whole picture, drawn at (0, 0).
-    Image* makeImage(int w, int h, uint32_t colour) {
-        auto img = std::make_unique<Image>();
-        img->width = uint16_t(w);
-        img->height = uint16_t(h);
-        img->drawWidth = w;
-        img->drawHeight = h;
-        img->srcX1 = float(w);
-        img->srcY1 = float(h);
-        img->format = PF_8888;
-        img->pixels.assign(size_t(w) * h, colour);
-        images_.push_back(std::move(img));
+    // A one-colour picture the fixture keeps for the whole test.
+    Image* solidImage(int w, int h, uint32_t colour) {
+        images_.push_back(std::make_unique<Image>(support::makeImage(w, h, colour)));
         return images_.back().get();
     }
 
@@ -111,10 +106,10 @@ protected:
         shell.pilotName = "Ace";
         setPauseMenu(pause_menu);  // as start-up installs it
 
-        res.lander = makeImage(28, 28, LANDER);
-        res.lander1 = makeImage(28, 28, FLAME1);
-        res.lander2 = makeImage(28, 28, FLAME2);
-        res.lander3 = makeImage(28, 28, FLAME3);
+        res.lander = solidImage(28, 28, LANDER);
+        res.lander1 = solidImage(28, 28, FLAME1);
+        res.lander2 = solidImage(28, 28, FLAME2);
+        res.lander3 = solidImage(28, 28, FLAME3);
         for (Image* l : {res.lander, res.lander1, res.lander2, res.lander3}) {
             l->pivotX = 14;
             l->pivotY = 14;
@@ -122,34 +117,34 @@ protected:
         // Explosion: a 4 x 4 grid of 64 x 64 frames, each frame transparent
         // except an 8 x 8 marker in its top-left corner whose red channel
         // is 10 times the frame number.
-        res.explosion = makeImage(256, 256, 0);
+        res.explosion = solidImage(256, 256, 0);
         res.explosion->frameWidth = res.explosion->frameHeight = 64;
         for (int f = 0; f < 16; ++f)
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
                     res.explosion->pixels[size_t((f / 4) * 64 + y) * 256 + (f % 4) * 64 + x] =
                         RGBA(10 * f, 255, 0);
-        res.life_bar = makeImage(110, 20, 0);
+        res.life_bar = solidImage(110, 20, 0);
         res.life_bar->posX = 350;
         res.life_bar->posY = 15;
-        res.cave_img = makeImage(480, 272, 0);
+        res.cave_img = solidImage(480, 272, 0);
         for (int y = 0; y < 272; ++y)
             for (int x = 0; x < 80; ++x) res.cave_img->pixels[size_t(y) * 480 + x] = BLACK;
 
         // The pause menu's panel and items, drawn while paused.
         for (Image** p : {&res.img_pausedBack, &res.img_pauseSG, &res.img_pauseLG, &res.img_pauseMP,
                           &res.img_pauseLM})
-            *p = makeImage(8, 8, 0);
+            *p = solidImage(8, 8, 0);
         res.menu1 = makeSound("menu1");
 
-        world.tileSet = makeImage(256, 32, 0);
+        world.tileSet = solidImage(256, 32, 0);
         world.tileSet->frameWidth = world.tileSet->frameHeight = 32;
         for (int f = 1; f < 8; ++f)
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 32; ++x)
                     world.tileSet->pixels[size_t(y) * 256 + f * 32 + x] = TILE_COLOURS[f];
-        world.backDrop = makeImage(480, 272, BACKDROP);
-        world.spikeimg = makeImage(28, 28, ENEMY);
+        world.backDrop = solidImage(480, 272, BACKDROP);
+        world.spikeimg = solidImage(28, 28, ENEMY);
         world.spikeimg->pivotX = world.spikeimg->pivotY = 14;
 
         res.fire = makeSound("fire");
@@ -222,8 +217,6 @@ protected:
     }
     int pass() const { return pass_; }
 
-    uint32_t pixel(int x, int y) const { return gfxFramebuffer()[y * SCREEN_WIDTH + x]; }
-
     // Sound events traced so far (the trace is restarted afterwards).
     std::vector<SoundEvent> takeSoundEvents() {
         traceClose();
@@ -240,11 +233,6 @@ protected:
         for (const SoundEvent& e : takeSoundEvents())
             if (e.name == name) out.push_back(e);
         return out;
-    }
-
-    // Keeps a copy of the framebuffer, so a reference drawing can be compared.
-    std::vector<uint32_t> snapshot() const {
-        return std::vector<uint32_t>(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
     }
 };
 

@@ -27,7 +27,9 @@
 #include "shell/progression.h"
 #include "shell/shell_state.h"
 
+#include "frame_pixels.h"
 #include "game_state.h"
+#include "images.h"
 #include "temp_dir.h"
 #include "trace_reader.h"
 
@@ -43,17 +45,17 @@ inline const uint8_t kTinyPng[] = {
     0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99,
     0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
-inline uint32_t pixel(int x, int y) { return gfxFramebuffer()[y * SCREEN_WIDTH + x]; }
-inline unsigned red(uint32_t c) { return c & 0xFF; }
-inline unsigned green(uint32_t c) { return (c >> 8) & 0xFF; }
-inline unsigned blue(uint32_t c) { return (c >> 16) & 0xFF; }
+using support::blue;
+using support::green;
+using support::pixelAt;
+using support::red;
 
 // Brightest red channel inside a rectangle: shows the alpha a white item or
 // text was drawn with on black.
 inline unsigned brightestRed(int x0, int y0, int x1, int y1) {
     unsigned best = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) best = std::max(best, red(pixel(x, y)));
+        for (int x = x0; x < x1; ++x) best = std::max(best, unsigned(red(pixelAt(x, y))));
     return best;
 }
 
@@ -105,16 +107,9 @@ protected:
     // would have sampled it.
     static void press(uint32_t buttons) { padKeys.pressed = buttons; }
 
+    // A one-colour picture the fixture keeps for the whole test.
     Image* solidImage(int w, int h, uint32_t color) {
-        auto img = std::make_unique<Image>();
-        img->width = uint16_t(w);
-        img->height = uint16_t(h);
-        img->drawWidth = w;
-        img->drawHeight = h;
-        img->srcX1 = float(w);
-        img->srcY1 = float(h);
-        img->pixels.assign(size_t(w) * h, color);
-        ownedImages.push_back(std::move(img));
+        ownedImages.push_back(std::make_unique<Image>(support::makeImage(w, h, color)));
         return ownedImages.back().get();
     }
 

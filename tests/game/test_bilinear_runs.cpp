@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "image_fixture.h"
+#include "frame_pixels.h"
+#include "images.h"
 #include "platform/render/gfx_blend.h"
 #include "platform/kit.h"
 
 namespace {
+
+using support::Lcg;
+using support::makeImage;
 
 // Mostly opaque texels, with a band of every alpha and some transparent ones,
 // so that runs mix columns the fast way and columns left to the caller.
@@ -149,7 +153,7 @@ std::vector<uint32_t> drawWith(gfx::LerpRunFn fn, const Image& img, int mode, in
     Image copy = img;
     gfxDrawImage(&copy);
     gfx::setLerpRun(was);
-    return std::vector<uint32_t>(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    return support::frameCopy();
 }
 
 TEST(LerpRuns, DrawsThroughEveryVersionMatchDrawsSampledColumnByColumn) {

@@ -13,12 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "frame_pixels.h"
+#include "images.h"
 #include "platform/render/gfx_blend.h"
 #include "platform/render/image_opacity.h"
-#include "image_fixture.h"
 #include "platform/kit.h"
 
 namespace {
+
+using support::Lcg;
+using support::makeImage;
+using support::pixelAt;
 
 std::vector<uint32_t> randomRow(int n, uint32_t seed) {
     Lcg r{seed};
@@ -147,7 +152,7 @@ Image strip() {
 }
 
 std::vector<uint32_t> screen() {
-    return std::vector<uint32_t>(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    return support::frameCopy();
 }
 
 // Draws `img` over a busy background under a mode and returns the screen.
@@ -396,13 +401,13 @@ TEST(ClassifiedImages, ClearUnderFullScreenPictureStillShowsWhereItShould) {
 
     gfxClearScreen(kClear);
     gfxDrawImage(&holed);
-    EXPECT_EQ(gfxFramebuffer()[100 * SCREEN_WIDTH + 100], kClear);
-    EXPECT_EQ(gfxFramebuffer()[100 * SCREEN_WIDTH + 101], px[100 * SCREEN_WIDTH + 101]);
+    EXPECT_EQ(pixelAt(100, 100), kClear);
+    EXPECT_EQ(pixelAt(101, 100), px[100 * SCREEN_WIDTH + 101]);
 
     gfxClearScreen(kClear);
     gfxSetAlpha(GFX_ALPHA_CONST, 128);
     gfxDrawImage(&opaque);
-    EXPECT_EQ(gfxFramebuffer()[5], gfx::blend(kClear, px[5], gfx::div255(255 * 128)));
+    EXPECT_EQ(pixelAt(5, 0), gfx::blend(kClear, px[5], gfx::div255(255 * 128)));
 
     // A clear nothing is drawn over is what the finished frame shows.
     gfxClearScreen(kClear);
@@ -497,4 +502,61 @@ TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCove
     });
 }
 
+// Reading the frame through the view: it shows what the frame shows so far
+// (a clear not yet carried out, blocks under last frame's cover that stand
+// for the backdrop) and marks nothing drawn, so the next copy of the same
+// backdrop into this buffer still puts back only what was drawn over. A
+// word written behind the renderer's back shows what was marked: a marked
+// block gets the backdrop back, an unmarked one keeps the word.
+TEST(FrameView, ShowsTheFrameSoFarAndMarksNothingDrawn) {
+    constexpr uint32_t kClear = 0xFF3366CCu, kStray = 0xFF00FFFFu;
+    constexpr int kAt = 100 * SCREEN_WIDTH + 100;
+    std::vector<uint32_t> px;
+    Image backdrop = opaqueScreen(31, &px);
+    Image veil = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, 0x80000000u);
+    gfxClassifyImage(&veil);
+    auto frame = [&](bool covered, const std::function<void()>& between) {
+        gfxResetState();
+        gfxStartDrawing();
+        gfxDrawImage(&backdrop);
+        between();
+        if (covered) {
+            gfxBeginOverlay();
+            gfxDrawImage(&veil);
+            gfxEndOverlay();
+        }
+        gfxEndDrawing();
+    };
+    auto nothing = [] {};
+
+    gfx::setBackdropRestore(true);
+    gfxInit();
+    gfxStartDrawing();
+    gfxClearScreen(kClear);
+    EXPECT_EQ(support::countNot(kClear), 0) << "a pending clear shows";
+    gfxEndDrawing();
+
+    // Both buffers hold the backdrop under the cover; before the cover comes
+    // again, the backdrop shows where the cover was.
+    for (int f = 0; f < 4; ++f) frame(true, nothing);
+    frame(true, [&] { EXPECT_EQ(support::frameCopy(), px); });
+    EXPECT_NE(std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT), px);
+
+    for (const bool viewOnly : {true, false}) {
+        for (int f = 0; f < 2; ++f) frame(false, nothing);
+        frame(false, [&] {
+            const uint32_t* view = gfxFrameView();
+            EXPECT_EQ(view[kAt], px[kAt]);
+            if (viewOnly) const_cast<uint32_t*>(view)[kAt] = kStray;
+            else gfxFramebuffer()[kAt] = kStray;
+        });
+        frame(false, nothing);
+        frame(false, [&] {
+            EXPECT_EQ(support::pixelAt(100, 100) == kStray, viewOnly)
+                << (viewOnly ? "the view marked the block drawn over"
+                             : "the buffer taken for writing was not marked");
+        });
+    }
+    gfxResetState();
+}
 }  // namespace

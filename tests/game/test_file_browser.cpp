@@ -43,7 +43,7 @@ protected:
     static bool anyInk(int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (pixel(x, y) != 0xFF000000u) return true;
+                if (pixelAt(x, y) != 0xFF000000u) return true;
         return false;
     }
 };
@@ -137,7 +137,7 @@ TEST_F(FileBrowserTest, ScrollingKeepsTheCursorOnTheLastRow) {
     bool onRow19 = false;
     for (int x = 40; x < 48; ++x)
         for (int y = 240; y < 248; ++y)
-            if (pixel(x, y) == DARK_RED) onRow19 = true;
+            if (pixelAt(x, y) == DARK_RED) onRow19 = true;
     EXPECT_TRUE(onRow19);
 }
 

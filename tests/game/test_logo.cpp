@@ -1,6 +1,7 @@
 // The logo screen's timing, driven by scripted controller samples.
 #include <gtest/gtest.h>
 
+#include "frame_pixels.h"
 #include "shell/logo.h"
 #include "spine_fixture.h"
 
@@ -82,7 +83,7 @@ TEST_F(LogoTest, OverlayDarkensThePictureByTheFadeLevel) {
     frames(600, {{10, PAD_START}});
     showLogo(4, 100, "logo/test.png");
     // Ten frames in: overlay level 255 - 40 over white leaves about 40.
-    const uint32_t c = gfxFramebuffer()[100 * SCREEN_WIDTH + 100];
+    const uint32_t c = support::pixelAt(100, 100);
     EXPECT_NEAR(int(c & 0xFF), 40, 2);
     EXPECT_NEAR(int((c >> 16) & 0xFF), 40, 2);
 }

@@ -242,13 +242,13 @@ TEST_F(MenuTest, StarBandScrollsAndWraps) {
     frame();  // 179 is below 210 - 30
     EXPECT_EQ(menu.starX[0], 480);
     EXPECT_EQ(menu.starX[1], 429);
-    EXPECT_EQ(pixel(429, 0), 0xFF00FF00u);
-    EXPECT_EQ(pixel(428, 0), 0xFF000000u);
+    EXPECT_EQ(pixelAt(429, 0), 0xFF00FF00u);
+    EXPECT_EQ(pixelAt(428, 0), 0xFF000000u);
 }
 
 TEST_F(MenuTest, VazizivFirstCrossesAfter1000FramesThenEvery2000) {
     res.vaziziv = solidImage(4, 4, 0xFF0000FFu);
-    auto drawn = [] { return pixel(res.vaziziv->posX - 1, 151) == 0xFF0000FFu; };
+    auto drawn = [] { return pixelAt(res.vaziziv->posX - 1, 151) == 0xFF0000FFu; };
     int frames = 0;
     auto runTo = [&](int n) {
         while (frames < n) {
@@ -257,7 +257,7 @@ TEST_F(MenuTest, VazizivFirstCrossesAfter1000FramesThenEvery2000) {
         }
     };
     runTo(1000);
-    EXPECT_EQ(pixel(221, 151), 0xFF000000u);
+    EXPECT_EQ(pixelAt(221, 151), 0xFF000000u);
     EXPECT_EQ(res.vaziziv->posX, 220);
     runTo(1001);
     EXPECT_TRUE(drawn());
@@ -267,9 +267,9 @@ TEST_F(MenuTest, VazizivFirstCrossesAfter1000FramesThenEvery2000) {
     EXPECT_EQ(menu.vazizivCountdown, 2000);
     runTo(1262);
     EXPECT_EQ(res.vaziziv->posX, 220);
-    EXPECT_EQ(pixel(221, 151), 0xFF000000u);
+    EXPECT_EQ(pixelAt(221, 151), 0xFF000000u);
     runTo(3261);
-    EXPECT_EQ(pixel(221, 151), 0xFF000000u);
+    EXPECT_EQ(pixelAt(221, 151), 0xFF000000u);
     runTo(3262);
     EXPECT_TRUE(drawn());
 }

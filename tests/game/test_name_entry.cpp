@@ -28,7 +28,7 @@ protected:
     static bool anyRed(int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (pixel(x, y) == RED) return true;
+                if (pixelAt(x, y) == RED) return true;
         return false;
     }
 };
@@ -135,7 +135,7 @@ TEST_F(NameEntryTest, TheRedCursorCharacterSitsAt190Plus7PerPlace) {
     auto leftmostRed = [] {
         for (int x = 180; x < 300; ++x)
             for (int y = 120; y < 128; ++y)
-                if (pixel(x, y) == RED) return x;
+                if (pixelAt(x, y) == RED) return x;
         return -1;
     };
     run({PAD_DOWN});

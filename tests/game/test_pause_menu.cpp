@@ -31,7 +31,7 @@ protected:
     }
 
     static unsigned itemBrightness(int item) {
-        return red(pixel(SPOTS[item].x + 2, SPOTS[item].y + 2));
+        return red(pixelAt(SPOTS[item].x + 2, SPOTS[item].y + 2));
     }
 
     // The item drawn brighter than all the others, 0 when none is.
@@ -67,8 +67,8 @@ TEST_F(PauseMenuTest, PlacesItsImagesAndDarkensTheScreen) {
         EXPECT_EQ(items[item]->posY, SPOTS[item].y) << "item " << item;
     }
     // White under black at alpha 120 of 255.
-    EXPECT_EQ(pixel(5, 5), 0xFF878787u);
-    EXPECT_EQ(pixel(121, 51), 0xFF00FF00u) << "the panel is drawn over the darkening";
+    EXPECT_EQ(pixelAt(5, 5), 0xFF878787u);
+    EXPECT_EQ(pixelAt(121, 51), 0xFF00FF00u) << "the panel is drawn over the darkening";
 }
 
 TEST_F(PauseMenuTest, FirstPauseFadesTheItemsIn) {
@@ -146,7 +146,7 @@ TEST_F(PauseMenuTest, ABoxLeavesTheTextColoursAsItFoundThem) {
     int ink = 0, paper = 0, other = 0;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            const uint32_t c = pixel(x, y);
+            const uint32_t c = pixelAt(x, y);
             (c == INK ? ink : c == PAPER ? paper : other) += 1;
         }
     EXPECT_GT(ink, 0);

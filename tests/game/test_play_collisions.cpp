@@ -150,13 +150,13 @@ TEST_F(Collisions, ExitFrameSwitchesWhenTheLastKeyIsTaken) {
     setGrid({"........", "..5..9..", "........", "........"});
     placeLander(176, 48);  // over the key only
     frame();
-    EXPECT_EQ(pixel(80, 50), TILE_COLOURS[4]);  // drawn before the key was reached
+    EXPECT_EQ(pixelAt(80, 50), TILE_COLOURS[4]);  // drawn before the key was reached
     EXPECT_EQ(world.keysLeft, 0);
     EXPECT_EQ(world.cell(5, 1), TAKEN_KEY);
-    EXPECT_EQ(pixel(190, 62), TILE_COLOURS[7]);  // drawn before it was taken
+    EXPECT_EQ(pixelAt(190, 62), TILE_COLOURS[7]);  // drawn before it was taken
     frame();
-    EXPECT_EQ(pixel(80, 50), TILE_COLOURS[5]);
-    EXPECT_EQ(pixel(190, 62), BACKDROP) << "a taken key is drawn as frame 0";
+    EXPECT_EQ(pixelAt(80, 50), TILE_COLOURS[5]);
+    EXPECT_EQ(pixelAt(190, 62), BACKDROP) << "a taken key is drawn as frame 0";
     EXPECT_EQ(world.keysLeft, 0);  // a taken key is not taken twice
     const std::vector<SoundEvent> want = {{1, "key_noise", 2, "play"}};
     EXPECT_EQ(takeSoundEvents("key_noise"), want);
@@ -182,14 +182,14 @@ TEST_F(Collisions, TilesAreDrawnAtTruncatedPositionsWithinTheWindow) {
     placeLander(300, 40, -40.5f, 0);
     frame();
     // Column 1 at sx -8.5 is drawn at -8 (towards zero), so it reaches x 23.
-    EXPECT_EQ(pixel(23, 100), TILE_COLOURS[1]);
-    EXPECT_EQ(pixel(24, 100), BACKDROP);
+    EXPECT_EQ(pixelAt(23, 100), TILE_COLOURS[1]);
+    EXPECT_EQ(pixelAt(24, 100), BACKDROP);
     // Column 0 at sx -40.5 is outside the window.
-    EXPECT_EQ(pixel(0, 140), BACKDROP);
+    EXPECT_EQ(pixelAt(0, 140), BACKDROP);
     placeLander(300, 40, -31.5f, 0);
     frame();
     // Column 0 at sx -31.5 is inside the window and covers pixel column 0.
-    EXPECT_EQ(pixel(0, 140), TILE_COLOURS[1]);
+    EXPECT_EQ(pixelAt(0, 140), TILE_COLOURS[1]);
 }
 
 TEST_F(Collisions, FlameCycleSoundAndDarknessFlicker) {
@@ -219,7 +219,7 @@ TEST_F(Collisions, FlameCycleSoundAndDarknessFlicker) {
                 want = {FLAME3, 1};
         }
         EXPECT_EQ(world.darkness, want.darkness) << "frame " << f;
-        EXPECT_EQ(pixel(x, y), want.colour) << "frame " << f;
+        EXPECT_EQ(pixelAt(x, y), want.colour) << "frame " << f;
     }
     std::vector<SoundEvent> fire = takeSoundEvents("fire");
     std::vector<SoundEvent> plays, stops;
@@ -258,7 +258,7 @@ TEST_F(Collisions, TheFlameHoldsItsFrameWhilePausedOrFading) {
         for (int f = 0; f < 20; ++f) {
             gfxClearScreen(BLACK);
             updateWorld();  // as the play frame runs it, paused or fading
-            ASSERT_EQ(pixel(240, 200), c.colour) << "frame " << f;
+            ASSERT_EQ(pixelAt(240, 200), c.colour) << "frame " << f;
             ASSERT_EQ(lander.thrustTick, c.tick);
         }
         EXPECT_TRUE(takeSoundEvents("fire").empty()) << "the flame does not restart its sound";
@@ -290,11 +290,11 @@ TEST_F(Collisions, TakingOffRisesOneThrustVectorPerFrameUntilClear) {
             // Landed again before being drawn: no flame, no sound; the move
             // is the single thrust vector of the previous frame.
             EXPECT_EQ(lander.shipY, f == 0 ? y : y + -0.03f) << "frame " << f;
-            EXPECT_EQ(pixel(160, int(y)), LANDER);
+            EXPECT_EQ(pixelAt(160, int(y)), LANDER);
             EXPECT_EQ(lander.fuel, 100.0f - 0.05f);
         } else {
             cleared = true;
-            EXPECT_EQ(pixel(160, int(y)), FLAME1);
+            EXPECT_EQ(pixelAt(160, int(y)), FLAME1);
             const std::vector<SoundEvent> want = {{pass(), "fire", 1, "play"}};
             std::vector<SoundEvent> plays;
             for (const SoundEvent& e : takeSoundEvents("fire"))

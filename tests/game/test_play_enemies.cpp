@@ -154,11 +154,11 @@ TEST_F(Enemies, DrawnCentredAtItsScreenPosition) {
     placeLander(400, 200, -10.5f, 0);
     putEnemy(0, 210.7f, 150, EM_NONE);  // screen x 200.2, drawn at 200
     frame();
-    EXPECT_EQ(pixel(200, 150), ENEMY);
-    EXPECT_EQ(pixel(186, 150), ENEMY);
-    EXPECT_EQ(pixel(185, 150), BACKDROP);
-    EXPECT_EQ(pixel(213, 150), ENEMY);
-    EXPECT_EQ(pixel(214, 150), BACKDROP);
+    EXPECT_EQ(pixelAt(200, 150), ENEMY);
+    EXPECT_EQ(pixelAt(186, 150), ENEMY);
+    EXPECT_EQ(pixelAt(185, 150), BACKDROP);
+    EXPECT_EQ(pixelAt(213, 150), ENEMY);
+    EXPECT_EQ(pixelAt(214, 150), BACKDROP);
 }
 
 TEST_F(Enemies, FrozenWhilePausedOrFadingButStillBounced) {
@@ -180,7 +180,7 @@ TEST_F(Enemies, FrozenWhilePausedOrFadingButStillBounced) {
         world.spikeimg->angle = 0;
         frame();
         EXPECT_EQ(far.x, 150.0f);
-        EXPECT_LT(red(pixel(150, 48)), 100) << "not drawn";
+        EXPECT_LT(red(pixelAt(150, 48)), 100) << "not drawn";
         EXPECT_EQ(atWall.motion, EM_RIGHT) << "bounced during the walk";
         EXPECT_EQ(atWall.x, 77.0f);
         EXPECT_EQ(world.spikeimg->angle, 0) << "no spin without a flight step";

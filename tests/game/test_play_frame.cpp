@@ -31,21 +31,21 @@ TEST_F(Frame, CrashTimeline) {
         EXPECT_EQ(play.explosionAlpha, 255 - 2 * step);
         EXPECT_EQ(progression.gameState, step < 75 ? GS_STEADY : GS_FADE_OUT);
         // The lander stays visible through explosion frame 5 (steps 1 to 30).
-        EXPECT_EQ(pixel(176, 150) == LANDER, step <= 30);
+        EXPECT_EQ(pixelAt(176, 150) == LANDER, step <= 30);
         // The strip frame's marker sits at the frame's top-left corner.
-        EXPECT_GT(green(pixel(markerX + 1, markerY + 1)), green(BACKDROP));
-        EXPECT_EQ(pixel(markerX + 9, markerY + 1), BACKDROP);
+        EXPECT_GT(green(pixelAt(markerX + 1, markerY + 1)), green(BACKDROP));
+        EXPECT_EQ(pixelAt(markerX + 9, markerY + 1), BACKDROP);
     }
     EXPECT_EQ(play.explosionAlpha, 105);
 
     // Step 75 draws frame 15 at alpha 105.
-    const uint32_t shown = pixel(markerX + 1, markerY + 1);
+    const uint32_t shown = pixelAt(markerX + 1, markerY + 1);
     gfxClearScreen(BLACK);
     gfxDrawImage(world.backDrop);
     gfxSetAlpha(GFX_ALPHA_CONST, 105);
     drawImageFrame(res.explosion, 15, markerX, markerY);
     gfxSetAlpha(GFX_ALPHA_DEFAULT);
-    EXPECT_EQ(shown, pixel(markerX + 1, markerY + 1));
+    EXPECT_EQ(shown, pixelAt(markerX + 1, markerY + 1));
 
     std::vector<int> booms;
     for (const SoundEvent& e : takeSoundEvents("boom")) {
@@ -103,8 +103,8 @@ TEST_F(Frame, DarknessVeilAndCaveImage) {
     for (int darkness : {0, 200}) {
         world.mapDarkness = world.darkness = darkness;
         frame();
-        const uint32_t inside = pixel(100, 200), left = pixel(79, 200), right = pixel(430, 200),
-                       lastIn = pixel(429, 200);
+        const uint32_t inside = pixelAt(100, 200), left = pixelAt(79, 200), right = pixelAt(430, 200),
+                       lastIn = pixelAt(429, 200);
         EXPECT_EQ(right, BACKDROP);
         if (darkness == 0) {
             EXPECT_EQ(inside, BACKDROP);
@@ -116,7 +116,7 @@ TEST_F(Frame, DarknessVeilAndCaveImage) {
             gfxClearScreen(BLACK);
             gfxDrawImage(world.backDrop);
             gfxFillRect(80, 0, 430, 272, uint32_t(darkness) << 24);
-            EXPECT_EQ(inside, pixel(100, 200));
+            EXPECT_EQ(inside, pixelAt(100, 200));
         }
     }
 }

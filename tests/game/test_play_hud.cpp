@@ -23,7 +23,7 @@ protected:
     // `reference` over the backdrop on a cleared screen.
     void expectRegion(int x0, int y0, int x1, int y1, const std::function<void()>& reference,
                       const std::string& what) {
-        expectRegion(snapshot(), x0, y0, x1, y1, reference, what);
+        expectRegion(frameCopy(), x0, y0, x1, y1, reference, what);
     }
     void expectRegion(const std::vector<uint32_t>& shot, int x0, int y0, int x1, int y1,
                       const std::function<void()>& reference, const std::string& what) {
@@ -34,7 +34,7 @@ protected:
         int mismatches = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (shot[y * SCREEN_WIDTH + x] != pixel(x, y)) ++mismatches;
+                if (shot[y * SCREEN_WIDTH + x] != pixelAt(x, y)) ++mismatches;
         EXPECT_EQ(mismatches, 0) << what;
     }
     static void bar() { gfxFillRect(0, 0, 480, 40, HUD_BAR); }
@@ -82,7 +82,7 @@ TEST_F(Hud, VelocityBoxPixels) {
         lander.velY = c.velY;
         progression.gameState = GS_FADE_IN;  // keep velY as set
         frame();
-        const uint32_t p = pixel(260, 26);
+        const uint32_t p = pixelAt(260, 26);
         if (c.colour == HUD_VEL_SAFE) { EXPECT_GT(blue(p), red(p) + 60); }
         if (c.colour == HUD_VEL_CAUTION) { EXPECT_GT(green(p), blue(p) + 60); }
         if (c.colour == HUD_VEL_DANGER) { EXPECT_GT(red(p), green(p) + 60); }
@@ -100,7 +100,7 @@ TEST_F(Hud, FuelBarEndsAtTheTruncatedFuel) {
         lander.fuel = fuel;
         progression.gameState = GS_FADE_IN;
         frame();
-        if (fuel == 100.0f) { EXPECT_NE(pixel(99, 11), pixel(100, 11)) << "a full tank ends at x 100"; }
+        if (fuel == 100.0f) { EXPECT_NE(pixelAt(99, 11), pixelAt(100, 11)) << "a full tank ends at x 100"; }
         expectRegion(0, 10, 120, 13, [&] {
             bar();
             gfxFillRect(1, 1, int(fuel), 12, HUD_FUEL);
@@ -116,11 +116,11 @@ TEST_F(Hud, LifeBoxesAtTheirSpans) {
         const int px = 350, py = 15;
         for (int b = 0; b < 5; ++b) {
             const bool on = b < lives;
-            const uint32_t inside = pixel(px + spans[b][0], py + 5);
-            const uint32_t last = pixel(px + spans[b][1] - 1, py + 14);
-            const uint32_t before = pixel(px + spans[b][0] - 1, py + 10);
-            const uint32_t after = pixel(px + spans[b][1], py + 10);
-            const uint32_t below = pixel(px + spans[b][0], py + 15);
+            const uint32_t inside = pixelAt(px + spans[b][0], py + 5);
+            const uint32_t last = pixelAt(px + spans[b][1] - 1, py + 14);
+            const uint32_t before = pixelAt(px + spans[b][0] - 1, py + 10);
+            const uint32_t after = pixelAt(px + spans[b][1], py + 10);
+            const uint32_t below = pixelAt(px + spans[b][0], py + 15);
             SCOPED_TRACE(testing::Message() << "lives " << lives << " box " << b);
             EXPECT_EQ(inside != before, on);
             EXPECT_EQ(last != after, on);
@@ -143,7 +143,7 @@ TEST_F(Hud, TextsOfTheDisplay) {
         menu.gameMode = c.gameMode;
         progression.level = 3;
         frame();
-        const std::vector<uint32_t> shot = snapshot();
+        const std::vector<uint32_t> shot = frameCopy();
         expectRegion(shot, 0, 13, 200, 34, [] {
             bar();
             text(2, 15, "Keys: 3");

@@ -39,9 +39,9 @@ TEST_F(Particles, ColourFollowsLifeAndTheSlotFreesAfter30Updates) {
         const uint32_t want = life >= 21 ? PARTICLE_RED : life >= 11 ? PARTICLE_ORANGE : PARTICLE_YELLOW;
         EXPECT_EQ(slot(0).life, life);
         EXPECT_EQ(slot(0).colour, want) << "life " << life;
-        EXPECT_EQ(pixel(x, y), want) << "life " << life;
-        EXPECT_EQ(pixel(x + 1, y), BLACK) << "a single pixel";
-        EXPECT_EQ(pixel(x, y + 1), BLACK) << "a single pixel";
+        EXPECT_EQ(pixelAt(x, y), want) << "life " << life;
+        EXPECT_EQ(pixelAt(x + 1, y), BLACK) << "a single pixel";
+        EXPECT_EQ(pixelAt(x, y + 1), BLACK) << "a single pixel";
         EXPECT_EQ(slot(0).active, update < 30 ? 1 : 0);
     }
     // Counts of each colour: 9 red, 10 orange, 11 yellow (checked above by life).

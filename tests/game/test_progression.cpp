@@ -17,7 +17,7 @@ protected:
     uint32_t pass() {
         gfxClearScreen(GREY);
         progressionStep();
-        return pixel(240, 136);
+        return pixelAt(240, 136);
     }
 
     void startChange(GameAction action) {
@@ -107,17 +107,17 @@ TEST_F(ProgressionTest, BlackFadeDarkensAndWhiteFadeBrightens) {
         for (int n = 0; n < 10; ++n) {
             const uint32_t p = pass();
             if (c.white)
-                ASSERT_GT(red(p), 0x80u) << "action " << c.action;
+                ASSERT_GT(red(p), 0x80) << "action " << c.action;
             else
-                ASSERT_LT(red(p), 0x80u) << "action " << c.action;
+                ASSERT_LT(red(p), 0x80) << "action " << c.action;
         }
         while (progression.gameState == GS_FADE_OUT) pass();
-        EXPECT_EQ(pixel(0, 0), c.white ? 0xFFFFFFFFu : 0xFF000000u) << "action " << c.action;
+        EXPECT_EQ(pixelAt(0, 0), c.white ? 0xFFFFFFFFu : 0xFF000000u) << "action " << c.action;
         const uint32_t in = pass();
         if (c.white)
-            EXPECT_GT(red(in), 0x80u) << "a level-complete fade comes back from white";
+            EXPECT_GT(red(in), 0x80) << "a level-complete fade comes back from white";
         else
-            EXPECT_LT(red(in), 0x80u) << "action " << c.action;
+            EXPECT_LT(red(in), 0x80) << "action " << c.action;
     }
 }
 

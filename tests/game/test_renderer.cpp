@@ -8,26 +8,23 @@
 #include <limits>
 #include <vector>
 
-#include "image_fixture.h"
+#include "frame_pixels.h"
+#include "images.h"
 #include "platform/kit.h"
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFF102030u;
+using support::countNot;
+using support::makeImage;
+using support::pixelAt;
 
-uint32_t pixelAt(int x, int y) { return gfxFramebuffer()[y * SCREEN_WIDTH + x]; }
+constexpr uint32_t kBackground = 0xFF102030u;
 
 // Every pixel distinct and opaque.
 Image numberedImage(int w, int h) {
     std::vector<uint32_t> px;
     for (int i = 0; i < w * h; ++i) px.push_back(RGBA(10 + i, 100 + i, 200 - i));
     return makeImage(w, h, px);
-}
-
-int countNot(uint32_t colour) {
-    int n = 0;
-    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) n += gfxFramebuffer()[i] != colour;
-    return n;
 }
 
 class Renderer : public ::testing::Test {
@@ -253,10 +250,10 @@ TEST_F(Renderer, ArbitraryAngleKeepsTheShapeAroundThePivot) {
     EXPECT_EQ(pixelAt(240 - 14, 136 - 14), kBackground);
 
     // Same draw twice gives the same pixels.
-    std::vector<uint32_t> first(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    const std::vector<uint32_t> first = support::frameCopy();
     gfxClearScreen(kBackground);
     gfxDrawImage(&img);
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), gfxFramebuffer()));
+    EXPECT_EQ(support::frameCopy(), first);
 }
 
 TEST_F(Renderer, DrawnSizeScalesTheSourceRectangle) {

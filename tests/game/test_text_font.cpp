@@ -4,16 +4,18 @@
 #include <set>
 #include <string>
 
+#include "frame_pixels.h"
 #include "platform/render/font_glyphs.h"
 #include "platform/render/gfx_blend.h"
 #include "platform/kit.h"
 
 namespace {
 
+using support::countNot;
+using support::pixelAt;
+
 constexpr uint32_t kBackground = 0xFF203040u;
 constexpr uint32_t kInk = 0xFFFFFFFFu;
-
-uint32_t pixelAt(int x, int y) { return gfxFramebuffer()[y * SCREEN_WIDTH + x]; }
 
 // The cell at (x, y) as eight rows of bits, a bit set where the pixel is `ink`.
 std::vector<uint8_t> readCell(int x, int y, uint32_t ink) {
@@ -22,12 +24,6 @@ std::vector<uint8_t> readCell(int x, int y, uint32_t ink) {
         for (int c = 0; c < 8; ++c)
             if (pixelAt(x + c, y + r) == ink) rows[r] |= uint8_t(0x80 >> c);
     return rows;
-}
-
-int countNot(uint32_t colour) {
-    int n = 0;
-    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) n += gfxFramebuffer()[i] != colour;
-    return n;
 }
 
 class TextFont : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -88,7 +89,8 @@ TEST_F(WindowTest, FocusLossStopsThePasses) {
 }
 
 TEST_F(WindowTest, NoticeIsDrawnInTheWindowOnly) {
-    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) gfxFramebuffer()[i] = RGBA(40, 90, 160);
+    uint32_t* fb = gfxFramebuffer();
+    std::fill(fb, fb + SCREEN_WIDTH * SCREEN_HEIGHT, RGBA(40, 90, 160));
     gfxEndDrawing();
     const std::vector<uint32_t> frame(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
     SDL_Renderer* r = windowRenderer();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/render/frame_view.h"
 #include "platform/render/gfx_blend.h"
 #include "platform/render/render.h"
 #include "platform/system/system.h"
@@ -203,6 +204,30 @@ using gfx::state;
 // Whoever takes the buffer may write anywhere in it, and reads what the
 // frame shows so far.
 uint32_t* gfxFramebuffer() { return gfx::target(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
+
+// Reading must not cost the next frame its partial copy, so nothing is
+// carried out or marked here. Where the draw buffer does not yet hold what
+// the frame shows (a clear still pending, veiled blocks that stand for the
+// backdrop) the frame is put together in a copy of its own.
+const uint32_t* gfxFrameView() {
+    using namespace gfx;
+    const Backing& b = backing();
+    const bool veilStands = b.anyVeiled && backdropIn && !coverDrawn;
+    if (!clearPending && !veilStands) return drawBuffer;
+    static uint32_t composed[kPixels];
+    if (clearPending) {
+        // The clear forgets the veiled blocks with the rest of the backdrop.
+        std::fill(std::begin(composed), std::end(composed), clearColour);
+        return composed;
+    }
+    std::copy(drawBuffer, drawBuffer + kPixels, composed);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        forEachBlockRun(b.veiled[y], [&](int x0, int x1) {
+            std::memcpy(composed + y * SCREEN_WIDTH + x0, b.src + y * b.stride + x0,
+                        size_t(x1 - x0 + 1) * sizeof *b.src);
+        });
+    return composed;
+}
 const uint32_t* gfxShownFrame() { return gfx::shownBuffer; }
 
 void gfxResetState() {
