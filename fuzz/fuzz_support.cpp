@@ -122,8 +122,10 @@ struct Snapshot {
     ParticleState particles;
     HudState hud;
     Progression progression;
+    SessionView session;
     MenuState menu;
     ShellState shell;
+    GameSettings settings;  // the options live there
     PadKeys pad;
     std::string nameFile;
     std::set<std::string> saves;
@@ -177,9 +179,9 @@ void initGame() {
     if (gStart) return;
     initPlatform();
     startup();
-    gStart = new Snapshot{world, lander, play, enemies, particles, hud, progression, menu, shell,
-                          padKeys, readSmallFile(gGameDir + "/name.cfg"),
-                          listFolder(gGameDir + "/data/saves")};
+    gStart = new Snapshot{world, lander, play, enemies, particles, hud, progression, session,
+                          menu, shell, sysGameSettings(), padKeys,
+                          readSmallFile(gGameDir + "/name.cfg"), listFolder(gGameDir + "/data/saves")};
 }
 
 std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {
@@ -209,8 +211,10 @@ void resetGame() {
     particles = gStart->particles;
     hud = gStart->hud;
     progression = gStart->progression;
+    shellSession = gStart->session;
     menu = gStart->menu;
     shell = gStart->shell;
+    sysStoreGameSettings(gStart->settings);
     padKeys = gStart->pad;
     gfxResetState();
     gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);

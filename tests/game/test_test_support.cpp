@@ -177,8 +177,10 @@ TEST(GameState, ResetPutsEveryModuleBack) {
     hud.timeTick = 4;
     progression.lives = 1;
     menu.menuCursor = 3;
+    shellSession.difficulty = 2;
+    shellSession.gameMode = GM_QUIT;
     pauseMenu.cursor = 3;
-    shell.pilotName = "Ace";
+    shellSession.pilotName = "Ace";
     screenshots.counter = 6;
     res.lander = &image;
     padKeys.held = 1;
@@ -194,9 +196,11 @@ TEST(GameState, ResetPutsEveryModuleBack) {
     EXPECT_EQ(hud.timeTick, HudState{}.timeTick);
     EXPECT_EQ(progression.lives, Progression{}.lives);
     EXPECT_EQ(menu.menuCursor, MenuState{}.menuCursor);
+    EXPECT_EQ(session.difficulty, 0);
+    EXPECT_EQ(session.gameMode, GM_NONE);
     EXPECT_EQ(pauseMenu.cursor, PauseMenuState{}.cursor);
-    EXPECT_EQ(shell.pilotName, "");
-    EXPECT_EQ(shell.packName, "tuk_story");
+    EXPECT_EQ(shellSession.pilotName, "");
+    EXPECT_EQ(shellSession.packName, "tuk_story");
     EXPECT_EQ(screenshots.counter, 0);
     EXPECT_EQ(res.lander, nullptr);
     EXPECT_EQ(padKeys.held, 0u);

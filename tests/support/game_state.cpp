@@ -27,6 +27,7 @@ void resetGameState() {
     particles = ParticleState{};
     hud = HudState{};
     progression = Progression{};
+    shellSession = SessionView{};
     menu = MenuState{};
     pauseMenu = PauseMenuState{};
     shell = ShellState{};
@@ -34,6 +35,12 @@ void resetGameState() {
     res = Resources{};
     padKeys = PadKeys{};
     fileChosen = 0;
+}
+
+void storeOption(bool GameSettings::*option, bool on) {
+    GameSettings s = sysGameSettings();
+    s.*option = on;
+    sysStoreGameSettings(s);
 }
 
 }  // namespace support

@@ -1140,13 +1140,13 @@ uint32_t choose() {
         if (++p.afterDone > 5) p.done = true;
         return 0;
     }
-    if (p.lastLevelSeen >= 0 && progression.level >= shell.maxLevel) {
+    if (p.lastLevelSeen >= 0 && progression.level >= session.maxLevel) {
         p.done = true;
         return 0;
     }
     // Back on the menus before the last level: the game is over. Starting
     // again would only fly the first levels once more.
-    if (p.playing && progression.level < shell.maxLevel) {
+    if (p.playing && progression.level < session.maxLevel) {
         std::fprintf(stderr, "autopilot: game over in level %d\n", progression.level);
         p.done = true;
         return 0;
