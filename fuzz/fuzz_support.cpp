@@ -20,6 +20,7 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
+#include "music/mp3_player.h"
 #include "shell/menu.h"
 #include "shell/progression.h"
 #include "shell/shell_state.h"
@@ -215,6 +216,7 @@ void resetGame() {
     menu = gStart->menu;
     shell = gStart->shell;
     sysStoreGameSettings(gStart->settings);
+    mp3ResetState();
     padKeys = gStart->pad;
     gfxResetState();
     gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);

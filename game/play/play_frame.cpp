@@ -29,7 +29,7 @@ namespace {
 // steps per pass instead of jumping.
 int shownVeil(int target) {
     constexpr int kStepPerPass = 6;
-    static int shown = -1;
+    int& shown = play.shownVeil;
     if (!sysGameSettings().reduceFlashing || shown < 0) return shown = target;
     if (shown < target) shown = std::min(target, shown + kStepPerPass);
     else if (shown > target) shown = std::max(target, shown - kStepPerPass);

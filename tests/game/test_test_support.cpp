@@ -12,6 +12,7 @@
 
 #include "game_state.h"
 #include "level/level_world.h"
+#include "music/mp3_player.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
 #include "play/hud.h"
@@ -172,6 +173,7 @@ TEST(GameState, ResetPutsEveryModuleBack) {
     world.tileSet = &image;
     lander.shipX = 5;
     play.explosionTick = 3;
+    play.shownVeil = 40;
     enemies.enemyStep = 2;
     particles.particlePool[0].life = 9;
     hud.timeTick = 4;
@@ -185,12 +187,14 @@ TEST(GameState, ResetPutsEveryModuleBack) {
     res.lander = &image;
     padKeys.held = 1;
     fileChosen = 1;
+    mp3Play();  // no file: plays silence, but is on
 
     support::resetGameState();
     EXPECT_EQ(world.gridWidth, LevelWorld{}.gridWidth);
     EXPECT_EQ(world.tileSet, nullptr);
     EXPECT_EQ(lander.shipX, Lander{}.shipX);
     EXPECT_EQ(play.explosionTick, PlayState{}.explosionTick);
+    EXPECT_EQ(play.shownVeil, -1);
     EXPECT_EQ(enemies.enemyStep, EnemyState{}.enemyStep);
     EXPECT_EQ(particles.particlePool[0].life, 0);
     EXPECT_EQ(hud.timeTick, HudState{}.timeTick);
@@ -205,6 +209,7 @@ TEST(GameState, ResetPutsEveryModuleBack) {
     EXPECT_EQ(res.lander, nullptr);
     EXPECT_EQ(padKeys.held, 0u);
     EXPECT_EQ(fileChosen, 0);
+    EXPECT_FALSE(mp3IsPlaying());
 }
 
 }  // namespace

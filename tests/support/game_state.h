@@ -8,9 +8,10 @@ struct GameSettings;
 namespace support {
 
 // Puts every module's state back to its initial values: the level world,
-// the lander, play, enemies, particles, the HUD, progression, the session
-// view, the menus, the pause menu, the shell, screenshots, the resource
-// slots, the pad and the file browser's result. Images and sounds the slots pointed at are left to whoever made
+// the lander, play (the veil as last drawn included), enemies, particles, the
+// HUD, progression, the session view, the menus, the pause menu, the shell,
+// screenshots, the resource slots, the pad, the file browser's result and the
+// MP3 player. Images and sounds the slots pointed at are left to whoever made
 // them. Renderer, audio, input-script and settings state (the options among
 // them) belong to the platform and have their own resets (gfxResetState,
 // audioResetState, platformConfigureForTests).
