@@ -40,7 +40,7 @@ void enterLevel(const std::string& map) {
     startOnce();
     loadMap(map);
     shell.inPlay = 1;
-    menu.gameMode = GM_MAP_PACK;
+    shellSession.gameMode = GM_MAP_PACK;
     progression.gameState = GS_STEADY;
     progression.lives = 3;
     resetPlayer(2);

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::writeScratch("play.map", in.file, in.fileSize);
     try {
         // As --map starts a single-map game.
-        menu.gameMode = GM_SINGLE_MAP;
-        menu.difficulty = 2;
+        shellSession.gameMode = GM_SINGLE_MAP;
+        shellSession.difficulty = 2;
         loadMap(path);
         progression.lives = livesForDifficulty(2);
         resetPlayer(2);

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::PlayInput in = fuzz::splitPlayInput(data, size);
     const std::string path = fuzz::writeScratch("play.sav", in.file, in.fileSize);
     try {
-        menu.gameMode = GM_MAP_PACK;
-        if (!loadGameFrom(path)) return 0;
+        shellSession.gameMode = GM_MAP_PACK;
+        if (!loadGameFrom(path, shellSession.difficulty)) return 0;
         fuzz::enterSteadyPlay();
     } catch (const fuzz::GameExited&) {
         return 0;

@@ -19,6 +19,7 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
+#include "music/mp3_player.h"
 #include "shell/menu.h"
 #include "shell/progression.h"
 #include "shell/shell_state.h"
@@ -121,8 +122,10 @@ struct Snapshot {
     ParticleState particles;
     HudState hud;
     Progression progression;
+    SessionView session;
     MenuState menu;
     ShellState shell;
+    GameSettings settings;  // the options live there
     PadKeys pad;
     std::string nameFile;
     std::set<std::string> saves;
@@ -176,9 +179,9 @@ void initGame() {
     if (gStart) return;
     initPlatform();
     startup();
-    gStart = new Snapshot{world, lander, play, enemies, particles, hud, progression, menu, shell,
-                          padKeys, readSmallFile(gGameDir + "/name.cfg"),
-                          listFolder(gGameDir + "/data/saves")};
+    gStart = new Snapshot{world, lander, play, enemies, particles, hud, progression, session,
+                          menu, shell, sysGameSettings(), padKeys,
+                          readSmallFile(gGameDir + "/name.cfg"), listFolder(gGameDir + "/data/saves")};
 }
 
 std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {
@@ -208,8 +211,11 @@ void resetGame() {
     particles = gStart->particles;
     hud = gStart->hud;
     progression = gStart->progression;
+    shellSession = gStart->session;
     menu = gStart->menu;
     shell = gStart->shell;
+    sysStoreGameSettings(gStart->settings);
+    mp3ResetState();
     padKeys = gStart->pad;
     gfxResetState();
     gfxSetClipping(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);

@@ -134,7 +134,7 @@ void loadMap(const std::string& path) {
     const std::string backPath = "data/backgrounds/" + world.backgroundName + ".png";
     const std::string enemyPath = "data/sprites/enemies/" + world.enemyImageName + ".png";
 
-    if (shell.debugMode == 1) {
+    if (session.debugMode == 1) {
         debugBox("loadMap", __LINE__, "main", "Map Tiles: " + tilePath);
         debugBox("loadMap", __LINE__, "main", "Map Background: " + backPath);
         debugBox("loadMap", __LINE__, "main", "Map Enemy: " + enemyPath);

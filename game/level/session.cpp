@@ -2,8 +2,11 @@
 #include "level/session.h"
 
 Progression progression;
-MenuState menu;
-ShellState shell;
+
+// The shell's view lives here, the lowest module that reads it. Only the
+// shell's headers declare its writable name.
+SessionView shellSession;
+const SessionView& session = shellSession;
 
 void requestAction(GameAction action, bool fadeNow) {
     progression.pendingAction = action;

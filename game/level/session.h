@@ -1,7 +1,8 @@
 // The state of the game session that every layer above the level world reads:
-// the progression through screens and levels, the choices made in the menus
-// and the shell's settings. The shell drives it (progression, menus, start-up);
-// play reads it and asks for screen changes through requestAction.
+// the progression through screens and levels, and a view of what the shell
+// has chosen and configured (the game mode, the difficulty, the pack, the
+// pilot, the music). The shell fills the view and is its one writer; the
+// levels and play read it, and ask for screen changes through requestAction.
 #pragma once
 
 #include <string>
@@ -45,38 +46,21 @@ void requestAction(GameAction action, bool fadeNow = true);
 // The screen is shown at once: a fade under way is cut short.
 void showAtOnce();
 
-// ------------------------------------------------------------------ menus
-enum MenuScreen : int { MS_MAP_CHOICE = 2, MS_OPTIONS = 3, MS_MAIN = 4, MS_DIFFICULTY = 5 };
-
+// --------------------------------------------------------- the shell's view
 // GM_QUIT is the pause menu's request to leave the game for the main menu.
 enum GameMode : int { GM_NONE = 0, GM_MAP_PACK = 1, GM_SINGLE_MAP = 2, GM_QUIT = 100 };
 
-struct MenuState {
-    MenuScreen menuScreen = MS_MAIN;
-    int menuCursor = 1;
-    int menuItemCount = 5;
-    int selectedAlpha = 0;
-    int unselectedAlpha = 0;
-    int fadeStep = 5;
-    int starX[2] = {210, 460};
-    int vazizivCountdown = 1000;
+// What the levels and play need of the shell's state. The shell writes it as
+// shellSession, declared in shell/shell_state.h, which the levels and play
+// cannot include; to them it is read-only.
+struct SessionView {
     GameMode gameMode = GM_NONE;
-    int difficulty = 0;    // 0 hard, 1 medium, 2 easy
-    int particlesOn = 1;
-};
-extern MenuState menu;
-
-// ------------------------------------------------------------------ shell
-struct ShellState {
-    int inPlay = 0;
-    int maxLevel = 0;
-    int debugMode = 0;
+    int difficulty = 0;               // 0 hard, 1 medium, 2 easy
+    int debugMode = 0;                // gam.cfg's "Debug"
+    int maxLevel = 0;                 // gam.cfg's "Maps": the pack's last level
     std::string packName = "tuk_story";
-    std::string musicFolder = "ms0:/MUSIC";
-    std::string pilotName;        // at most 199 characters
-    int soundFxFlag = -1;         // -1 on, 1 off
-    int musicSourceFlag = -1;     // 1 while the MP3 player is the music
-    Sound* bgm = nullptr;         // the looping background music, voice 0
-    int pass = 0;                 // main-loop passes begun so far (the trace numbers them)
+    std::string pilotName;            // at most 199 characters
+    int musicSourceFlag = -1;         // 1 while the MP3 player is the music, -1 otherwise
+    Sound* bgm = nullptr;             // the looping background music, voice 0
 };
-extern ShellState shell;
+extern const SessionView& session;

@@ -2,10 +2,11 @@
 // the fill callback of an audio output channel, looping at its end.
 //
 // Threads: mp3FillBlock runs on the audio thread; everything else on the
-// main thread. `playing` is the only switch between them. The decoder, the
-// file data and the hold-over buffer belong to the audio thread while
-// playback is on; before the main thread touches them it clears `playing`
-// and waits until a fill that already started has finished (`inFill`).
+// main thread. The two atomics of `switches` are all they share directly:
+// the decoder, the file data and the hold-over buffer (`mp3`) belong to the
+// audio thread while playback is on; before the main thread touches them it
+// clears `playing` and waits until a fill that already started has finished
+// (`inFill`).
 #include "music/mp3_player.h"
 
 #include <mad.h>
@@ -62,10 +63,15 @@ struct Resampler {
     }
 };
 
-struct Mp3Player {
-    int channel = 0;
+struct Mp3Switches {
     std::atomic<bool> playing{false};
     std::atomic<bool> inFill{false};
+};
+Mp3Switches switches;
+
+// Plain data, so a reset is one assignment.
+struct Mp3Player {
+    int channel = 0;
 
     std::unique_ptr<uint8_t[]> data;  // file bytes + 8 zero bytes
     size_t length = 0;
@@ -94,8 +100,8 @@ void traceLoad(const std::string& path, bool ok) {
 
 // Main thread: stop the audio thread using the decoder state.
 void takeOwnership() {
-    mp3.playing.store(false);
-    while (mp3.inFill.load()) std::this_thread::yield();
+    switches.playing.store(false);
+    while (switches.inFill.load()) std::this_thread::yield();
 }
 
 void clearHoldHead() {
@@ -186,7 +192,7 @@ void decodeInto(Sink& sink) {
                          mad_stream_errorstr(&mp3.stream));
             sysSleepMs(kRefreshMs);
             mp3.fatal = true;
-            mp3.playing.store(false);
+            switches.playing.store(false);
             clearHoldHead();
             decodeFailed = true;  // goes on with the last frame, as if decoded
         }
@@ -270,14 +276,14 @@ bool mp3Load(const std::string& path) {
 }
 
 bool mp3Play() {
-    if (mp3.playing.load()) return false;
-    mp3.playing.store(true);
+    if (switches.playing.load()) return false;
+    switches.playing.store(true);
     traceMp3("play");
     return true;
 }
 
 bool mp3Pause() {
-    const bool was = mp3.playing.load();
+    const bool was = switches.playing.load();
     takeOwnership();
     clearHoldHead();  // the hold-over count is kept
     if (was) traceMp3("pause");
@@ -300,12 +306,18 @@ void mp3Stop() {
     sysSleepMs(500);  // the screen stands still for half a second
 }
 
-bool mp3IsPlaying() { return mp3.playing.load(); }
+bool mp3IsPlaying() { return switches.playing.load(); }
+
+void mp3ResetState() {
+    takeOwnership();
+    finishDecoder();
+    mp3 = Mp3Player{};
+}
 
 void mp3FillBlock(int16_t* block, unsigned frames, void*) {
-    mp3.inFill.store(true);
-    if (!mp3.playing.load() || !mp3.data) {
-        mp3.inFill.store(false);
+    switches.inFill.store(true);
+    if (!switches.playing.load() || !mp3.data) {
+        switches.inFill.store(false);
         std::memset(block, 0, sizeof(int16_t) * 2 * frames);
         return;
     }
@@ -316,5 +328,5 @@ void mp3FillBlock(int16_t* block, unsigned frames, void*) {
     std::memmove(mp3.hold, mp3.hold + 2 * take, sizeof(int16_t) * 2 * mp3.holdCount);
     Sink sink{block, frames, take};
     decodeInto(sink);
-    mp3.inFill.store(false);
+    switches.inFill.store(false);
 }

@@ -40,9 +40,9 @@ void applyCell(int x, int y, int code, bool destroyed) {
         case CELL_EXIT:
             if (world.keysLeft != 0) {
                 crash();
-            } else if (menu.gameMode == GM_MAP_PACK) {
+            } else if (session.gameMode == GM_MAP_PACK) {
                 requestAction(GA_LEVEL_COMPLETE);
-            } else if (menu.gameMode == GM_SINGLE_MAP) {
+            } else if (session.gameMode == GM_SINGLE_MAP) {
                 requestAction(GA_BACK_TO_MENU);
             } else {
                 // No mode: the fade carries out whatever was already pending.

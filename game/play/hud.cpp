@@ -55,7 +55,7 @@ uint32_t velocityColour() {
 }
 
 void drawHud() {
-    if (shell.debugMode == 1) return;  // the debug panel replaces the display
+    if (session.debugMode == 1) return;  // the debug panel replaces the display
 
     gfxFillRect(0, 0, 480, 40, HUD_BAR);
 
@@ -68,7 +68,7 @@ void drawHud() {
     textPrintAt(2, 2, "Fuel");
 
     printNumber(2, 15, "Keys: %d", world.keysLeft);
-    textPrintAt(2, 25, "Pilot: " + shell.pilotName);
+    textPrintAt(2, 25, "Pilot: " + session.pilotName);
 
     if (res.life_bar) {
         gfxDrawImage(res.life_bar);
@@ -79,7 +79,7 @@ void drawHud() {
                         HUD_LIFE);
     }
 
-    if (menu.gameMode == GM_MAP_PACK) {
+    if (session.gameMode == GM_MAP_PACK) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "Map #:%d | ", progression.level);
         textPrintAt(330, 1, buf + world.levelTitle);
@@ -111,11 +111,11 @@ void updateTimer() {
 }
 
 void drawDebugOverlay() {
-    if (shell.debugMode != 1) return;
+    if (session.debugMode != 1) return;
     textSetColor(HUD_DEBUG_TEXT);
     gfxFillRect(0, 0, 480, 70, HUD_DEBUG_PANEL);
     printNumber(1, 1, "Enemies: %d", world.enemyCount);
-    printNumber(1, 15, "max level:%d", shell.maxLevel);
+    printNumber(1, 15, "max level:%d", session.maxLevel);
     printNumber(1, 25, "Current Level:%d", progression.level);
     printFloat(1, 35, "Gravity: %f", world.gravity);
     printFloat(1, 45, "Fuel: %f", lander.fuel);

@@ -137,7 +137,7 @@ void readFlightControls() {
     Lander& l = lander;
     if ((padKeys.held & PAD_CROSS) && l.fuel > 0) {
         // The particle leaves with the thrust vector still of the previous frame.
-        if (menu.particlesOn == 1) spawnParticle(particleAnchor(lander));
+        if (sysGameSettings().particles) spawnParticle(particleAnchor(lander));
         l.fuel = l.fuel - l.fuelRate;
         l.velX = l.velX + l.thrustX;
         l.velY = l.velY - l.thrustY;
@@ -154,7 +154,7 @@ void readFlightControls() {
 
     if ((padKeys.pressed & PAD_CROSS) && l.fuel <= 0) sndPlay(res.snd_empty, 1);
 
-    if (shell.debugMode == 1) {
+    if (session.debugMode == 1) {
         // Worked in double and stored once, so UP and DOWN together cancel exactly.
         double g = world.gravity;
         if (padKeys.held & PAD_UP) g += GRAVITY_STEP;

@@ -29,7 +29,7 @@ namespace {
 // steps per pass instead of jumping.
 int shownVeil(int target) {
     constexpr int kStepPerPass = 6;
-    static int shown = -1;
+    int& shown = play.shownVeil;
     if (!sysGameSettings().reduceFlashing || shown < 0) return shown = target;
     if (shown < target) shown = std::min(target, shown + kStepPerPass);
     else if (shown > target) shown = std::max(target, shown - kStepPerPass);
@@ -71,9 +71,9 @@ void playFrame() {
     if (progression.gameState == GS_STEADY) {
         if (padKeys.pressed & PAD_START) {
             play.paused = (play.paused == 0) ? 1 : 0;
-            sndPause(shell.bgm, -1);
+            sndPause(session.bgm, -1);
         }
-        if (menu.gameMode == GM_QUIT) {
+        if (session.gameMode == GM_QUIT) {
             // Quit requested from the pause menu: back to the main menu.
             progression.level = 1;
             progression.lives = 0;
@@ -83,7 +83,7 @@ void playFrame() {
             mp3Pause();
             if (installedPauseMenu) installedPauseMenu();
         } else {
-            if (shell.musicSourceFlag == 1) mp3Play();
+            if (session.musicSourceFlag == 1) mp3Play();
             if (play.playState == PS_EXPLODING) {
                 explosionStep();
             } else {

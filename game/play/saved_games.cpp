@@ -75,7 +75,7 @@ std::string saveGameText() {
     text += format("%f %f \n", lander.shipX, lander.shipY);
     text += formatInts("%d %d \n", world.timeLeft, landerAngle());
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%f %d \n", (double)lander.fuel, menu.difficulty);
+    std::snprintf(buf, sizeof buf, "%f %d \n", (double)lander.fuel, session.difficulty);
     text += buf;
     text += format("%f %f \n", lander.velX, lander.velY);
     text += formatInts("%d %d \n", progression.lives, world.keysLeft);
@@ -83,7 +83,7 @@ std::string saveGameText() {
         for (int x = 0; x < world.gridWidth; ++x) {
             if (world.cell(x, y) != TAKEN_KEY) continue;
             text += formatInts("%d %d ", x, y);
-            if (shell.debugMode == 1)
+            if (session.debugMode == 1)
                 debugBox("SaveGame", __LINE__, "main", formatInts("map[%d][%d]", x, y));
         }
     }
@@ -107,7 +107,7 @@ bool saveGameTo(const std::string& path) {
     return true;
 }
 
-bool loadGameFrom(const std::string& path) {
+bool loadGameFrom(const std::string& path, int& difficulty) {
     std::vector<uint8_t> bytes;
     int level = 0;
     bool readable = path != "blah" && sysReadFile(path, bytes);
@@ -121,10 +121,10 @@ bool loadGameFrom(const std::string& path) {
     }
 
     progression.level = level;
-    loadMap("data/maps/" + shell.packName + "/level_" + std::to_string(level) + ".map");
+    loadMap("data/maps/" + session.packName + "/level_" + std::to_string(level) + ".map");
     // Deliberate: the lander is reset with the difficulty in force before the
     // load, so fuelRate keeps that difficulty's value until the next respawn.
-    resetPlayer(menu.difficulty);
+    resetPlayer(difficulty);
 
     in.readFloat(lander.scrollX);
     in.readFloat(lander.scrollY);
@@ -134,7 +134,7 @@ bool loadGameFrom(const std::string& path) {
     int angle = landerAngle();
     if (in.readInt(angle) == TokenReader::Ok) setLanderAngle(angle);
     in.readFloat(lander.fuel);
-    in.readInt(menu.difficulty);
+    in.readInt(difficulty);
     in.readFloat(lander.velX);
     in.readFloat(lander.velY);
     in.readInt(progression.lives);
@@ -154,7 +154,7 @@ bool loadGameFrom(const std::string& path) {
         std::fprintf(stderr, "loadGame: %s: %s beyond +-1000000, clamped\n", path.c_str(),
                      clamped.c_str());
 
-    if (shell.debugMode == 1)
+    if (session.debugMode == 1)
         debugBox("LoadGame", __LINE__, "main", "map_keys = " + std::to_string(world.keysLeft));
 
     // A short key list ends the pairs early; cells outside the grid are skipped.
@@ -162,7 +162,7 @@ bool loadGameFrom(const std::string& path) {
     for (long long i = 0; i < pairs; ++i) {
         int x = 0, y = 0;
         if (in.readInt(x) != TokenReader::Ok || in.readInt(y) != TokenReader::Ok) break;
-        if (shell.debugMode == 1) debugBox("LoadGame", __LINE__, "main", formatInts("Map[%d][%d]", x, y));
+        if (session.debugMode == 1) debugBox("LoadGame", __LINE__, "main", formatInts("Map[%d][%d]", x, y));
         if (x >= 0 && x < world.gridWidth && y >= 0 && y < world.gridHeight)
             world.cell(x, y) = TAKEN_KEY;
     }

@@ -7,6 +7,8 @@ std::string saveGameText();
 // Writes the game in progress to path (atomically). On failure the player is
 // told in a message box; false is returned and the previous file is intact.
 bool saveGameTo(const std::string& path);
-// Restores the saved game at path into the current map pack. False, with the
-// "Could not load config" box and nothing changed, when it cannot be read.
-bool loadGameFrom(const std::string& path);
+// Restores the saved game at path into the current map pack. `difficulty` is
+// the one in force, which the lander is reset with, and becomes the saved
+// game's; the shell passes its own. False, with the "Could not load config"
+// box and nothing changed, when it cannot be read.
+bool loadGameFrom(const std::string& path, int& difficulty);

@@ -21,8 +21,9 @@ int livesForDifficulty(int difficulty) {
 }
 
 void loadLevel(int levelNumber) {
-    if (menu.gameMode == GM_MAP_PACK) {
-        loadMap("data/maps/" + shell.packName + "/level_" + std::to_string(levelNumber) + ".map");
+    if (shellSession.gameMode == GM_MAP_PACK) {
+        loadMap("data/maps/" + shellSession.packName + "/level_" + std::to_string(levelNumber) +
+                ".map");
     } else {
         const std::string chosen = fileBrowser("./data/maps");
         if (chosen == "blah") {
@@ -35,6 +36,6 @@ void loadLevel(int levelNumber) {
     }
     // Lives and the lander are set even when the browser was backed out of:
     // the level in memory is then simply restarted.
-    progression.lives = livesForDifficulty(menu.difficulty);
-    resetPlayer(menu.difficulty);
+    progression.lives = livesForDifficulty(shellSession.difficulty);
+    resetPlayer(shellSession.difficulty);
 }

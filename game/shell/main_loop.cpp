@@ -10,6 +10,7 @@
 #include "play/play_frame.h"
 #include "play/resources.h"
 #include "shell/menu.h"
+#include "shell/options.h"
 #include "shell/progression.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
@@ -20,11 +21,11 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 
 void applyVolumes() {
-    const uint16_t music = (uint16_t)(shell.musicSourceFlag & 0xFFFF);
-    const uint16_t effects = (uint16_t)(shell.soundFxFlag & 0xFFFF);
-    if (shell.bgm) {
-        shell.bgm->leftVolume = music;
-        shell.bgm->rightVolume = music;
+    const uint16_t music = (uint16_t)(shellSession.musicSourceFlag & 0xFFFF);
+    const uint16_t effects = (uint16_t)(soundFxFlag() & 0xFFFF);
+    if (shellSession.bgm) {
+        shellSession.bgm->leftVolume = music;
+        shellSession.bgm->rightVolume = music;
     }
     for (Sound* s : {res.key_noise, res.fire, res.boom, res.menu1, res.menu2, res.snd_empty,
                      res.snd_dcount}) {
@@ -35,14 +36,6 @@ void applyVolumes() {
 }
 
 void shellShutdown() { gfxShutdown(); }
-
-void storeOptions() {
-    GameSettings gs = sysGameSettings();
-    gs.effects = shell.soundFxFlag != 1;
-    gs.music = shell.musicSourceFlag != 1;
-    gs.particles = menu.particlesOn != 0;
-    sysStoreGameSettings(gs);
-}
 
 }  // namespace
 
@@ -60,7 +53,6 @@ void mainLoopPass() {
     progressionStep();
     if (padKeys.pressed & PAD_TRIANGLE) saveScreenshot();
     applyVolumes();
-    storeOptions();
     gfxEndDrawing();
     gfxSyncFrame();
     sndFrameUpdate();

@@ -8,6 +8,7 @@
 #include "shell/level_start.h"
 #include "music/mp3_player.h"
 #include "platform/kit.h"
+#include "shell/options.h"
 #include "play/resources.h"
 #include "shell/shell_state.h"
 
@@ -83,15 +84,15 @@ void mainMenu() {
         playSound(res.menu2, 2);
         switch (menu.menuCursor) {
         case 1:
-            menu.gameMode = GM_MAP_PACK;
+            shellSession.gameMode = GM_MAP_PACK;
             requestAction(GA_DIFFICULTY);
             break;
         case 2:
-            menu.gameMode = GM_MAP_PACK;
+            shellSession.gameMode = GM_MAP_PACK;
             requestAction(GA_LOAD_GAME);
             break;
         case 3:
-            menu.gameMode = GM_SINGLE_MAP;
+            shellSession.gameMode = GM_SINGLE_MAP;
             requestAction(GA_MAP_CHOICE);
             break;
         case 4:
@@ -125,9 +126,9 @@ void difficultyScreen() {
 
     if (newlyPressed(PAD_CROSS)) {
         switch (menu.menuCursor) {
-        case 1: menu.difficulty = 2; break;
-        case 2: menu.difficulty = 1; break;
-        case 3: menu.difficulty = 0; break;
+        case 1: shellSession.difficulty = 2; break;
+        case 2: shellSession.difficulty = 1; break;
+        case 3: shellSession.difficulty = 0; break;
         default: break;  // deliberate: an unwrapped cursor keeps the difficulty
         }
         progression.level = 1;
@@ -143,29 +144,31 @@ void difficultyScreen() {
 std::string optionLine(int item) {
     switch (item) {
     case 1:
-        return "Player name: " + shell.pilotName;
+        return "Player name: " + shellSession.pilotName;
     case 2:
-        if (shell.soundFxFlag == -1) return "Sound FX: < On >";
-        if (shell.soundFxFlag == 1) return "Sound FX: < Off >";
-        return "";
+        return soundFxFlag() == -1 ? "Sound FX: < On >" : "Sound FX: < Off >";
     case 3:
-        return shell.musicSourceFlag == 1 ? "BackGround Music: < Off >"
-                                          : "BackGround Music: < On >";
+        // While an MP3 picked in the pause menu is the music this also reads
+        // "Off", whatever the stored option says (deliberate: the line shows
+        // the music source, as it always has).
+        return shellSession.musicSourceFlag == 1 ? "BackGround Music: < Off >"
+                                                 : "BackGround Music: < On >";
     default:
-        return menu.particlesOn == 0 ? "Particle System: < Off >" : "Particle System: < On >";
+        return particlesOn() == 0 ? "Particle System: < Off >" : "Particle System: < On >";
     }
 }
 
 void toggleMusicSource() {
-    if (shell.musicSourceFlag == 1) {
+    if (shellSession.musicSourceFlag == 1) {
         mp3Pause();
-        shell.musicSourceFlag = -1;
-        if (shell.bgm) sndPlay(shell.bgm, 0);
+        shellSession.musicSourceFlag = -1;
+        if (shellSession.bgm) sndPlay(shellSession.bgm, 0);
     } else {
-        shell.musicSourceFlag = 1;
-        if (shell.bgm) sndPause(shell.bgm, 0);
+        shellSession.musicSourceFlag = 1;
+        if (shellSession.bgm) sndPause(shellSession.bgm, 0);
         mp3Play();
     }
+    storeMusicOption(shellSession.musicSourceFlag != 1);
 }
 
 void optionsScreen() {
@@ -187,13 +190,13 @@ void optionsScreen() {
         requestAction(GA_NAME_ENTRY);
         break;
     case 2:
-        shell.soundFxFlag = shell.soundFxFlag == 1 ? -1 : 1;
+        switchSoundFx();
         break;
     case 3:
         toggleMusicSource();
         break;
     default:
-        menu.particlesOn = menu.particlesOn == 0 ? 1 : 0;
+        switchParticles();
         break;
     }
 }

@@ -110,7 +110,7 @@ void saveSpelledName(const std::string& name) {
         textPrint("can't open name.cfg");
         std::fprintf(stderr, "name entry: cannot write %s: %s\n", NAME_FILE, err.c_str());
     }
-    shell.pilotName = name;
+    shellSession.pilotName = name;
 }
 
 // True when the name has been confirmed and the screen is done.
@@ -133,7 +133,7 @@ bool confirmationView(Screen& s) {
         return false;
     }
     if (s.confirmLastName)
-        shell.pilotName = s.lastName;  // the name file is left as it is
+        shellSession.pilotName = s.lastName;  // the name file is left as it is
     else
         saveSpelledName(s.nameText());
     for (int i = 0; i < REFRESHES_AFTER_SAVE; ++i) sysWaitVblank();

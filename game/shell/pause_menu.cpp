@@ -47,7 +47,7 @@ void cursorMoved(int delta) {
 }
 
 void saveItem() {
-    if (menu.gameMode == GM_SINGLE_MAP) {
+    if (shellSession.gameMode == GM_SINGLE_MAP) {
         debugBox("pause_menu", 171, "pause", "Can't save on Custom maps!");
         return;
     }
@@ -61,11 +61,11 @@ void musicItem() {
         mp3Stop();
         mp3Init(0);
         mp3Load(chosen);  // a failed load leaves no data: the player plays silence
-        shell.musicSourceFlag = 1;
+        shellSession.musicSourceFlag = 1;
     } else {
         textPrint("Aborting .mp3 loadage...");
         mp3Stop();
-        shell.musicSourceFlag = -1;
+        shellSession.musicSourceFlag = -1;
         mp3Pause();
     }
     // The browser leaves its own repeat settings behind.
@@ -74,11 +74,11 @@ void musicItem() {
 }
 
 void leaveItem() {
-    menu.gameMode = GM_QUIT;
-    if (shell.musicSourceFlag == 1)
+    shellSession.gameMode = GM_QUIT;
+    if (shellSession.musicSourceFlag == 1)
         mp3Play();
-    else if (shell.bgm)
-        sndPause(shell.bgm, -1);  // undoes the toggle made when play was paused
+    else if (shellSession.bgm)
+        sndPause(shellSession.bgm, -1);  // undoes the toggle made when play was paused
 }
 
 }  // namespace

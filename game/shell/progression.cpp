@@ -41,14 +41,14 @@ void lifeLost() {
         shell.inPlay = 0;
         p.lives = 0;
     }
-    resetPlayer(menu.difficulty);
+    resetPlayer(shellSession.difficulty);
     if (p.lives > 0) p.lives -= 1;
 }
 
 void levelComplete() {
     Progression& p = progression;
     // Compared unsigned on purpose: a maxLevel of 0 makes every level the last.
-    if (uint32_t(p.level) < uint32_t(shell.maxLevel)) {
+    if (uint32_t(p.level) < uint32_t(shellSession.maxLevel)) {
         p.level += 1;
     } else {
         showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/end.png");

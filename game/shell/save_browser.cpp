@@ -9,6 +9,7 @@
 #include "platform/system/trace.h"
 #include "play/saved_games.h"
 #include "shell/file_browser.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -50,5 +51,5 @@ void SaveGame() {
 }
 
 bool LoadGame() {
-    return loadGameFrom(fileBrowser("./data/saves"));
+    return loadGameFrom(fileBrowser("./data/saves"), shellSession.difficulty);
 }

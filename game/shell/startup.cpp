@@ -59,8 +59,8 @@ void startSingleMap(const std::string& path, int difficulty) {
     std::vector<uint8_t> probe;
     if (!sysReadFile(path, probe))
         std::fprintf(stderr, "--map: cannot read %s; the fallback map is played\n", path.c_str());
-    menu.gameMode = GM_SINGLE_MAP;
-    menu.difficulty = difficulty;
+    shellSession.gameMode = GM_SINGLE_MAP;
+    shellSession.difficulty = difficulty;
     loadMap(path);
     progression.lives = livesForDifficulty(difficulty);
     resetPlayer(difficulty);
@@ -71,13 +71,12 @@ void startSingleMap(const std::string& path, int difficulty) {
     progression.fadeLevel = 0;
 }
 
-// The options as the player left them last time (the defaults in scripted
-// and headless runs).
+// The music as the player left the option last time (on in scripted and
+// headless runs unless --config-dir names a folder). The other options are
+// read from the settings wherever they act.
 void applyStoredOptions() {
-    const GameSettings& gs = sysGameSettings();
-    shell.soundFxFlag = gs.effects ? -1 : 1;
-    menu.particlesOn = gs.particles ? 1 : 0;
-    if (!gs.music && shell.bgm && shell.musicSourceFlag != 1) menuToggleMusicSource();
+    if (!sysGameSettings().music && shellSession.bgm && shellSession.musicSourceFlag != 1)
+        menuToggleMusicSource();
 }
 
 }  // namespace
@@ -114,13 +113,13 @@ void startup() {
     loadSoundCatalogue();
 
     configuration = confLoad("gam.cfg");
-    shell.maxLevel = confGetInt("Maps", configuration.get());
-    shell.debugMode = confGetInt("Debug", configuration.get());
+    shellSession.maxLevel = confGetInt("Maps", configuration.get());
+    shellSession.debugMode = confGetInt("Debug", configuration.get());
 
-    shell.packName = "tuk_story";
+    shellSession.packName = "tuk_story";
     shell.musicFolder = "ms0:/MUSIC";
 
-    if (!readFirstWord("name.cfg", shell.pilotName, 199)) textPrint("can't open name.cfg");
+    if (!readFirstWord("name.cfg", shellSession.pilotName, 199)) textPrint("can't open name.cfg");
 
     gfxSetBilinear(true);
     for (Image* img : {res.lander, res.lander1, res.lander2, res.lander3}) insetLanderImage(img);
@@ -146,11 +145,11 @@ void startup() {
 
     loadMap("data/maps/tuk_story/level_1.map");
 
-    shell.bgm = sndLoadBgm("data/sounds/hatred.bgm", 0);
-    if (shell.bgm) {
-        sndSetName(shell.bgm, "music");
-        sndPlay(shell.bgm, 0);
-        shell.bgm->endHandler = musicLoopHandler;
+    shellSession.bgm = sndLoadBgm("data/sounds/hatred.bgm", 0);
+    if (shellSession.bgm) {
+        sndSetName(shellSession.bgm, "music");
+        sndPlay(shellSession.bgm, 0);
+        shellSession.bgm->endHandler = musicLoopHandler;
     } else {
         fatalBox("main", 761, "music");
     }

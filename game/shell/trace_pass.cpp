@@ -10,6 +10,7 @@
 #include "play/particles.h"
 #include "play/play_frame.h"
 #include "shell/menu.h"
+#include "shell/options.h"
 #include "shell/pause_menu.h"
 #include "shell/progression.h"
 #include "shell/shell_state.h"
@@ -37,13 +38,13 @@ JsonObject passTraceObject(int pass) {
         .add("inPlay", shell.inPlay)
         .add("menuScreen", int(menu.menuScreen))
         .add("menuCursor", menu.menuCursor)
-        .add("gameMode", int(menu.gameMode))
-        .add("difficulty", menu.difficulty)
+        .add("gameMode", int(session.gameMode))
+        .add("difficulty", session.difficulty)
         .add("level", progression.level)
-        .add("maxLevel", shell.maxLevel)
+        .add("maxLevel", session.maxLevel)
         .add("lives", progression.lives)
         .add("paused", play.paused)
-        .add("debugMode", shell.debugMode);
+        .add("debugMode", session.debugMode);
     // the lander
     o.add("playState", int(play.playState))
         .add("shipX", lander.shipX)
@@ -84,10 +85,10 @@ JsonObject passTraceObject(int pass) {
     o.add("enemyCount", world.enemyCount).addRaw("enemies", enemyList());
     // the rest
     o.add("particles", particlesAlive())
-        .add("pilotName", shell.pilotName)
-        .add("soundFxFlag", shell.soundFxFlag)
-        .add("musicFlag", shell.musicSourceFlag)
-        .add("particlesOn", menu.particlesOn)
+        .add("pilotName", session.pilotName)
+        .add("soundFxFlag", soundFxFlag())
+        .add("musicFlag", session.musicSourceFlag)
+        .add("particlesOn", particlesOn())
         .add("pauseCursor", pauseMenu.cursor);
     return o;
 }

@@ -101,9 +101,9 @@ protected:
         progression.gameState = GS_STEADY;
         progression.lives = 3;
         progression.level = 1;
-        menu.gameMode = GM_SINGLE_MAP;
-        menu.particlesOn = 0;
-        shell.pilotName = "Ace";
+        shellSession.gameMode = GM_SINGLE_MAP;
+        support::storeOption(&GameSettings::particles, false);
+        shellSession.pilotName = "Ace";
         setPauseMenu(pause_menu);  // as start-up installs it
 
         res.lander = solidImage(28, 28, LANDER);
@@ -152,7 +152,7 @@ protected:
         res.boom = makeSound("boom");
         res.snd_empty = makeSound("snd_empty");
         res.snd_dcount = makeSound("snd_dcount");
-        shell.bgm = makeSound("music");
+        shellSession.bgm = makeSound("music");
 
         tracePath_ = ::testing::TempDir() + "play_trace_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
@@ -162,11 +162,12 @@ protected:
     void TearDown() override {
         traceClose();
         std::remove(tracePath_.c_str());
-        for (Sound* s : {res.fire, res.key_noise, res.boom, res.snd_empty, res.snd_dcount, res.menu1, shell.bgm})
+        for (Sound* s : {res.fire, res.key_noise, res.boom, res.snd_empty, res.snd_dcount, res.menu1,
+                         shellSession.bgm})
             sndStop(s);
         res = Resources{};
         world.tileSet = world.backDrop = world.spikeimg = nullptr;
-        shell.bgm = nullptr;
+        shellSession.bgm = nullptr;
     }
 
     // Builds the grid from rows of characters: a digit is its tile code,

@@ -176,7 +176,7 @@ TEST_F(MapLoaderTest, LevelImagesAreKeyedCyanAndSetUp) {
 }
 
 TEST_F(MapLoaderTest, DebugModeShowsTheThreeImagePaths) {
-    shell.debugMode = 1;
+    shellSession.debugMode = 1;
     writeMap("m.map", 16, 12, {});
     script({PAD_CROSS, 0, PAD_CROSS, 0, PAD_CROSS});
     loadMap("m.map");

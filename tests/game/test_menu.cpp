@@ -1,6 +1,7 @@
 // The menus: cursor wrap (deferred one frame), item fades, the choices of
 // each screen, the option toggles, the star band and the crossing sprite.
 #include "screens_fixture.h"
+#include "shell/options.h"
 
 using namespace screens;
 
@@ -17,7 +18,7 @@ protected:
         for (Image** slot : items) *slot = solidImage(20, 10, WHITE);
         res.menu1 = testSound("menu1");
         res.menu2 = testSound("menu2");
-        shell.bgm = testSound("bgm");
+        shellSession.bgm = testSound("bgm");
     }
 
     void frame(uint32_t keys = 0) {
@@ -125,12 +126,12 @@ TEST_F(MenuTest, MainMenuItemsStartTheirChange) {
     for (const Case& c : cases) {
         progression.gameState = GS_STEADY;
         progression.pendingAction = GA_NONE;
-        menu.gameMode = GM_NONE;
+        shellSession.gameMode = GM_NONE;
         enterScreen(MS_MAIN, c.cursor);
         frame(PAD_CROSS);
         EXPECT_EQ(progression.gameState, GS_FADE_OUT) << "item " << c.cursor;
         EXPECT_EQ(progression.pendingAction, c.action) << "item " << c.cursor;
-        EXPECT_EQ(menu.gameMode, c.gameMode) << "item " << c.cursor;
+        EXPECT_EQ(shellSession.gameMode, c.gameMode) << "item " << c.cursor;
     }
 }
 
@@ -144,12 +145,12 @@ TEST_F(MenuTest, DifficultyChoiceSetsDifficultyAndStartsLevel1) {
         int cursor, difficulty;
     } cases[] = {{1, 2}, {2, 1}, {3, 0}};
     for (const Case& c : cases) {
-        menu.difficulty = 7;
+        shellSession.difficulty = 7;
         progression.level = 9;
         progression.gameState = GS_STEADY;
         enterScreen(MS_DIFFICULTY, c.cursor);
         frame(PAD_CROSS);
-        EXPECT_EQ(menu.difficulty, c.difficulty);
+        EXPECT_EQ(shellSession.difficulty, c.difficulty);
         EXPECT_EQ(progression.level, 1);
         EXPECT_EQ(progression.pendingAction, GA_START_LEVEL);
         EXPECT_EQ(progression.gameState, GS_FADE_OUT);
@@ -172,32 +173,33 @@ TEST_F(MenuTest, CrossInTheFrameOfAWrapActsAsTheWrapQuirksSay) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " cursor " << c.cursor);
         progression.gameState = GS_STEADY;
         progression.pendingAction = GA_NONE;
-        menu.difficulty = 1;
-        menu.particlesOn = 1;
+        shellSession.difficulty = 1;
+        support::storeOption(&GameSettings::particles, true);
         enterScreen(c.screen, c.cursor);
         frame(c.move | PAD_CROSS);
         EXPECT_EQ(progression.pendingAction, c.action);
         EXPECT_EQ(progression.gameState, c.action ? GS_FADE_OUT : GS_STEADY);
-        EXPECT_EQ(menu.difficulty, 1);
-        EXPECT_EQ(menu.particlesOn, c.particlesAfter);
+        EXPECT_EQ(shellSession.difficulty, 1);
+        EXPECT_EQ(particlesOn(), c.particlesAfter);
     }
 }
 
 TEST_F(MenuTest, OptionTogglesFlipAndFlipBack) {
     enterScreen(MS_OPTIONS, 2);
     frame(PAD_CROSS);
-    EXPECT_EQ(shell.soundFxFlag, 1);
+    EXPECT_EQ(soundFxFlag(), 1);
+    EXPECT_FALSE(sysGameSettings().effects);
     frame(PAD_CROSS);
-    EXPECT_EQ(shell.soundFxFlag, -1);
-    shell.soundFxFlag = 5;  // any other value turns on
-    frame(PAD_CROSS);
-    EXPECT_EQ(shell.soundFxFlag, 1);
+    EXPECT_EQ(soundFxFlag(), -1);
+    EXPECT_TRUE(sysGameSettings().effects);
 
     menu.menuCursor = 4;
     frame(PAD_CROSS);
-    EXPECT_EQ(menu.particlesOn, 0);
+    EXPECT_EQ(particlesOn(), 0);
+    EXPECT_FALSE(sysGameSettings().particles);
     frame(PAD_CROSS);
-    EXPECT_EQ(menu.particlesOn, 1);
+    EXPECT_EQ(particlesOn(), 1);
+    EXPECT_TRUE(sysGameSettings().particles);
 
     menu.menuCursor = 1;
     frame(PAD_CROSS);
@@ -208,9 +210,9 @@ TEST_F(MenuTest, OptionTogglesFlipAndFlipBack) {
 TEST_F(MenuTest, BackgroundMusicToggleSwitchesTheMusicSource) {
     enterScreen(MS_OPTIONS, 3);
     frame(PAD_CROSS);  // on -> off: the MP3 player becomes the music
-    EXPECT_EQ(shell.musicSourceFlag, 1);
+    EXPECT_EQ(shellSession.musicSourceFlag, 1);
     frame(PAD_CROSS);  // off -> on: background music restarts on voice 0
-    EXPECT_EQ(shell.musicSourceFlag, -1);
+    EXPECT_EQ(shellSession.musicSourceFlag, -1);
     const auto lines = traceLines();
     EXPECT_TRUE(anyContains(lines, "\"name\":\"bgm\",\"voice\":0,\"op\":\"play\""));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
@@ -277,7 +279,7 @@ TEST_F(MenuTest, VazizivFirstCrossesAfter1000FramesThenEvery2000) {
 TEST_F(MenuTest, MapChoiceBackedOutReturnsToTheMainMenuWithoutAFade) {
     writeMap("data/maps/solo.map", "Solo");
     script({PAD_CIRCLE});
-    menu.gameMode = GM_SINGLE_MAP;
+    shellSession.gameMode = GM_SINGLE_MAP;
     enterScreen(MS_MAP_CHOICE, 1);
     progression.gameState = GS_FADE_IN;
     progression.fadeLevel = 250;
@@ -292,8 +294,8 @@ TEST_F(MenuTest, MapChoicePickedStartsPlayAtOnce) {
     writeMap("data/maps/solo.map", "Solo");
     // Slot 1 is "..", slot 2 "solo.map".
     script({PAD_DOWN, 0, PAD_CROSS});
-    menu.gameMode = GM_SINGLE_MAP;
-    menu.difficulty = 0;
+    shellSession.gameMode = GM_SINGLE_MAP;
+    shellSession.difficulty = 0;
     enterScreen(MS_MAP_CHOICE, 1);
     progression.gameState = GS_FADE_IN;
     progression.fadeLevel = 250;

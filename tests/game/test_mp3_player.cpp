@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <mad.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +202,33 @@ TEST_F(Mp3Test, LoopRestartsWithinOneBlock) {
     EXPECT_LE(restart - pass, AUDIO_BLOCK_FRAMES) << "gap longer than one block";
     EXPECT_EQ(restart % AUDIO_BLOCK_FRAMES, 0u) << "the file restarts with a block";
     for (size_t i = pass; i < restart; ++i) ASSERT_EQ(l[i], 0) << "gap frame " << i;
+}
+
+// A reset gives the player of a fresh start: stopped, no file, and its frame
+// count back at zero, so the first frame decoded afterwards announces the
+// stream again as it does once per run.
+TEST_F(Mp3Test, ResetStartsThePlayerAfresh) {
+    const Mp3Fixture& fx = fixture("mono44100");
+    const char* announce = "kb/s audio MPEG layer";
+    ::testing::internal::CaptureStderr();
+    start(fx.mp3);
+    blocks(2);
+    start(fx.mp3);
+    blocks(2);
+    const std::string run = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(run.find(announce), run.rfind(announce)) << "announced once per run:\n" << run;
+
+    mp3ResetState();
+    EXPECT_FALSE(mp3IsPlaying());
+    mp3Play();
+    const auto none = blocks(1);
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](int16_t v) { return v == 0; }))
+        << "the file went with the reset";
+
+    ::testing::internal::CaptureStderr();
+    start(fx.mp3);
+    blocks(1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(announce), std::string::npos);
 }
 
 TEST_F(Mp3Test, PauseAndResumePlayAtMost512SilentFrames) {

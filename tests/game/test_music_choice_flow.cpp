@@ -81,3 +81,47 @@ TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
     EXPECT_GT(looped, 5000);
     EXPECT_GT(playing, early);
 }
+
+// Picking an MP3 makes it the music for this run only: the "BackGround Music"
+// option the player keeps in settings.ini stays on, and the next start plays
+// the background music.
+TEST(MusicChoiceFlow, PickedMp3LeavesTheMusicOptionOnForTheNextStart) {
+    const support::TempDir dir("tuk_musicoption");
+    // Any file does: the choice makes the MP3 player the music whether or
+    // not the file decodes.
+    support::writeFile(dir / "ms0" / "MUSIC" / "song.mp3", std::string(64, '\0'));
+    support::writeFile(dir / "config" / "settings.ini", "[game]\nmusic = on\n");
+    const std::string map = std::string(TUK_GAMEDIR) + "/data/maps/tuk_story/level_1.map";
+    auto run = [&](const std::string& name, const std::string& script) {
+        support::writeFile(dir / (name + ".txt"), script);
+        const support::ProgramResult ran = support::runGame(
+            {"--headless", "--skip-intro", "--seed", "1", "--game-dir", TUK_GAMEDIR, "--ms-root",
+             dir.file("ms0"), "--config-dir", dir.file("config"), "--map", map, "--input",
+             dir.file(name + ".txt"), "--trace", dir.file(name + ".jsonl")});
+        EXPECT_FALSE(ran.timedOut);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        std::vector<int> musicFlags;
+        for (const std::string& line : support::readTraceFile(dir / (name + ".jsonl")))
+            if (support::isPassRecord(line) && support::hasField(line, "musicFlag"))
+                musicFlags.push_back(support::intField(line, "musicFlag"));
+        return musicFlags;
+    };
+
+    const std::vector<int> first = run("pick",
+                                       "- x5\nSTART\n- x2\n"     // pause
+                                       "DOWN\n-\nDOWN\n-\n"      // to Music
+                                       "CROSS\n- x3\n"           // the browser on ms0:/MUSIC
+                                       "DOWN\n-\nCROSS\n- x3\n"  // past ".." to song.mp3
+                                       "CROSS\n- x5\n"           // the box showing the chosen path
+                                       "START\n- x20\n");        // resume, then the run ends
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back(), 1) << "the MP3 is the music when the first run ends";
+    const std::string settings = support::readFile(dir / "config" / "settings.ini");
+    EXPECT_NE(settings.find("music = on\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("music = off"), std::string::npos) << settings;
+
+    const std::vector<int> second = run("again", "- x30\n");
+    ASSERT_FALSE(second.empty());
+    for (size_t i = 0; i < second.size(); ++i)
+        ASSERT_EQ(second[i], -1) << "the background music is off at pass " << i + 1;
+}

@@ -56,10 +56,10 @@ TEST_F(NameEntryTest, SpelledNamesAreSavedAsTenCharacters) {
     };
     for (const SpellCase& c : cases) {
         SCOPED_TRACE(c.name);
-        shell.pilotName = "before";
+        shellSession.pilotName = "before";
         run(concat(c.taps, CONFIRM));
         EXPECT_EQ(readFile("name.cfg"), c.spelled);
-        EXPECT_EQ(shell.pilotName, c.spelled);
+        EXPECT_EQ(shellSession.pilotName, c.spelled);
     }
 }
 
@@ -77,9 +77,9 @@ TEST_F(NameEntryTest, LUsesTheLastNameAndLeavesTheFile) {
         std::error_code ec;
         fs::remove(gameDir / "name.cfg", ec);
         if (c.file) writeFile("name.cfg", c.file);
-        shell.pilotName = "before";
+        shellSession.pilotName = "before";
         run({PAD_DOWN, c.open, PAD_RIGHT, PAD_CROSS});
-        EXPECT_EQ(shell.pilotName, c.pilot);
+        EXPECT_EQ(shellSession.pilotName, c.pilot);
         EXPECT_EQ(fileExists("name.cfg"), c.file != nullptr);
         if (c.file) {
             EXPECT_EQ(readFile("name.cfg"), c.file);
@@ -90,7 +90,7 @@ TEST_F(NameEntryTest, LUsesTheLastNameAndLeavesTheFile) {
 TEST_F(NameEntryTest, TheLastNameIsReadSafelyWhateverItsLength) {
     writeFile("name.cfg", std::string(5000, 'Z'));
     run({PAD_L, PAD_RIGHT, PAD_CROSS});
-    EXPECT_EQ(shell.pilotName, std::string(49, 'Z'));
+    EXPECT_EQ(shellSession.pilotName, std::string(49, 'Z'));
 }
 
 TEST_F(NameEntryTest, CircleBacksOutWithoutSaving) {
@@ -104,9 +104,9 @@ TEST_F(NameEntryTest, CircleBacksOutWithoutSaving) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile("name.cfg", "OLD");
-        shell.pilotName = "KEEP";
+        shellSession.pilotName = "KEEP";
         run(concat(c.taps, {PAD_CROSS, PAD_RIGHT, PAD_CROSS}));  // never reached
-        EXPECT_EQ(shell.pilotName, "KEEP");
+        EXPECT_EQ(shellSession.pilotName, "KEEP");
         EXPECT_EQ(readFile("name.cfg"), "OLD");
     }
 }
@@ -115,7 +115,7 @@ TEST_F(NameEntryTest, ConfirmationOpensOnNoAndNoGoesBackToEditing) {
     // X, X: the second X answers "No"; nothing is saved.
     run({PAD_DOWN, PAD_CROSS, PAD_CROSS});
     EXPECT_FALSE(fileExists("name.cfg"));
-    EXPECT_EQ(shell.pilotName, "");
+    EXPECT_EQ(shellSession.pilotName, "");
 
     // Back in the editing view the letters are kept; Right then Left is "No".
     run({PAD_DOWN, PAD_CROSS, PAD_RIGHT, PAD_LEFT, PAD_CROSS, PAD_DOWN, PAD_CROSS, PAD_RIGHT,
@@ -126,7 +126,7 @@ TEST_F(NameEntryTest, ConfirmationOpensOnNoAndNoGoesBackToEditing) {
 TEST_F(NameEntryTest, AFailedWriteStillSetsThePilotName) {
     fs::create_directories(gameDir / "name.cfg");  // a folder cannot be replaced by a file
     run(concat({PAD_DOWN}, CONFIRM));
-    EXPECT_EQ(shell.pilotName, "A         ");
+    EXPECT_EQ(shellSession.pilotName, "A         ");
     EXPECT_TRUE(fs::is_directory(gameDir / "name.cfg"));
 }
 

@@ -20,8 +20,8 @@ protected:
         res.img_pauseMP = solidImage(10, 10, WHITE);
         res.img_pauseLM = solidImage(10, 10, WHITE);
         res.menu1 = testSound("menu1");
-        shell.bgm = testSound("bgm");
-        menu.gameMode = GM_MAP_PACK;
+        shellSession.bgm = testSound("bgm");
+        shellSession.gameMode = GM_MAP_PACK;
     }
 
     void frame(uint32_t keys = 0) {
@@ -121,7 +121,7 @@ TEST_F(PauseMenuTest, UpAndDownTogetherPlayTheCursorSoundTwice) {
 }
 
 TEST_F(PauseMenuTest, SaveIsRefusedOnCustomMaps) {
-    menu.gameMode = GM_SINGLE_MAP;
+    shellSession.gameMode = GM_SINGLE_MAP;
     script({PAD_CROSS});  // answers the box
     pauseMenu.cursor = 1;
     frame(PAD_CROSS);
@@ -135,7 +135,7 @@ TEST_F(PauseMenuTest, ABoxLeavesTheTextColoursAsItFoundThem) {
     constexpr uint32_t INK = 0xFF00FF00u, PAPER = 0xFFFF0000u;
     textSetColor(INK);
     textSetBackground(PAPER);
-    menu.gameMode = GM_SINGLE_MAP;
+    shellSession.gameMode = GM_SINGLE_MAP;
     script({PAD_CROSS});  // answers the "Can't save" box
     pauseMenu.cursor = 1;
     frame(PAD_CROSS);
@@ -155,7 +155,7 @@ TEST_F(PauseMenuTest, ABoxLeavesTheTextColoursAsItFoundThem) {
 }
 
 TEST_F(PauseMenuTest, SaveOnAPackOpensTheSaveBrowser) {
-    menu.gameMode = GM_MAP_PACK;
+    shellSession.gameMode = GM_MAP_PACK;
     script({PAD_CIRCLE});
     frame(PAD_CROSS);
     const auto lines = traceLines();
@@ -176,7 +176,7 @@ TEST_F(PauseMenuTest, CursorIsBackOnItem1AfterAnyAction) {
     };
     for (const Case& c : cases) {
         script(c.script);
-        menu.gameMode = c.gameMode;
+        shellSession.gameMode = c.gameMode;
         pauseMenu.cursor = c.cursor;
         frame(PAD_CROSS);
         EXPECT_EQ(pauseMenu.cursor, 1) << "item " << c.cursor;
@@ -184,11 +184,11 @@ TEST_F(PauseMenuTest, CursorIsBackOnItem1AfterAnyAction) {
 }
 
 TEST_F(PauseMenuTest, MusicChoiceBackedOutStopsTheMp3AndRestoresRepeat) {
-    shell.musicSourceFlag = 1;
+    shellSession.musicSourceFlag = 1;
     script({PAD_CIRCLE, 0, PAD_CROSS});
     pauseMenu.cursor = 3;
     frame(PAD_CROSS);
-    EXPECT_EQ(shell.musicSourceFlag, -1);
+    EXPECT_EQ(shellSession.musicSourceFlag, -1);
     EXPECT_EQ(padKeys.repeatDelay, 40);
     EXPECT_EQ(padKeys.repeatInterval, 10);
     const auto lines = traceLines();
@@ -202,7 +202,7 @@ TEST_F(PauseMenuTest, MusicChoicePickedMakesTheMp3TheMusic) {
     script({PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS});
     pauseMenu.cursor = 3;
     frame(PAD_CROSS);
-    EXPECT_EQ(shell.musicSourceFlag, 1);
+    EXPECT_EQ(shellSession.musicSourceFlag, 1);
     EXPECT_EQ(padKeys.repeatDelay, 40);
     EXPECT_EQ(padKeys.repeatInterval, 10);
     EXPECT_EQ(messageBoxesWith(traceLines(), "\"text\":\"ms0:/MUSIC/song.mp3\""), 1);
@@ -212,11 +212,11 @@ class LeaveTest : public PauseMenuTest, public ::testing::WithParamInterface<int
 
 TEST_P(LeaveTest, AsksToQuitAndResumesTheRightMusic) {
     const int flag = GetParam();
-    shell.musicSourceFlag = flag;
+    shellSession.musicSourceFlag = flag;
     pauseMenu.cursor = 4;
     frame(PAD_CROSS);
-    EXPECT_EQ(menu.gameMode, GM_QUIT);
-    EXPECT_EQ(shell.musicSourceFlag, flag);
+    EXPECT_EQ(shellSession.gameMode, GM_QUIT);
+    EXPECT_EQ(shellSession.musicSourceFlag, flag);
     const auto lines = traceLines();
     const bool bgmToggled = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("\"name\":\"bgm\"") != std::string::npos &&

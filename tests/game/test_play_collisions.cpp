@@ -133,7 +133,7 @@ TEST_F(Collisions, ExitLockedOrOpenByGameMode) {
     for (const Case& c : cases) {
         setGrid({"....", "..5.", "...."});
         world.keysLeft = c.keysLeft;
-        menu.gameMode = c.gameMode;
+        shellSession.gameMode = c.gameMode;
         progression.gameState = GS_STEADY;
         progression.pendingAction = GA_START_UP;
         play.playState = PS_FLYING;

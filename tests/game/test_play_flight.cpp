@@ -244,7 +244,7 @@ TEST_F(Flight, DebugGravityKeysWorkInDouble) {
     };
     for (const Case& c : cases) {
         world.gravity = g;
-        shell.debugMode = c.debug;
+        shellSession.debugMode = c.debug;
         padKeys.held = c.held;
         readFlightControls();
         EXPECT_EQ(world.gravity, c.want) << c.debug << " " << c.held;

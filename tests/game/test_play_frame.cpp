@@ -90,7 +90,7 @@ TEST_F(Frame, QuitRequestFromThePauseMenu) {
     placeLander(300, 60);
     progression.lives = 3;
     progression.level = 6;
-    menu.gameMode = GM_QUIT;
+    shellSession.gameMode = GM_QUIT;
     frame();
     EXPECT_EQ(progression.level, 1);
     EXPECT_EQ(progression.pendingAction, GA_BACK_TO_MENU);

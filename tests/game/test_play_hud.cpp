@@ -140,7 +140,7 @@ TEST_F(Hud, TextsOfTheDisplay) {
                           {GM_SINGLE_MAP, "{Caves}", 360},
                           {GM_NONE, "{Caves}", 360}};
     for (const Case& c : cases) {
-        menu.gameMode = c.gameMode;
+        shellSession.gameMode = c.gameMode;
         progression.level = 3;
         frame();
         const std::vector<uint32_t> shot = frameCopy();
@@ -211,12 +211,12 @@ TEST_F(Hud, TimerStopsWhilePausedAndInDebugModeAndIsAbsentWithoutALimit) {
     EXPECT_EQ(world.timeLeft, 10);
 
     play.paused = 0;
-    shell.debugMode = 1;
+    shellSession.debugMode = 1;
     for (int f = 0; f < 100; ++f) frame();
     EXPECT_EQ(hud.timeTick, 30);
     EXPECT_EQ(world.timeLeft, 10);
 
-    shell.debugMode = 0;
+    shellSession.debugMode = 0;
     world.timeLimit = 0;
     world.timeLeft = 0;  // would crash if the timer ran
     frame();
@@ -225,8 +225,8 @@ TEST_F(Hud, TimerStopsWhilePausedAndInDebugModeAndIsAbsentWithoutALimit) {
 }
 
 TEST_F(Hud, DebugPanelReplacesTheDisplay) {
-    shell.debugMode = 1;
-    shell.maxLevel = 12;
+    shellSession.debugMode = 1;
+    shellSession.maxLevel = 12;
     progression.level = 4;
     world.gravity = 0.01f;
     world.enemyCount = 0;

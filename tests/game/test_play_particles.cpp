@@ -98,7 +98,7 @@ TEST_F(Particles, RandomIntIsTheSeededTwisterReducedModuloTheRange) {
 }
 
 TEST_F(Particles, SpawnVectorUsesTheIntegerTrigAndTheOldThrust) {
-    menu.particlesOn = 1;
+    support::storeOption(&GameSettings::particles, true);
     setLanderAngle(90);
     lander.thrustX = 0.02f;
     lander.thrustY = -0.02f;
@@ -162,13 +162,13 @@ TEST_F(Particles, ScrollAttachRules) {
 }
 
 TEST_F(Particles, SpawnedOnlyWhileThrustingWithTheOptionOn) {
-    menu.particlesOn = 1;
+    support::storeOption(&GameSettings::particles, true);
     for (int f = 0; f < 100; ++f) frame(PAD_CROSS);
     EXPECT_EQ(particlesAlive(), 30) << "one per frame, 30 frames of life";
-    menu.particlesOn = 0;
+    support::storeOption(&GameSettings::particles, false);
     for (int f = 0; f < 10; ++f) frame(PAD_CROSS);
     EXPECT_EQ(particlesAlive(), 20) << "the living ones finish";
-    menu.particlesOn = 1;
+    support::storeOption(&GameSettings::particles, true);
     lander.fuel = 0;
     for (int f = 0; f < 30; ++f) frame(PAD_CROSS);
     EXPECT_EQ(particlesAlive(), 0) << "no fuel, no exhaust";

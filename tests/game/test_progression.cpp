@@ -89,8 +89,8 @@ TEST_F(ProgressionTest, ProgramStartFadesInFromBlackOver26Passes) {
 
 TEST_F(ProgressionTest, BlackFadeDarkensAndWhiteFadeBrightens) {
     writePack(3);
-    shell.maxLevel = 3;
-    menu.gameMode = GM_MAP_PACK;
+    shellSession.maxLevel = 3;
+    shellSession.gameMode = GM_MAP_PACK;
 
     struct Case {
         GameAction action;
@@ -161,7 +161,7 @@ TEST_F(ProgressionTest, MenuActionsSwitchScreens) {
 
 TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
     writePack(1);
-    menu.gameMode = GM_MAP_PACK;
+    shellSession.gameMode = GM_MAP_PACK;
     loadMap("data/maps/tuk_story/level_1.map");
 
     struct Case {
@@ -190,13 +190,13 @@ TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
 
 TEST_F(ProgressionTest, StartingAGameLoadsTheLevelWithLivesForTheDifficulty) {
     writePack(2);
-    menu.gameMode = GM_MAP_PACK;
+    shellSession.gameMode = GM_MAP_PACK;
     struct Case {
         int difficulty, lives;
     } cases[] = {{2, 5}, {1, 4}, {0, 3}};
     for (const Case& c : cases) {
         shell.inPlay = 0;
-        menu.difficulty = c.difficulty;
+        shellSession.difficulty = c.difficulty;
         progression.level = 2;
         progression.fadeLevel = 255;
         startChange(GA_START_LEVEL);
@@ -232,9 +232,9 @@ TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
     for (int i = 0; i < 4; ++i) skips.insert(skips.end(), {PAD_START, 0});
     script(skips);
 
-    menu.gameMode = GM_MAP_PACK;
-    menu.difficulty = 1;
-    shell.maxLevel = c.maxLevel;
+    shellSession.gameMode = GM_MAP_PACK;
+    shellSession.difficulty = 1;
+    shellSession.maxLevel = c.maxLevel;
     shell.inPlay = 1;
     play.paused = 1;
     progression.level = c.level;
@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgressionTest, MissingPicturesAreSkipped) {
     writePack(3);
-    menu.gameMode = GM_MAP_PACK;
-    shell.maxLevel = 0;
+    shellSession.gameMode = GM_MAP_PACK;
+    shellSession.maxLevel = 0;
     shell.inPlay = 1;
     progression.level = 3;
     progression.fadeLevel = 255;

@@ -34,10 +34,10 @@ protected:
                   mapText(header(10, 10, "One"), grid(10, 10, {{5, 5, 4}})));
         writeFile("data/saves/slot_1.sav", "old");
         progression.level = 2;
-        menu.gameMode = GM_MAP_PACK;
-        menu.difficulty = 1;
+        shellSession.gameMode = GM_MAP_PACK;
+        shellSession.difficulty = 1;
         loadMap("data/maps/tuk_story/level_2.map");
-        resetPlayer(menu.difficulty);
+        resetPlayer(shellSession.difficulty);
         progression.lives = 3;
     }
 
@@ -76,7 +76,7 @@ TEST_F(SavedGamesTest, NoKeyTakenEndsAfterLineSevenAndReadsNoPair) {
     EXPECT_TRUE(saved.ends_with("\n5 3 \n")) << saved;
     // Pairs after a game with no key taken are never read.
     writeFile("data/saves/slot_1.sav", saved + "2 1 ");
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     EXPECT_EQ(world.cell(2, 1), CELL_KEY);
     EXPECT_EQ(world.keysLeft, 3);
 }
@@ -101,9 +101,9 @@ TEST_F(SavedGamesTest, MidFlightGameResumesExactly) {
     loadMap("data/maps/tuk_story/level_1.map");
     resetPlayer(2);
     progression.lives = 1;
-    menu.difficulty = 2;
+    shellSession.difficulty = 2;
 
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     EXPECT_EQ(progression.level, 2);
     EXPECT_EQ(world.levelTitle, "Two");
     EXPECT_EQ(lander.scrollX, viaText(before.scrollX));
@@ -116,7 +116,7 @@ TEST_F(SavedGamesTest, MidFlightGameResumesExactly) {
     EXPECT_NEAR(lander.velX, before.velX, 1e-6);
     EXPECT_EQ(landerAngle(), 34);
     EXPECT_EQ(world.timeLeft, 17);
-    EXPECT_EQ(menu.difficulty, 1);
+    EXPECT_EQ(shellSession.difficulty, 1);
     EXPECT_EQ(progression.lives, 4);
     EXPECT_EQ(world.keysLeft, 1);
     EXPECT_EQ(world.cell(2, 1), TAKEN_KEY);
@@ -131,10 +131,10 @@ TEST_F(SavedGamesTest, MidFlightGameResumesExactly) {
 }
 
 TEST_F(SavedGamesTest, FuelRateKeepsTheDifficultyInForceBeforeTheLoad) {
-    menu.difficulty = 0;
+    shellSession.difficulty = 0;
     writeFile("data/saves/slot_1.sav", "level_2 \n0 0 \n100 100 \n5 0 \n50 2 \n0 0 \n3 3 \n");
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
-    EXPECT_EQ(menu.difficulty, 2);
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
+    EXPECT_EQ(shellSession.difficulty, 2);
     EXPECT_EQ(lander.fuelRate, 0.08f);
 }
 
@@ -159,7 +159,7 @@ TEST_F(SavedGamesTest, ReaderCases) {
         SCOPED_TRACE(c.name);
         writeFile("data/saves/slot_1.sav",
                   std::string("level_2 \n0 0 \n100 100 \n5 0 \n50 1 \n0 0 \n") + c.tail);
-        ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+        ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
         EXPECT_EQ(progression.lives, c.lives);
         EXPECT_EQ(world.keysLeft, c.keysLeft);
         int takenCount = 0;
@@ -178,7 +178,7 @@ TEST_F(SavedGamesTest, UnreadableFilesChangeNothing) {
     for (const char* f : files) {
         SCOPED_TRACE(f);
         script({PAD_CROSS});
-        EXPECT_FALSE(loadGameFrom(f));
+        EXPECT_FALSE(loadGameFrom(f, shellSession.difficulty));
         EXPECT_EQ(lander.shipX, 77);
         EXPECT_EQ(progression.level, 2);
     }
@@ -265,14 +265,14 @@ TEST_F(SavedGamesTest, SavingWritesOnlyOverSavFilesInTheSavesFolder) {
 }
 
 TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {
-    shell.debugMode = 1;
+    shellSession.debugMode = 1;
     takeKeys();
     // Two boxes while saving; the load shows the map loader's three, then its own three.
     std::vector<uint32_t> answers;
     for (int i = 0; i < 8; ++i) answers.insert(answers.end(), {PAD_CROSS, 0});
     script(answers);
     ASSERT_TRUE(saveGameTo("data/saves/slot_1.sav"));
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     const auto boxes = eventsOf(traceLines(), "messageBox");
     std::vector<std::string> texts;
     for (const auto& b : boxes) texts.push_back(jsonField(b, "text"));
@@ -294,7 +294,7 @@ TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
               "level_2 \n-1e7 999999.9 \n1000000000000 112.125 \n-2147483648 0 \n50 1 \n0.3 -3e38 \n"
               "-2147483648 -2147483648 \n");
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lander.scrollX, -1e6f);
     EXPECT_EQ(lander.scrollY, 999999.9f);
@@ -311,7 +311,7 @@ TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
     writeFile("data/saves/slot_1.sav",
               "level_2 \n-1000000 1000000 \n-0.5 272 \n5 0 \n50 1 \n-1e-7 0.7 \n3 3 \n");
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(lander.scrollX, -1e6f);
     EXPECT_EQ(lander.scrollY, 1e6f);
@@ -327,11 +327,11 @@ TEST_F(SavedGamesTest, AFarAwayShipFliesAndDrawsSafely) {
               "level_2 \n0.000000 0.000000 \n1000000000000.000000 112.000000 \n0 0 \n"
               "100.000000 2 \n0.000000 0.000000 \n5 2 \n");
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav"));
+    ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     ::testing::internal::GetCapturedStderr();
     shell.inPlay = 1;
     progression.gameState = GS_STEADY;
-    menu.particlesOn = 1;
+    support::storeOption(&GameSettings::particles, true);
     script(std::vector<uint32_t>(30, PAD_CROSS));
     for (int i = 0; i < 30; ++i) mainLoopPass();
     EXPECT_GT(lander.shipX, 999000.0f);

@@ -71,15 +71,15 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
     EXPECT_TRUE(eventsOf(lines, "fatal").empty());
 
     // What start-up leaves behind.
-    EXPECT_EQ(shell.maxLevel, 3);
-    EXPECT_EQ(shell.debugMode, 0);
-    EXPECT_EQ(shell.pilotName, "Ace");
-    EXPECT_EQ(shell.packName, "tuk_story");
+    EXPECT_EQ(shellSession.maxLevel, 3);
+    EXPECT_EQ(shellSession.debugMode, 0);
+    EXPECT_EQ(shellSession.pilotName, "Ace");
+    EXPECT_EQ(shellSession.packName, "tuk_story");
     EXPECT_EQ(shell.musicFolder, "ms0:/MUSIC");
     EXPECT_EQ(world.levelTitle, "Start");
     EXPECT_EQ(world.checkpointShipX, 80);
-    ASSERT_NE(shell.bgm, nullptr);
-    EXPECT_EQ(shell.bgm->endHandler.load(), &musicLoopHandler);
+    ASSERT_NE(shellSession.bgm, nullptr);
+    EXPECT_EQ(shellSession.bgm->endHandler.load(), &musicLoopHandler);
     for (Image* l : {res.lander, res.lander1, res.lander2, res.lander3}) {
         ASSERT_NE(l, nullptr);
         EXPECT_FLOAT_EQ(l->srcX0, 0.5f);
@@ -128,7 +128,7 @@ TEST_F(StartupTest, PilotNameIsReadSafely) {
 TEST_F(StartupTest, MissingNameFilePrintsAtTheTopLeft) {
     script({PAD_CROSS, PAD_START});
     startup();
-    EXPECT_EQ(shell.pilotName, "");
+    EXPECT_EQ(shellSession.pilotName, "");
     // "can't open name.cfg" was printed from (0, 0): 19 characters of 8 pixels.
     EXPECT_EQ(textCursorX, 19 * 8);
     EXPECT_EQ(textCursorY, 0);
@@ -161,8 +161,8 @@ TEST_F(StartupTest, MapOptionStartsASingleMapGame) {
         runOptionsMutable().difficulty = c.difficulty;
         startup();
         EXPECT_EQ(world.levelTitle, "Custom");
-        EXPECT_EQ(menu.gameMode, GM_SINGLE_MAP);
-        EXPECT_EQ(menu.difficulty, c.difficulty);
+        EXPECT_EQ(shellSession.gameMode, GM_SINGLE_MAP);
+        EXPECT_EQ(shellSession.difficulty, c.difficulty);
         EXPECT_EQ(progression.lives, c.lives);
         EXPECT_EQ(lander.fuelRate, c.fuelRate);
         EXPECT_EQ(lander.shipX, 80.0f);
@@ -180,21 +180,21 @@ TEST_F(StartupTest, PassesApplyTheVolumesAndWriteTheirTrace) {
     script({0, 0, 0});
     traceOpen(tracePath.string());
 
-    shell.soundFxFlag = 1;
-    shell.musicSourceFlag = -1;
+    support::storeOption(&GameSettings::effects, false);
+    shellSession.musicSourceFlag = -1;
     world.enemyTable[0].x = 400.5f;
     world.enemyTable[0].y = 272;
     mainLoopPass();
-    EXPECT_EQ(shell.bgm->leftVolume.load(), 0xFFFF);
-    EXPECT_EQ(shell.bgm->rightVolume.load(), 0xFFFF);
+    EXPECT_EQ(shellSession.bgm->leftVolume.load(), 0xFFFF);
+    EXPECT_EQ(shellSession.bgm->rightVolume.load(), 0xFFFF);
     for (Sound* s : {res.fire, res.key_noise, res.boom, res.menu1, res.menu2, res.snd_empty, res.snd_dcount}) {
         EXPECT_EQ(s->leftVolume.load(), 1);
         EXPECT_EQ(s->rightVolume.load(), 1);
     }
-    shell.soundFxFlag = -1;
-    shell.musicSourceFlag = 1;
+    support::storeOption(&GameSettings::effects, true);
+    shellSession.musicSourceFlag = 1;
     mainLoopPass();
-    EXPECT_EQ(shell.bgm->leftVolume.load(), 1);
+    EXPECT_EQ(shellSession.bgm->leftVolume.load(), 1);
     EXPECT_EQ(res.snd_dcount->rightVolume.load(), 0xFFFF);
 
     const auto lines = traceLines();
@@ -237,7 +237,7 @@ TEST_F(StartupTest, TheMusicLoopsByRestartingOnItsVoice) {
     runOptionsMutable().skipIntro = true;
     startup();
     traceOpen(tracePath.string());
-    EXPECT_EQ(musicLoopHandler(shell.bgm, 0), 1);
+    EXPECT_EQ(musicLoopHandler(shellSession.bgm, 0), 1);
     const auto sounds = eventsOf(traceLines(), "sound");
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(jsonField(sounds[0], "name"), "music");

@@ -12,6 +12,7 @@
 
 #include "game_state.h"
 #include "level/level_world.h"
+#include "music/mp3_player.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
 #include "play/hud.h"
@@ -172,35 +173,43 @@ TEST(GameState, ResetPutsEveryModuleBack) {
     world.tileSet = &image;
     lander.shipX = 5;
     play.explosionTick = 3;
+    play.shownVeil = 40;
     enemies.enemyStep = 2;
     particles.particlePool[0].life = 9;
     hud.timeTick = 4;
     progression.lives = 1;
     menu.menuCursor = 3;
+    shellSession.difficulty = 2;
+    shellSession.gameMode = GM_QUIT;
     pauseMenu.cursor = 3;
-    shell.pilotName = "Ace";
+    shellSession.pilotName = "Ace";
     screenshots.counter = 6;
     res.lander = &image;
     padKeys.held = 1;
     fileChosen = 1;
+    mp3Play();  // no file: plays silence, but is on
 
     support::resetGameState();
     EXPECT_EQ(world.gridWidth, LevelWorld{}.gridWidth);
     EXPECT_EQ(world.tileSet, nullptr);
     EXPECT_EQ(lander.shipX, Lander{}.shipX);
     EXPECT_EQ(play.explosionTick, PlayState{}.explosionTick);
+    EXPECT_EQ(play.shownVeil, -1);
     EXPECT_EQ(enemies.enemyStep, EnemyState{}.enemyStep);
     EXPECT_EQ(particles.particlePool[0].life, 0);
     EXPECT_EQ(hud.timeTick, HudState{}.timeTick);
     EXPECT_EQ(progression.lives, Progression{}.lives);
     EXPECT_EQ(menu.menuCursor, MenuState{}.menuCursor);
+    EXPECT_EQ(session.difficulty, 0);
+    EXPECT_EQ(session.gameMode, GM_NONE);
     EXPECT_EQ(pauseMenu.cursor, PauseMenuState{}.cursor);
-    EXPECT_EQ(shell.pilotName, "");
-    EXPECT_EQ(shell.packName, "tuk_story");
+    EXPECT_EQ(shellSession.pilotName, "");
+    EXPECT_EQ(shellSession.packName, "tuk_story");
     EXPECT_EQ(screenshots.counter, 0);
     EXPECT_EQ(res.lander, nullptr);
     EXPECT_EQ(padKeys.held, 0u);
     EXPECT_EQ(fileChosen, 0);
+    EXPECT_FALSE(mp3IsPlaying());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game_state.h"
 
 #include "level/level_world.h"
+#include "music/mp3_player.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
 #include "play/hud.h"
@@ -27,6 +28,7 @@ void resetGameState() {
     particles = ParticleState{};
     hud = HudState{};
     progression = Progression{};
+    shellSession = SessionView{};
     menu = MenuState{};
     pauseMenu = PauseMenuState{};
     shell = ShellState{};
@@ -34,6 +36,13 @@ void resetGameState() {
     res = Resources{};
     padKeys = PadKeys{};
     fileChosen = 0;
+    mp3ResetState();
+}
+
+void storeOption(bool GameSettings::*option, bool on) {
+    GameSettings s = sysGameSettings();
+    s.*option = on;
+    sysStoreGameSettings(s);
 }
 
 }  // namespace support

@@ -28,6 +28,7 @@
 #include "level/level_world.h"
 #include "platform/kit.h"
 #include "platform/system/run_options.h"
+#include "play/enemies.h"
 #include "play/lander.h"
 #include "play/play_frame.h"
 #include "shell/menu.h"
@@ -81,8 +82,8 @@ Pilot gPilot;
 int gravitySign() { return world.gravity < 0 ? -1 : 1; }
 
 bool blocked(int code, bool exitOpen) {
-    if (code == 1 || code == 2 || code == 3) return true;
-    if (code == 5) return !exitOpen;
+    if (code == CELL_WALL || code == CELL_PLATFORM_LEFT || code == CELL_PLATFORM_RIGHT) return true;
+    if (code == CELL_EXIT) return !exitOpen;
     return false;
 }
 
@@ -94,11 +95,7 @@ float gEnemyRadius = 80.0f;
 double gSpeedScale = 1.0;  // --speed: a more cautious (or bolder) pilot for tight levels
 int gLookAhead = 0;  // passes between choosing a sample and its effect
 
-bool enemyActive(const EnemyRecord& e) {
-    if (world.enemiesMoveOffScreen != 0) return true;
-    const float dx = lander.shipX - (e.x + lander.scrollX), dy = lander.shipY - (e.y + lander.scrollY);
-    return dx > -480 && dx < 480 && dy > -272 && dy < 272;
-}
+bool enemyActive(const EnemyRecord& e) { return enemyAwake(e, world.enemiesMoveOffScreen, lander); }
 
 // An enemy's reach, as a box around its path for the next passes: the
 // lander's centre must stay 28 pixels off an enemy's centre on either axis,
@@ -112,16 +109,16 @@ bool nearEnemy(int x, int y) {
         if (!enemyActive(e)) continue;
         const float dx = cx - e.x, dy = cy - e.y;
         switch (e.motion) {
-            case 1:  // up
+            case EM_UP:
                 if (std::fabs(dx) < side && dy > -ahead && dy < behind) return true;
                 break;
-            case 2:  // down
+            case EM_DOWN:
                 if (std::fabs(dx) < side && dy < ahead && dy > -behind) return true;
                 break;
-            case 3:  // left
+            case EM_LEFT:
                 if (std::fabs(dy) < side && dx > -ahead && dx < behind) return true;
                 break;
-            case 4:  // right
+            case EM_RIGHT:
                 if (std::fabs(dy) < side && dx < ahead && dx > -behind) return true;
                 break;
             default:
@@ -138,15 +135,14 @@ int gLanesFor = -1;
 void computeLanes() {
     const int W = world.gridWidth, H = world.gridHeight;
     gLanes.assign(size_t(W * H), 0);
-    auto bounces = [](int c) { return c == 1 || c == 2 || c == 3 || c == 5; };
     for (int i = 0; i < world.enemyCount; ++i) {
         const EnemyRecord& e = world.enemyTable[i];
         const int sx = int(e.startX) / 32, sy = int(e.startY) / 32;
-        const bool vertical = e.motion == 1 || e.motion == 2;
+        const bool vertical = e.motion == EM_UP || e.motion == EM_DOWN;
         for (int dir : {-1, 1})
             for (int k = 0;; ++k) {
                 const int x = vertical ? sx : sx + dir * k, y = vertical ? sy + dir * k : sy;
-                if (!inGrid(x, y) || bounces(world.cell(x, y))) break;
+                if (!inGrid(x, y) || cellBouncesEnemies(world.cell(x, y))) break;
                 gLanes[size_t(y * W + x)] = 1;
             }
     }
@@ -268,7 +264,7 @@ std::vector<std::pair<int, int>> landingSpots() {
     const int s = gravitySign();
     for (int y = 0; y < world.gridHeight; ++y)
         for (int x = 0; x + 1 < world.gridWidth; ++x)
-            if (world.cell(x, y) == 2 && world.cell(x + 1, y) == 3 && inGrid(x, y - s) &&
+            if (world.cell(x, y) == CELL_PLATFORM_LEFT && world.cell(x + 1, y) == CELL_PLATFORM_RIGHT && inGrid(x, y - s) &&
                 !blocked(world.cell(x, y - s), false) && !blocked(world.cell(x + 1, y - s), false)) {
                 spots.push_back({x, y - s});
                 spots.push_back({x + 1, y - s});
@@ -324,36 +320,20 @@ constexpr int kStep = 4;                 // passes per planning step
 constexpr int kHorizon = 160;            // steps searched with enemies in view
 constexpr int kForecast = kHorizon + 64;  // steps forecast (margins reach past the horizon)
 
-bool bouncesEnemy(int code) { return code == 1 || code == 2 || code == 3 || code == 5; }
-
-// One pass of an enemy as the game plays it: wall-like cells it overlaps turn
-// it round and push it back a step (cells in reading order), then it moves
-// if it is active.
+// One pass of an enemy as the game plays it, with the game's own rules: the
+// grid walk's wall-like cells that it overlaps turn it round and push it back
+// a step (cells in reading order; only the cells around its box can touch
+// it), then it moves if it is awake.
 void stepEnemy(EnemyRecord& e, bool active, float step) {
-    const float left = e.x - 13, top = e.y - 13;
-    const int x0 = int(std::floor(left / 32)) - 1, x1 = int(std::floor((left + 28) / 32)) + 1;
-    const int y0 = int(std::floor(top / 32)) - 1, y1 = int(std::floor((top + 28) / 32)) + 1;
+    const float left = e.x - kEnemyInset, top = e.y - kEnemyInset;
+    const int x0 = int(std::floor(left / 32)) - 1, x1 = int(std::floor((left + kEnemyBox) / 32)) + 1;
+    const int y0 = int(std::floor(top / 32)) - 1, y1 = int(std::floor((top + kEnemyBox) / 32)) + 1;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            if (!inGrid(x, y) || !bouncesEnemy(world.cell(x, y))) continue;
-            const float l = e.x - 13, t = e.y - 13, X = 32.0f * x, Y = 32.0f * y;
-            if (!(l < X + 32 && X < l + 28 && t < Y + 32 && Y < t + 28)) continue;
-            switch (e.motion) {
-                case EM_DOWN: e.motion = EM_UP; e.y -= step; break;
-                case EM_UP: e.motion = EM_DOWN; e.y += step; break;
-                case EM_LEFT: e.motion = EM_RIGHT; e.x += step; break;
-                case EM_RIGHT: e.motion = EM_LEFT; e.x -= step; break;
-                default: break;
-            }
+            if (!inGrid(x, y) || !cellBouncesEnemies(world.cell(x, y))) continue;
+            if (enemyOverlaps(e, 32, 32, 32.0f * x, 32.0f * y)) bounceEnemy(e, step);
         }
-    if (!active) return;
-    switch (e.motion) {
-        case EM_UP: e.y -= step; break;
-        case EM_DOWN: e.y += step; break;
-        case EM_LEFT: e.x -= step; break;
-        case EM_RIGHT: e.x += step; break;
-        default: break;
-    }
+    if (active) moveEnemy(e, step);
 }
 
 struct TimedStepChoice {
@@ -585,7 +565,7 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
             // The open exit ends the level the moment the lander's box
             // touches it, before any enemy moves again: only the way up to
             // it has to be clear.
-            const bool exitCell = exitOpen && world.cell(nx, ny) == 5;
+            const bool exitCell = exitOpen && world.cell(nx, ny) == CELL_EXIT;
             if (!exitCell && !safeDuring(n, b + d / 2 - m, nb + slack(nb), dd[1] != 0)) continue;
             const float gv = nd.g + float(d + hugCost(n, exitOpen)) +
                              (gLanes.size() == size_t(N) && gLanes[size_t(n)] ? 2.0f : 0.0f);
@@ -743,14 +723,14 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < W; ++x) {
                 const int c = world.cell(x, y);
-                if ((!exitOpen && c == 9) || (exitOpen && c == 5)) gFuel.goals.push_back({x, y});
+                if ((!exitOpen && c == CELL_KEY) || (exitOpen && c == CELL_EXIT)) gFuel.goals.push_back({x, y});
             }
         gFuel.toPad = stepsFrom(spots, exitOpen);
         for (auto g : gFuel.goals) gFuel.fromGoal.push_back(stepsFrom({g}, exitOpen));
         std::vector<std::pair<int, int>> exits;
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < W; ++x)
-                if (world.cell(x, y) == 5) exits.push_back({x, y});
+                if (world.cell(x, y) == CELL_EXIT) exits.push_back({x, y});
         gFuel.toExit = stepsFrom(exits, true);
         gFuel.uses.assign(spots.size() / 2 + 1, 0);
     }
@@ -881,8 +861,8 @@ uint32_t fly() {
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < world.gridWidth; ++x) {
                 const int c = world.cell(x, y);
-                if (!exitOpen && c == 9) goals.push_back({x, y});
-                if (exitOpen && c == 5) goals.push_back({x, y});
+                if (!exitOpen && c == CELL_KEY) goals.push_back({x, y});
+                if (exitOpen && c == CELL_EXIT) goals.push_back({x, y});
             }
     }
     if (goals.empty()) return 0;
@@ -974,14 +954,15 @@ uint32_t fly() {
     bool byPlatform = false;
     for (int x = int(std::floor((p.x - 13) / 32)); x <= int(std::floor((p.x + 15) / 32)); ++x) {
         const int y = int(std::floor((p.y + (s > 0 ? 15 + 14 : -13 - 14)) / 32));
-        if (inGrid(x, y) && (world.cell(x, y) == 2 || world.cell(x, y) == 3)) byPlatform = true;
+        if (inGrid(x, y) && (world.cell(x, y) == CELL_PLATFORM_LEFT || world.cell(x, y) == CELL_PLATFORM_RIGHT))
+            byPlatform = true;
     }
 
     double ax, ay, maxTilt = 60;
     if (P.refuel == 1 && inGrid(cx, cy) && field.dist[here] == 0) {
         // Over the landing spot: centre on the pad and sink gently upright.
         int px0 = cx;
-        if (world.cell(cx, cy + s) == 3) px0 = cx - 1;
+        if (world.cell(cx, cy + s) == CELL_PLATFORM_RIGHT) px0 = cx - 1;
         // The box may touch down anywhere over the 64-pixel pad; aim for its
         // middle and sink once within 10 pixels of it, upright for the last
         // stretch (a tilted touch-down is a crash).
@@ -1088,11 +1069,12 @@ void measure() {
     const int cx = int(std::floor((bx + 14) / 32)), cy = int(std::floor((by + 14) / 32));
     for (int y = cy - 3; y <= cy + 3; ++y)
         for (int x = cx - 3; x <= cx + 3; ++x)
-            if (inGrid(x, y) && world.cell(x, y) == 1)
+            if (inGrid(x, y) && world.cell(x, y) == CELL_WALL)
                 st.closestWall = std::min(st.closestWall, gapBetween(bx, by, 28, x * 32.0, y * 32.0, 32));
     for (int i = 0; i < world.enemyCount; ++i) {
         const EnemyRecord& e = world.enemyTable[i];
-        st.closestEnemy = std::min(st.closestEnemy, gapBetween(bx, by, 28, e.x - 13, e.y - 13, 28));
+        st.closestEnemy = std::min(st.closestEnemy, gapBetween(bx, by, 28, e.x - kEnemyInset,
+                                                                e.y - kEnemyInset, kEnemyBox));
     }
 }
 
@@ -1158,13 +1140,13 @@ uint32_t choose() {
         if (++p.afterDone > 5) p.done = true;
         return 0;
     }
-    if (p.lastLevelSeen >= 0 && progression.level >= shell.maxLevel) {
+    if (p.lastLevelSeen >= 0 && progression.level >= session.maxLevel) {
         p.done = true;
         return 0;
     }
     // Back on the menus before the last level: the game is over. Starting
     // again would only fly the first levels once more.
-    if (p.playing && progression.level < shell.maxLevel) {
+    if (p.playing && progression.level < session.maxLevel) {
         std::fprintf(stderr, "autopilot: game over in level %d\n", progression.level);
         p.done = true;
         return 0;

@@ -1,0 +1,5 @@
+// The shell's own state.
+#include "shell/shell_state.h"
+
+MenuState menu;
+ShellState shell;
