@@ -39,6 +39,9 @@ void platformInit();
 void platformEndPass(int pass);
 // Flushes the trace, the recording and the audio capture.
 void platformShutdown();
+// The status the process ends with: a run asked to end with 0 ends with 1
+// when any output (trace, recording, picture, audio) could not be written.
+int platformExitStatus(int status);
 
 // Tests: a headless run on gameDir and msRoot whose controller samples come
 // from `script` (the quit request is set when it runs out).

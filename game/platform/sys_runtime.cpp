@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <signal.h>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -24,8 +25,21 @@ namespace {
 bool gSdlStarted = false;
 bool gShutDown = false;
 void (*gExitHook)(int) = nullptr;
+bool gOutputFailed = false;
 
 extern "C" void onSignal(int) { sysQuitRequested = 1; }
+
+// Without SA_RESTART a read, a write or an open waiting on a pipe returns
+// with EINTR, so a signal reaches a run blocked anywhere; every loop then
+// sees the quit request on its next pass.
+void catchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
 
 std::string executableDir() {
     std::error_code ec;
@@ -59,10 +73,6 @@ std::string defaultGameDir() {
 }
 
 void loadScript(const std::string& path) {
-    if (!std::ifstream(path, std::ios::binary)) {
-        std::fprintf(stderr, "tuklander: cannot read the input script %s\n", path.c_str());
-        std::exit(2);
-    }
     std::string err;
     if (!inputStreamScript(path, &err)) {
         std::fprintf(stderr, "tuklander: %s: %s\n", path.c_str(), err.c_str());
@@ -90,14 +100,14 @@ void platformInit() {
     std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
     std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
 
+    // Before anything that could wait (a FIFO named as an output).
+    catchQuitSignals();
+
     if (!o.tracePath.empty()) traceOpen(o.tracePath);
     if (!o.inputScript.empty())
         loadScript(o.inputScript);
     else
         inputSetScript({}, false);
-
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
 
     if (!o.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -121,6 +131,7 @@ void platformConfigureForTests(const std::string& gameDir, const std::string& ms
     sysQuitRequested = 0;
     traceSetPass(0);
     gShutDown = false;
+    gOutputFailed = false;
 }
 
 void platformEndPass(int pass) {
@@ -129,7 +140,7 @@ void platformEndPass(int pass) {
         std::string why;
         if (n == pass &&
             !writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0, &why))
-            std::fprintf(stderr, "tuklander: cannot write %s: %s\n", path.c_str(), why.c_str());
+            platformOutputFailed(path, why);
     }
     if (o.frames >= 0 && pass >= o.frames) sysQuitRequested = 1;
 }
@@ -147,11 +158,29 @@ void platformShutdown() {
 
 void platformSetExitHook(void (*hook)(int status)) { gExitHook = hook; }
 
+void platformCallExitHook(int status) {
+    if (gExitHook) gExitHook(status);
+}
+
 void sysExit(int status) {
     if (gExitHook) gExitHook(status);
     platformShutdown();
     std::fflush(stdout);
-    std::exit(status);
+    std::exit(platformExitStatus(status));
+}
+
+void platformOutputFailed(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "tuklander: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    gOutputFailed = true;
+}
+
+bool platformAnyOutputFailed() { return gOutputFailed; }
+void platformResetOutputFailures() { gOutputFailed = false; }
+
+int platformExitStatus(int status) {
+    // A run whose trace, recording, pictures or audio are incomplete did not
+    // do what it was asked, whatever the game itself answered.
+    return status == 0 && gOutputFailed ? 1 : status;
 }
 
 void sysShowNotice(const std::string& text) { platformNotice(text); }
