@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (o.frames < -1) __builtin_trap();
         if (o.difficulty < 0 || o.difficulty > 2) __builtin_trap();
         for (const auto& [pass, path] : o.pngAt)
-            if (pass < 1 || path.empty()) __builtin_trap();
+            if (pass < 0 || path.empty()) __builtin_trap();
     } catch (const fuzz::GameExited& e) {
         if (e.status != 0 && e.status != 2) __builtin_trap();
     }

@@ -160,8 +160,9 @@ void platformParseArgs(int argc, char** argv) {
             const std::string v = value();
             const auto eq = v.find('=');
             if (eq == std::string::npos || eq + 1 >= v.size()) usageError("--png-at needs N=PATH");
-            // Passes are counted from 1.
-            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq), 1, INT_MAX)), v.substr(eq + 1));
+            // Passes are counted from 1; 0 (start-up) has always been
+            // accepted and never written, and scripts pass it.
+            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq), 0, INT_MAX)), v.substr(eq + 1));
         } else if (a == "--audio-out") {
             o.audioOut = value();
         } else if (a == "--seed") {

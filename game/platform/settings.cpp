@@ -214,16 +214,15 @@ void settingsLoad() {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readFileLimited(path, sysFileLimit(FileKind::Settings), bytes, &why)) {
-        // First run: written when something changes. Anything else that is
-        // there is kept as it is and never overwritten.
+        // Nothing there (a first run, or a link whose file is not made yet):
+        // written when something changes. Anything else that is there (a
+        // FIFO, a huge file) is kept as it is and never overwritten.
         std::error_code ec;
-        if (std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec)) {
-            if (std::filesystem::exists(path, ec)) {
-                gLoadedClean = false;
-                const std::string msg = "cannot read " + path + ": " + why;
-                std::fprintf(stderr, "tuklander: %s\n", msg.c_str());
-                platformNotice(msg);
-            }
+        if (std::filesystem::exists(path, ec)) {
+            gLoadedClean = false;
+            const std::string msg = "cannot read " + path + ": " + why;
+            std::fprintf(stderr, "tuklander: %s\n", msg.c_str());
+            platformNotice(msg);
         }
         return;
     }

@@ -230,7 +230,7 @@ TEST(RunOutputs, CommandLineNumbersAreChecked) {
     TempDir t;
     const std::vector<std::vector<std::string>> refused = {
         {"--frames", "-5"},          {"--frames=-1"},          {"--frames", "99999999999999999999"},
-        {"--png-at", "4294967297=x.png"}, {"--png-at", "-1=x.png"}, {"--png-at=0=x.png"},
+        {"--png-at", "4294967297=x.png"}, {"--png-at", "-1=x.png"}, {"--png-at=2147483648=x.png"},
         {"--seed", "-1"},            {"--seed=4294967296"},    {"--difficulty=3"},
         {"--frames", " 5"},          {"--headless=yes"},
     };
