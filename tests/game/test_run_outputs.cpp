@@ -96,7 +96,7 @@ TEST(RunOutputs, MapsThatAreNoPlainFilesEndQuickly) {
     const int fd = ::open(t.file("huge.map").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
     ::close(fd);
-    for (const std::string map : {t.file("map.fifo"), std::string("/dev/zero"), t.file("huge.map")}) {
+    for (const std::string& map : {t.file("map.fifo"), std::string("/dev/zero"), t.file("huge.map")}) {
         const auto start = std::chrono::steady_clock::now();
         const auto r = shortRun(t, {"--map", map});
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << map;
