@@ -462,6 +462,10 @@ void MainWindow::FillMap(int code) {
 
 void MainWindow::OpenMapFile(const QString& path) {
     const ReadResult read = ReadMapFile(QFile::encodeName(path).toStdString());
+    if (read.refused) {  // nothing was read: the document and its history stay
+        Prompts().notify(this, QStringLiteral("Load"), FromBytes(read.message), QMessageBox::Warning);
+        return;
+    }
     // A loaded file starts a new history.
     undo_->clear();
     undo_->setClean();

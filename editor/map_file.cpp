@@ -250,8 +250,25 @@ SaveResult SaveMapFile(const std::string& path, const MapDocument& doc) {
 
 ReadResult ReadMapFile(const std::string& path, MapDocument& doc) {
     ReadResult result;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return result;
+    // Opened without blocking and checked before anything is read: a FIFO
+    // would wait for a writer for ever, a device never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return result;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxMapFileBytes) {
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd);
+        result.refused = true;
+        result.message = path + (regular ? ": larger than " + std::to_string(kMaxMapFileBytes) + " bytes, not read"
+                                         : ": not a regular file, not read");
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+    if (!file) {
+        ::close(fd);
+        return result;
+    }
     LineReader reader(file.get());
     std::string line;
 

@@ -49,7 +49,13 @@ struct ReadResult {
     bool stoppedAtLongLine = false;
     int line = 0;         // 1-based number of that line
     std::string message;  // what to tell the user; empty when nothing stopped
+    // Set when the path names no plain file (a FIFO, a device, a folder) or a
+    // file larger than kMaxMapFileBytes: nothing was read, message says why.
+    bool refused = false;
 };
+
+// Far above any map (100 x 100 cells make about 20 KB).
+constexpr long long kMaxMapFileBytes = 16LL << 20;
 
 // Fills the document from the file at `path`. Any step that fails leaves its
 // fields as they were, and nothing is reset first. Reading only ever stops

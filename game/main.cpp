@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
     platformInit();
     const int status = gameMain();
     platformShutdown();
-    return status;
+    return platformExitStatus(status);
 }

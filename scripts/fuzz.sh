@@ -18,7 +18,8 @@ cd "$TUK_ROOT" || exit 2
 SECONDS_EACH="${1:-60}"
 shift || true
 BIN=build/fuzz/fuzz
-ALL=(map save config name bgm wav png mp3 editor_map play_map play_save)
+ALL=(map save config name bgm wav png mp3 editor_map play_map play_save settings input_script
+     command_line)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL[@]}")
 

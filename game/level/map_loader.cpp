@@ -96,9 +96,9 @@ void loadMap(const std::string& path) {
 
     std::vector<uint8_t> bytes;
     std::string source = path;
-    if (!sysReadFile(path, bytes)) {
+    if (!sysReadFile(path, bytes, FileKind::Map)) {
         source = kFallbackMap;
-        if (!sysReadFile(source, bytes)) {
+        if (!sysReadFile(source, bytes, FileKind::Map)) {
             fatalBox("main", __LINE__, "level");  // ends the run
             return;
         }

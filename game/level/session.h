@@ -29,6 +29,11 @@ enum GameAction : int {
     GA_START_UP = 101,      // pending at program start: the first fade-in carries out nothing
 };
 
+// The largest level number a saved game or "Maps=" in gam.cfg may name: far
+// beyond any pack, and far enough from the int limit that counting on from
+// it can never overflow. Both are bounded as they are read.
+constexpr int MAX_LEVEL_NUMBER = 1000000;
+
 struct Progression {
     GameStateValue gameState = GS_FADE_IN;
     GameAction pendingAction = GA_START_UP;

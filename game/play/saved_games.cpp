@@ -53,6 +53,19 @@ void traceSaveEvent(const char* kind, const std::string& path, bool ok) {
     traceEvent(kind, JsonObject().add("path", path).add("ok", ok));
 }
 
+// A path as the player should read it: no doubled slashes, no "/./".
+std::string tidyPath(const std::string& path) {
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '/' && !out.empty() && out.back() == '/') continue;
+        if (path[i] == '.' && !out.empty() && out.back() == '/' &&
+            (i + 1 == path.size() || path[i + 1] == '/'))
+            continue;
+        out += path[i];
+    }
+    return out;
+}
+
 // Line 1: "level_%d"; fscanf would also accept blanks between "level_" and
 // the number, so a lone "level_" token takes the number from the next one.
 bool readLevelLine(TokenReader& in, int& level) {
@@ -98,7 +111,9 @@ bool saveGameTo(const std::string& path) {
     if (!ok) {
         // Losing the game in progress over a save that could not be written
         // would be worse than the failed save: say why and carry on.
-        sysMessageBox("The game could not be saved to\n" + path + "\n" + reason, "Save failed",
+        // The file the write went to, not the browser's spelling of it.
+        const std::string real = tidyPath(sysResolveWritePath(path));
+        sysMessageBox("The game could not be saved to\n" + real + "\n" + reason, "Save failed",
                       {{PAD_CROSS, MB_OK}});
         return false;
     }
@@ -110,7 +125,7 @@ bool saveGameTo(const std::string& path) {
 bool loadGameFrom(const std::string& path, int& difficulty) {
     std::vector<uint8_t> bytes;
     int level = 0;
-    bool readable = path != "blah" && sysReadFile(path, bytes);
+    bool readable = path != "blah" && sysReadFile(path, bytes, FileKind::Save);
     TokenReader in(std::move(bytes));
     // Without a level number there is nothing to restore.
     if (readable) readable = readLevelLine(in, level);
@@ -120,6 +135,9 @@ bool loadGameFrom(const std::string& path, int& difficulty) {
         return false;
     }
 
+    std::string clamped;
+    clampSaved(level, "level", clamped);
+    static_assert(int(kMaxSavedPixels) == MAX_LEVEL_NUMBER, "levels share the counters' bound");
     progression.level = level;
     loadMap("data/maps/" + session.packName + "/level_" + std::to_string(level) + ".map");
     // Deliberate: the lander is reset with the difficulty in force before the
@@ -140,7 +158,6 @@ bool loadGameFrom(const std::string& path, int& difficulty) {
     in.readInt(progression.lives);
     in.readInt(world.keysLeft);
 
-    std::string clamped;
     clampSaved(lander.scrollX, "scrollX", clamped);
     clampSaved(lander.scrollY, "scrollY", clamped);
     clampSaved(lander.shipX, "shipX", clamped);

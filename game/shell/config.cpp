@@ -21,7 +21,7 @@ void warn(const std::string& path, int lineNo, const char* what) {
 std::unique_ptr<ConfDb> confLoad(const std::string& path) {
     std::printf("Loading started\n");
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) {
+    if (!sysReadFile(path, bytes, FileKind::Config)) {
         std::printf("Failed to open file \n");
         return nullptr;
     }

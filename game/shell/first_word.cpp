@@ -7,7 +7,7 @@
 
 bool readFirstWord(const std::string& path, std::string& out, size_t maxLen) {
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) return false;
+    if (!sysReadFile(path, bytes, FileKind::Name)) return false;
     auto blank = [](uint8_t c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     };

@@ -48,7 +48,9 @@ void lifeLost() {
 void levelComplete() {
     Progression& p = progression;
     // Compared unsigned on purpose: a maxLevel of 0 makes every level the last.
-    if (uint32_t(p.level) < uint32_t(shellSession.maxLevel)) {
+    // Both are bounded where they are read, so the next level always exists
+    // as an int; the second test only keeps that true for any state.
+    if (uint32_t(p.level) < uint32_t(shellSession.maxLevel) && p.level < MAX_LEVEL_NUMBER) {
         p.level += 1;
     } else {
         showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/end.png");

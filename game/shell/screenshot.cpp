@@ -63,5 +63,6 @@ void saveScreenshot() {
         sysShowNotice("Screenshot saved: " + name.substr(name.rfind('/') + 1));
     } else {
         std::fprintf(stderr, "Screenshot not saved: %s: %s\n", path.c_str(), reason.c_str());
+        sysShowNotice("Screenshot not saved: " + reason);
     }
 }

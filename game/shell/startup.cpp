@@ -57,7 +57,7 @@ void centreLanderPivot(Image* img) {
 // --map: a single-map game straight after start-up.
 void startSingleMap(const std::string& path, int difficulty) {
     std::vector<uint8_t> probe;
-    if (!sysReadFile(path, probe))
+    if (!sysReadFile(path, probe, FileKind::Map))
         std::fprintf(stderr, "--map: cannot read %s; the fallback map is played\n", path.c_str());
     shellSession.gameMode = GM_SINGLE_MAP;
     shellSession.difficulty = difficulty;
@@ -101,9 +101,11 @@ void startup() {
 
     for (Particle& p : particles.particlePool) p = Particle{};
 
-    // A save or screenshot killed part-way leaves its hidden temporary behind.
+    // A save, a name or a screenshot killed part-way leaves its hidden
+    // temporary behind (settings.ini's are cleared where it is read).
     sysRemoveStaleTemporaries("data/saves");
     sysRemoveStaleTemporaries("ms0:/PICTURE");
+    sysRemoveStaleTemporaries("");
 
     loadDefaultLevelImage(world.tileSet, "data/tiles/t_cave.png", 654, "tileSet");
     loadDefaultLevelImage(world.backDrop, "data/backgrounds/b_cave.png", 657, "backDrop");
@@ -114,6 +116,12 @@ void startup() {
 
     configuration = confLoad("gam.cfg");
     shellSession.maxLevel = confGetInt("Maps", configuration.get());
+    // Compared unsigned, a count below 0 meant "no last level"; it is read as
+    // the largest level number, which keeps that and leaves room to count on.
+    if (shellSession.maxLevel < 0 || shellSession.maxLevel > MAX_LEVEL_NUMBER) {
+        std::fprintf(stderr, "gam.cfg: Maps=%d read as %d\n", shellSession.maxLevel, MAX_LEVEL_NUMBER);
+        shellSession.maxLevel = MAX_LEVEL_NUMBER;
+    }
     shellSession.debugMode = confGetInt("Debug", configuration.get());
 
     shellSession.packName = "tuk_story";

@@ -1,6 +1,11 @@
 // The reader never holds more than one map line: a line longer than any map
-// can hold ends the read with a message, so an endless file cannot fill memory.
+// can hold ends the read with a message, so a huge file cannot fill memory;
+// what is no plain file is not read at all.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor_test_util.h"
 #include "map_document.h"
@@ -8,16 +13,34 @@
 
 namespace {
 
-TEST(MapReadLimits, EndlessFileStopsAtItsFirstLine) {
-    MapDocument doc;
-    doc.mapTiles[0][0] = 7;
-    const ReadResult r = ReadMapFile("/dev/zero", doc);
-    EXPECT_TRUE(r.stoppedAtLongLine);
-    EXPECT_EQ(r.line, 1);
-    EXPECT_NE(r.message.find("line 1"), std::string::npos);
-    EXPECT_NE(r.message.find("1024"), std::string::npos);
-    EXPECT_EQ(doc.mapWidth, 16);  // nothing read
-    EXPECT_EQ(doc.mapTiles[0][0], 7);
+// Only a plain file of a sane size is read: a device never ends, a FIFO
+// would wait for a writer for ever. Each is refused at once with a message,
+// and the document keeps what it held.
+TEST(MapReadLimits, NoPlainFileOrAHugeOneIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.map").c_str(), 0644), 0);
+    {
+        const int fd = ::open(dir.file("huge.map").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kMaxMapFileBytes + 1), 0);
+        ::close(fd);
+    }
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {{"/dev/zero", "not a regular file"},
+                 {dir.file("pipe.map"), "not a regular file"},
+                 {dir.file("huge.map"), "larger than 16777216 bytes"}};
+    for (const auto& c : cases) {
+        MapDocument doc;
+        doc.mapTiles[0][0] = 7;
+        const ReadResult r = ReadMapFile(c.path, doc);
+        EXPECT_TRUE(r.refused) << c.path;
+        EXPECT_FALSE(r.stoppedAtLongLine) << c.path;
+        EXPECT_EQ(r.message, c.path + ": " + c.why + ", not read");
+        EXPECT_EQ(doc.mapWidth, 16);  // nothing read
+        EXPECT_EQ(doc.mapTiles[0][0], 7);
+    }
 }
 
 TEST(MapReadLimits, LongLineStopsTheReadAndKeepsWhatCameBefore) {

@@ -1,5 +1,6 @@
 // Level progression: fade timing and colours, and what each action does while
 // the screen is covered.
+#include <climits>
 #include <cstdio>
 
 #include "screens_fixture.h"
@@ -243,7 +244,9 @@ TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
     pass();
 
     EXPECT_EQ(progression.level, c.levelAfter);
-    EXPECT_EQ(world.levelTitle, "L" + std::to_string(c.levelAfter)) << "the level is loaded";
+    // Beyond the 20 of the pack the fallback map stands in.
+    EXPECT_EQ(world.levelTitle, c.levelAfter <= 20 ? "L" + std::to_string(c.levelAfter) : "Fallback")
+        << "the level is loaded";
     EXPECT_EQ(progression.lives, 4) << "lives are set anew";
     EXPECT_EQ(shell.inPlay, c.backToMenu ? 0 : 1);
     EXPECT_EQ(play.paused, c.backToMenu ? 0 : 1);
@@ -266,7 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The bonus picture of the last level follows the credits.
         LevelCompleteCase{11, 11, 11, {"logo/end.png", "logo/credits.png", "logo/pacBonus.png"}, true},
         // Compared unsigned: a negative maxLevel is larger than any level.
-        LevelCompleteCase{5, -1, 6, {}, false}));
+        LevelCompleteCase{5, -1, 6, {}, false},
+        // No level comes after the largest number: never counted past the
+        // int range, whatever the state says.
+        LevelCompleteCase{INT_MAX, -1, INT_MAX, {"logo/end.png", "logo/credits.png"}, true},
+        LevelCompleteCase{MAX_LEVEL_NUMBER, MAX_LEVEL_NUMBER, MAX_LEVEL_NUMBER,
+                          {"logo/end.png", "logo/credits.png"}, true}));
 
 TEST_F(ProgressionTest, MissingPicturesAreSkipped) {
     writePack(3);

@@ -212,6 +212,19 @@ TEST_F(SavedGamesTest, AnUnwritableSaveTellsThePlayerAndKeepsTheGame) {
     EXPECT_EQ(jsonField(saves[0], "ok"), "false");
 }
 
+// The box names the file the write went to, not the browser's spelling of
+// its path.
+TEST_F(SavedGamesTest, SaveFailedNamesTheRealPath) {
+    std::filesystem::create_directories(gameDir / "data" / "saves" / "slot_3.sav");
+    script({PAD_CROSS});
+    EXPECT_FALSE(saveGameTo("data/saves//slot_3.sav"));
+    const auto boxes = eventsOf(traceLines(), "messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string text = jsonField(boxes[0], "text");
+    EXPECT_EQ(text, "The game could not be saved to\n" + (gameDir / "data/saves/slot_3.sav").string() +
+                        "\nis a folder");
+}
+
 TEST_F(SavedGamesTest, SavingWritesOnlyOverSavFilesInTheSavesFolder) {
     struct Case {
         const char* name;
@@ -318,6 +331,31 @@ TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
     EXPECT_EQ(lander.shipX, -0.5f);
     EXPECT_EQ(lander.velX, -1e-7f);
     EXPECT_EQ(lander.velY, 0.7f);
+}
+
+// Level numbers share the counters' bound, so counting on from a loaded
+// level can never overflow.
+TEST_F(SavedGamesTest, LevelNumbersAreBoundedAsTheyAreRead) {
+    const struct {
+        const char* line;
+        int level;
+        bool warned;
+    } cases[] = {
+        {"level_2147483647", 1000000, true},
+        {"level_-2147483648", -1000000, true},
+        {"level_1000000", 1000000, false},
+        {"level_2", 2, false},
+    };
+    // A level the pack does not have loads the fallback map.
+    writeFile("data/maps/level_1.map", mapText(header(10, 10, "Fallback"), grid(10, 10, {{5, 5, 4}})));
+    for (const auto& c : cases) {
+        writeFile("data/saves/slot_1.sav", std::string(c.line) + " \n0 0 \n100 100 \n5 0 \n50 1 \n0 0 \n3 0 \n");
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty)) << c.line;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(progression.level, c.level) << c.line;
+        EXPECT_EQ(err.find("level beyond +-1000000, clamped") != std::string::npos, c.warned) << err;
+    }
 }
 
 // The crafted save of the fault report: the first thrusting frames after the

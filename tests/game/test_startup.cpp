@@ -2,6 +2,8 @@
 // small complete game folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "shell/first_word.h"
 #include "spine_fixture.h"
 #include "spine_game_folder.h"
@@ -132,6 +134,44 @@ TEST_F(StartupTest, MissingNameFilePrintsAtTheTopLeft) {
     // "can't open name.cfg" was printed from (0, 0): 19 characters of 8 pixels.
     EXPECT_EQ(textCursorX, 19 * 8);
     EXPECT_EQ(textCursorY, 0);
+}
+
+// A count of maps outside 0..MAX_LEVEL_NUMBER is bounded as gam.cfg is read;
+// below 0 it keeps meaning "no last level".
+TEST_F(StartupTest, MapsIsBoundedAsItIsRead) {
+    const struct {
+        const char* text;
+        int maxLevel;
+    } cases[] = {{"Maps=-1\n", MAX_LEVEL_NUMBER},
+                 {"Maps=2147483647\n", MAX_LEVEL_NUMBER},
+                 {"Maps=20\n", 20},
+                 {"Debug=0\n", 0}};
+    for (const auto& c : cases) {
+        writeFile("gam.cfg", c.text);
+        script({});
+        runOptionsMutable().skipIntro = true;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        startup();
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shellSession.maxLevel, c.maxLevel) << c.text;
+    }
+}
+
+// Writes killed part-way leave hidden temporaries in every folder the game
+// writes to; start-up removes those whose writer is gone.
+TEST_F(StartupTest, StaleTemporariesAreRemovedWhereverTheGameWrites) {
+    const std::vector<std::string> stale = {".name.cfg.tmp4999999", "data/saves/.slot_1.sav.tmp4999999"};
+    for (const std::string& n : stale) writeFile(n, "x");
+    support::writeFile(msRoot / "PICTURE" / ".Snapshot_0.png.tmp4999999", "x");
+    writeFile(".name.cfg.tmp" + std::to_string(::getppid()), "a live writer's");
+    script({});
+    runOptionsMutable().skipIntro = true;
+    startup();
+    for (const std::string& n : stale) EXPECT_FALSE(std::filesystem::exists(gameDir / n)) << n;
+    EXPECT_FALSE(std::filesystem::exists(msRoot / "PICTURE" / ".Snapshot_0.png.tmp4999999"));
+    EXPECT_TRUE(std::filesystem::exists(gameDir / (".name.cfg.tmp" + std::to_string(::getppid()))));
 }
 
 TEST_F(StartupTest, SkipIntroShowsNeitherPromptNorLogo) {

@@ -61,7 +61,7 @@ TEST(SysFiles, AtomicWriteReplacesWholeFileOrLeavesItAlone) {
     std::string err;
     ASSERT_TRUE(sysWriteFileAtomic("save.sav", data.data(), data.size(), &err)) << err;
     std::vector<uint8_t> back;
-    ASSERT_TRUE(sysReadFile("save.sav", back));
+    ASSERT_TRUE(sysReadFile("save.sav", back, FileKind::Save));
     EXPECT_EQ(std::string(back.begin(), back.end()), "new");
 
     // A folder that does not exist: failure with a reason, no stray file.

@@ -21,7 +21,7 @@ using support::writeFile;
 
 std::string readVia(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) return "<missing>";
+    if (!sysReadFile(path, bytes, FileKind::Save)) return "<missing>";
     return std::string(bytes.begin(), bytes.end());
 }
 

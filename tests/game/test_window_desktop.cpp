@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "run_program.h"
 #include "temp_dir.h"
 #include "platform/system/run_options.h"
+#include "shell/screenshot.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -109,6 +112,21 @@ TEST_F(WindowTest, NoticeIsDrawnInTheWindowOnly) {
     const auto with = windowPixels();
     EXPECT_NE(before, with);
     EXPECT_EQ(std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT), frame);
+}
+
+// A screenshot or a settings.ini that cannot be written says so in the
+// window, with the reason.
+TEST_F(WindowTest, FailedWritesShowANotice) {
+    saveScreenshot();  // the memory stick folder does not exist
+    EXPECT_TRUE(noticeVisible());
+    EXPECT_EQ(noticeText(), std::string("Screenshot not saved: ") + std::strerror(ENOENT));
+
+    runOptionsMutable().configDir = "/dev/null/tuk";  // no folder can be made there
+    GameSettings off;
+    off.effects = false;
+    sysStoreGameSettings(off);
+    EXPECT_EQ(noticeText(), "Settings not saved: /dev/null/tuk/settings.ini: " + std::string(std::strerror(ENOTDIR)));
+    runOptionsMutable().configDir.clear();
 }
 
 // The real program in a window, scripted: a screenshot's notice at pass 5

@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_internal.h"
+#include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
 
@@ -20,22 +21,108 @@ bool gSdlAudioStarted = false;
 bool gPumping = false;  // no device: the main thread mixes
 bool gStarted = false;
 
-// The capture is written by whichever thread mixes and read by the main
-// thread only after the device is closed (closing joins SDL's thread).
-bool gCapturing = false;
-std::string gCapturePath;
-std::vector<int16_t> gCapture;
-// A WAV's data chunk size is a 32-bit field.
-constexpr size_t kMaxCaptureSamples = (0xFFFFFFF0u - 64) / 2;
+// The capture is written by whichever thread mixes, straight into the
+// output as it plays, and touched by the main thread only before the device
+// opens and after it is closed (closing joins SDL's thread).
+struct Capture {
+    bool active = false;
+    std::string path;
+    OutputFile out;
+    uint64_t dataBytes = 0;
+    bool tooLong = false;
+    std::vector<uint8_t> bytes;  // one block in file order, reused
+
+    void reset() {
+        active = false;
+        path.clear();
+        out.abandon();
+        dataBytes = 0;
+        tooLong = false;
+    }
+};
+Capture gCapture;
+// A WAV's sizes are 32-bit fields: the RIFF size (data + 36) must fit, and
+// the data holds whole stereo frames.
+constexpr uint64_t kMaxCaptureBytes = (uint64_t(0xFFFFFFFFu) - 36) / 4 * 4;
+constexpr size_t kWavHeaderBytes = 44;
+
+void putLe16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void putLe32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// The 44-byte header of a 16-bit stereo 44100 Hz WAV holding dataBytes.
+std::vector<uint8_t> wavHeader(uint32_t riffBytes, uint32_t dataBytes) {
+    std::vector<uint8_t> b;
+    b.reserve(kWavHeaderBytes);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    putLe32(b, riffBytes);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLe32(b, 16);
+    putLe16(b, 1);                 // PCM
+    putLe16(b, 2);                 // stereo
+    putLe32(b, AUDIO_RATE);
+    putLe32(b, AUDIO_RATE * 4);    // bytes per second
+    putLe16(b, 4);                 // bytes per frame
+    putLe16(b, 16);                // bits per sample
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    putLe32(b, dataBytes);
+    return b;
+}
 
 void capture(const int16_t* s, unsigned frames) {
-    if (!gCapturing) return;
-    if (gCapture.size() + 2 * size_t(frames) > kMaxCaptureSamples) {
-        std::fprintf(stderr, "tuklander: audio capture full, the rest is not kept\n");
-        gCapturing = false;
+    Capture& c = gCapture;
+    if (!c.active) return;
+    size_t bytes = size_t(frames) * 4;
+    if (c.dataBytes + bytes > kMaxCaptureBytes) {
+        // Refused rather than wrapped: the header could not say how long it is.
+        bytes = size_t(kMaxCaptureBytes - c.dataBytes);
+        c.tooLong = true;
+        c.active = false;
+    }
+    std::vector<uint8_t>& le = c.bytes;
+    le.resize(bytes);
+    for (size_t i = 0; i < bytes / 2; ++i) {
+        le[2 * i] = uint8_t(uint16_t(s[i]));
+        le[2 * i + 1] = uint8_t(uint16_t(s[i]) >> 8);
+    }
+    if (c.out.write(le.data(), le.size()))
+        c.dataBytes += bytes;
+    else
+        c.active = false;
+}
+
+// Opens the capture's output and writes a header that a reader of a stream
+// takes as "length unknown"; a plain file gets its sizes at the end.
+void openCapture(const std::string& path) {
+    Capture& c = gCapture;
+    c.reset();
+    c.path = path;
+    std::string why;
+    if (!c.out.open(path, &why)) {
+        platformOutputFailed(path, why);
         return;
     }
-    gCapture.insert(gCapture.end(), s, s + 2 * size_t(frames));
+    const std::vector<uint8_t> head = wavHeader(0xFFFFFFFFu, 0xFFFFFFFFu);
+    c.active = c.out.write(head.data(), head.size());
+}
+
+void closeCapture() {
+    Capture& c = gCapture;
+    c.active = false;
+    if (c.path.empty()) return;
+    if (!c.out.streaming() && c.out.isOpen() && !c.out.failed()) {
+        const std::vector<uint8_t> head = wavHeader(uint32_t(c.dataBytes + 36), uint32_t(c.dataBytes));
+        c.out.writeAt(0, head.data(), head.size());
+    }
+    std::string why;
+    if (c.out.isOpen() && !c.out.commit(&why)) platformOutputFailed(c.path, why);
+    else if (c.tooLong)
+        platformOutputFailed(c.path, "longer than a WAV file can hold (4 GB); the rest was not written");
+    c.reset();
 }
 
 void SDLCALL deviceCallback(void*, Uint8* stream, int len) {
@@ -45,22 +132,12 @@ void SDLCALL deviceCallback(void*, Uint8* stream, int len) {
     capture(out, frames);
 }
 
-void putLe16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void putLe32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
 }  // namespace
 
 void audioStart(bool headless, const std::string& capturePath) {
     if (gStarted) audioShutdown();  // a second start begins afresh
     gStarted = true;
-    gCapturePath = capturePath;
-    gCapturing = !capturePath.empty();
-    gCapture.clear();
-    if (gCapturing) gCapture.reserve(size_t(AUDIO_RATE) * 2 * 60);
+    if (!capturePath.empty()) openCapture(capturePath);
 
     gPumping = true;
     if (headless) return;
@@ -106,7 +183,7 @@ void sndFrameUpdate() {}
 
 void audioHeadlessPump(unsigned frames) {
     if (!gPumping) return;
-    if (!gCapturing) {
+    if (!gCapture.active) {
         // No device and no capture: the mix would go nowhere.
         audioAdvance(frames);
         return;
@@ -127,56 +204,10 @@ void audioShutdown() {
         gSdlAudioStarted = false;
     }
     gPumping = false;
-    if (!gCapturePath.empty()) {
-        std::string err;
-        if (!audioWriteWav(gCapturePath, gCapture, &err))
-            std::fprintf(stderr, "tuklander: cannot write %s: %s\n", gCapturePath.c_str(),
-                         err.c_str());
-    }
-    gCapturePath.clear();
-    gCapturing = false;
-    gCapture.clear();
-    gCapture.shrink_to_fit();
+    closeCapture();
     gStarted = false;
 }
 
-bool audioWriteWav(const std::string& path, const std::vector<int16_t>& samples,
-                   std::string* err) {
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    std::vector<uint8_t> b;
-    b.reserve(44 + dataBytes);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    putLe32(b, 36 + dataBytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe32(b, 16);
-    putLe16(b, 1);                 // PCM
-    putLe16(b, 2);                 // stereo
-    putLe32(b, AUDIO_RATE);
-    putLe32(b, AUDIO_RATE * 4);    // bytes per second
-    putLe16(b, 4);                 // bytes per frame
-    putLe16(b, 16);                // bits per sample
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    putLe32(b, dataBytes);
-    for (int16_t s : samples) putLe16(b, uint16_t(s));
+uint64_t audioCaptureLimitBytes() { return kMaxCaptureBytes; }
 
-    const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        if (err) *err = std::strerror(errno);
-        return false;
-    }
-    const bool wrote = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    const int werr = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!wrote || !closed) {
-        if (err) *err = std::strerror(wrote ? errno : werr);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (err) *err = std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
+void audioSetCapturedBytesForTests(uint64_t bytes) { gCapture.dataBytes = bytes; }

@@ -17,8 +17,7 @@ constexpr unsigned VOICE_BLOCK_FRAMES = 512;
 // Starts the output. Headless: no device; the main thread mixes through
 // audioHeadlessPump. Otherwise the SDL device mixes on its own thread; when
 // it cannot be opened, mixing is left to audioHeadlessPump as in a headless
-// run. A non-empty capturePath keeps every mixed frame and writes them as a
-// WAV at shutdown. Starting again shuts the previous output down first.
+// run. A non-empty capturePath writes every mixed frame there as a WAV. Starting again shuts the previous output down first.
 void audioStart(bool headless, const std::string& capturePath);
 // Mixes `frames` stereo frames on the calling thread when no device is open
 // (the frame pacer calls it with 735 frames per displayed frame); does
@@ -50,10 +49,12 @@ Sound* sndParseBgm(const std::vector<uint8_t>& bytes, const std::string& name);
 // full. Loaders call it; sndPlay calls it for sounds made elsewhere.
 int audioRegisterSound(Sound* s);
 
-// Writes interleaved 16-bit stereo frames at 44100 Hz as a WAV file
-// (temporary file, then rename). False with a reason in err on failure.
-bool audioWriteWav(const std::string& path, const std::vector<int16_t>& frames,
-                   std::string* err);
+// The capture (--audio-out) is written as it plays: a WAV whose header is
+// completed at shutdown, or, for a pipe or a device, one that says "length
+// unknown". It stops at the most a WAV can hold, and the run then fails.
+uint64_t audioCaptureLimitBytes();
+// Tests: pretends so many bytes were captured already, to reach the limit.
+void audioSetCapturedBytesForTests(uint64_t bytes);
 
 // The soft limiter on the summed mix: samples within about -2.5 dBFS pass
 // unchanged, louder ones are bent smoothly below full scale.

@@ -51,7 +51,7 @@ Sound* sndParseBgm(const std::vector<uint8_t>& bytes, const std::string& name) {
 
 Sound* sndLoadBgm(const std::string& path, int /*stream: always loaded whole*/) {
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) return nullptr;
+    if (!sysReadFile(path, bytes, FileKind::Sound)) return nullptr;
     Sound* s = sndParseBgm(bytes, baseName(path));
     if (!s) std::fprintf(stderr, "tuklander: %s is not a playable .bgm file\n", path.c_str());
     return s;

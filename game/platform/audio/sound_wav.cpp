@@ -89,7 +89,7 @@ Sound* sndParseWav(const std::vector<uint8_t>& bytes, const std::string& name) {
 
 Sound* sndLoadSound(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) return nullptr;
+    if (!sysReadFile(path, bytes, FileKind::Sound)) return nullptr;
     Sound* s = sndParseWav(bytes, baseName(path));
     if (!s) std::fprintf(stderr, "tuklander: %s is not a PCM WAV file the game can play\n", path.c_str());
     return s;

@@ -79,6 +79,12 @@ void noticeShow(const std::string& text) {
 
 bool noticeVisible() { return !gNotice.lines.empty(); }
 
+std::string noticeText() {
+    std::string out;
+    for (const std::string& l : gNotice.lines) out += (out.empty() ? "" : " ") + l;
+    return out;
+}
+
 void noticeDraw(SDL_Renderer* r) {
     if (gNotice.lines.empty()) return;
     const uint32_t now = SDL_GetTicks();

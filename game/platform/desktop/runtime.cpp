@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <signal.h>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/system/file_streams.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_internal.h"
 #include "platform/desktop/desktop.h"
@@ -28,6 +30,18 @@ bool gSdlStarted = false;
 bool gShutDown = false;
 
 extern "C" void onSignal(int) { sysQuitRequested = 1; }
+
+// Without SA_RESTART a read, a write or an open waiting on a pipe returns
+// with EINTR, so a signal reaches a run blocked anywhere; every loop then
+// sees the quit request on its next pass.
+void catchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
 
 std::string executableDir() {
     std::error_code ec;
@@ -61,10 +75,6 @@ std::string defaultGameDir() {
 }
 
 void loadScript(const std::string& path) {
-    if (!std::ifstream(path, std::ios::binary)) {
-        std::fprintf(stderr, "tuklander: cannot read the input script %s\n", path.c_str());
-        std::exit(2);
-    }
     std::string err;
     if (!inputStreamScript(path, &err)) {
         std::fprintf(stderr, "tuklander: %s: %s\n", path.c_str(), err.c_str());
@@ -79,8 +89,8 @@ void platformInit() {
     if (o.gameDir.empty()) o.gameDir = defaultGameDir();
     if (o.userDir.empty()) o.userDir = defaultUserDir(o);
     if (o.msRoot.empty()) o.msRoot = (o.userDir.empty() ? o.gameDir : o.userDir) + "/ms0";
-    const std::string settingsProblem = settingsLoad();
-    if (!settingsProblem.empty()) platformNotice(settingsProblem);
+    settingsSetNoticeSink(platformNotice);
+    settingsLoad();
     if (o.printBindings) {
         std::fputs(bindFormat(settingsCurrent().bindings).c_str(), stdout);
         std::exit(0);
@@ -89,14 +99,14 @@ void platformInit() {
     std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
     std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
 
+    // Before anything that could wait (a FIFO named as an output).
+    catchQuitSignals();
+
     if (!o.tracePath.empty()) traceOpen(o.tracePath);
     if (!o.inputScript.empty())
         loadScript(o.inputScript);
     else
         inputSetScript({}, false);
-
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
 
     if (!o.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -116,12 +126,13 @@ void platformConfigureForTests(const std::string& gameDir, const std::string& ms
     o.headless = true;
     o.gameDir = gameDir;
     o.msRoot = msRoot;
-    const std::string settingsProblem = settingsLoad();
-    if (!settingsProblem.empty()) platformNotice(settingsProblem);
+    settingsSetNoticeSink(platformNotice);
+    settingsLoad();
     inputSetScript(script, true);
     sysQuitRequested = 0;
     traceSetPass(0);
     gShutDown = false;
+    platformResetOutputFailures();
 }
 
 void platformEndPass(int pass) {
@@ -130,7 +141,7 @@ void platformEndPass(int pass) {
         std::string why;
         if (n == pass &&
             !writePng(path, gfxShownFrame(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0, &why))
-            std::fprintf(stderr, "tuklander: cannot write %s: %s\n", path.c_str(), why.c_str());
+            platformOutputFailed(path, why);
     }
     if (o.frames >= 0 && pass >= o.frames) sysQuitRequested = 1;
 }

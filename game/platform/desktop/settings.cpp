@@ -13,8 +13,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include "platform/system/file_streams.h"
 
 namespace {
 Settings gSettings;
@@ -60,24 +62,33 @@ std::string xdgDir(const char* name, const char* fallback) {
     return "";
 }
 
-bool writeAtomically(const std::string& path, const std::string& text, std::string& err) {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return err = std::strerror(errno), false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                    ::fsync(::fileno(f)) == 0;
-    const int why = errno;
-    if (std::fclose(f) != 0 || !ok) {
-        err = std::strerror(ok ? errno : why);
-        std::remove(tmp.c_str());
-        return false;
+// A settings.ini.tmpPID of a writer that is gone (the form older builds
+// wrote) or a hidden .settings.ini.tmpPID: what a write killed part-way
+// leaves in the config folder.
+// Where the settings' problems are shown to the player (the window's
+// notices); nowhere until the run sets it.
+void (*gNoticeSink)(const std::string&) = nullptr;
+
+void notify(const std::string& text) {
+    if (gNoticeSink) gNoticeSink(text);
+}
+
+void removeStaleTemporaries(const std::string& dir) {
+    std::error_code ec;
+    const std::string legacy = "settings.ini.tmp";
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        long pid = 0;
+        if (name.rfind(legacy, 0) == 0 && name.size() > legacy.size() &&
+            name.find_first_not_of("0123456789", legacy.size()) == std::string::npos &&
+            name.size() - legacy.size() <= 9)
+            pid = std::stol(name.substr(legacy.size()));
+        else if (!isTemporaryFor(name, &pid))
+            continue;
+        if (pid <= 0 || (pid != long(::getpid()) && ::kill(pid_t(pid), 0) == 0)) continue;
+        std::error_code rm;
+        std::filesystem::remove(it->path(), rm);
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        err = std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
 }
 }  // namespace
 
@@ -202,26 +213,40 @@ std::string settingsDir() {
     return base.empty() ? "" : base + "/tuklander";
 }
 
-std::string settingsLoad() {
+void settingsLoad() {
     gSettings = Settings{};
     gLoadedClean = true;
     gSavedText.clear();
     const std::string dir = settingsDir();
-    if (dir.empty()) return "";
-    std::ifstream in(dir + "/settings.ini", std::ios::binary);
-    if (!in) return "";  // first run: written when something changes
-    std::stringstream ss;
-    ss << in.rdbuf();
-    gSavedText = ss.str();
+    if (dir.empty()) return;
+    removeStaleTemporaries(dir);
+    const std::string path = dir + "/settings.ini";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readFileLimited(path, sysFileLimit(FileKind::Settings), bytes, &why)) {
+        // Nothing there (a first run, or a link whose file is not made yet):
+        // written when something changes. Anything else that is there (a
+        // FIFO, a huge file) is kept as it is and never overwritten.
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return;
+        gLoadedClean = false;
+        const std::string msg = "cannot read " + path + ": " + why;
+        std::fprintf(stderr, "tuklander: %s\n", msg.c_str());
+        notify(msg);
+        return;
+    }
+    gSavedText.assign(bytes.begin(), bytes.end());
     std::vector<std::string> errors;
     gLoadedClean = settingsParse(gSavedText, gSettings, errors);
     for (const std::string& e : errors) std::fprintf(stderr, "tuklander: %s\n", e.c_str());
-    if (errors.empty()) return "";
-    return errors.size() == 1 ? errors[0]
-                              : errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)";
+    if (!errors.empty())
+        notify(errors.size() == 1 ? errors[0]
+                                  : errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
 }
 
 Settings& settingsCurrent() { return gSettings; }
+
+void settingsSetNoticeSink(void (*sink)(const std::string& text)) { gNoticeSink = sink; }
 
 void settingsSave() {
     const std::string dir = settingsDir();
@@ -231,8 +256,12 @@ void settingsSave() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string err;
-    if (!writeAtomically(dir + "/settings.ini", text, err)) {
-        std::fprintf(stderr, "tuklander: cannot write %s/settings.ini: %s\n", dir.c_str(), err.c_str());
+    // A settings.ini that is a link (a dotfile manager's) is written through
+    // to the file it names and stays a link.
+    if (!writeFileAtomic(dir + "/settings.ini", text.data(), text.size(), &err)) {
+        const std::string msg = "Settings not saved: " + dir + "/settings.ini: " + err;
+        std::fprintf(stderr, "tuklander: %s\n", msg.c_str());
+        notify(msg);
         return;
     }
     gSavedText = text;

@@ -30,9 +30,11 @@ std::string settingsFormat(const Settings& s);
 // to the defaults.
 std::string settingsDir();
 // Loads settings.ini from settingsDir() (defaults when there is none). Errors
-// go to standard error; the result sums them up in one line for a notice
-// (empty when there were none), which the caller shows.
-std::string settingsLoad();
+// go to standard error and, summed up in one line, to the notice sink.
+void settingsLoad();
+// Where problems reading or writing settings.ini are reported for the player
+// (the run sets the window's notices); nowhere when unset.
+void settingsSetNoticeSink(void (*sink)(const std::string& text));
 Settings& settingsCurrent();
 // Writes settings.ini (atomically) when the folder is in use and the file
 // loaded without errors, so a broken hand edit is never overwritten.

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/file_streams.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_internal.h"
 #include "platform/desktop/desktop.h"
@@ -41,9 +42,10 @@ constexpr const char* kTitle = "Tuk Lander";
 // The same picture as the installed icons, from the game folder; read without
 // the file trace so a windowed run traces like a headless one.
 void windowSetIcon(SDL_Window* w) {
-    std::ifstream in(runOptions().gameDir + "/icons/tuklander-48.png", std::ios::binary);
-    if (!in) return;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!readFileLimited(runOptions().gameDir + "/icons/tuklander-48.png", sysFileLimit(FileKind::Picture), bytes,
+                         nullptr))
+        return;
     Image* img = gfxLoadImageFromMemory(bytes.data(), bytes.size(), PF_8888);
     if (!img) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,

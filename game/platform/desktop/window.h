@@ -24,6 +24,7 @@ void platformNotice(const std::string& text);
 struct SDL_Renderer;
 void noticeShow(const std::string& text);
 bool noticeVisible();
+std::string noticeText();  // the notice showing, its lines joined by blanks (tests)
 void noticeDraw(SDL_Renderer* r);
 void noticeShutdown();
 SDL_Renderer* windowRenderer();  // tests read back what the window shows

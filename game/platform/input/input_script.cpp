@@ -1,5 +1,6 @@
 // Controller samples from a script, from the live devices, and the recording
 // of live samples in the script format (so a recording replays with --input).
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/input/input.h"
+#include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
 
@@ -44,6 +48,48 @@ InputState gInput;
 // from gInput: a new script does not close the window.
 const LiveController* gLive = nullptr;
 
+// Reads a descriptor that openRegularForReading vetted, in blocks.
+class FdReader : public std::streambuf {
+public:
+    explicit FdReader(int fd) : fd_(fd) {}
+    ~FdReader() override { ::close(fd_); }
+    FdReader(const FdReader&) = delete;
+    FdReader& operator=(const FdReader&) = delete;
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        ssize_t n;
+        do n = ::read(fd_, buf_, sizeof buf_);
+        while (n < 0 && errno == EINTR && !sysQuitRequested);
+        if (n <= 0) return traits_type::eof();
+        setg(buf_, buf_, buf_ + n);
+        return traits_type::to_int_type(*gptr());
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+        if (off != 0 || dir != std::ios_base::beg) return pos_type(off_type(-1));
+        return seekpos(0, std::ios_base::in);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+        if (pos != pos_type(0) || ::lseek(fd_, 0, SEEK_SET) != 0) return pos_type(off_type(-1));
+        setg(buf_, buf_, buf_);
+        return pos;
+    }
+
+private:
+    int fd_;
+    char buf_[65536];
+};
+
+// An istream that owns its FdReader.
+class FdStream : public std::istream {
+public:
+    explicit FdStream(int fd) : std::istream(nullptr), reader_(fd) { rdbuf(&reader_); }
+
+private:
+    FdReader reader_;
+};
+
 // Longer lines are refused rather than read into memory without end (a
 // comment may be longer: it is skipped as it is read).
 constexpr size_t kMaxScriptLine = 4096;
@@ -64,6 +110,11 @@ bool readScriptLine(std::istream& in, std::string& line, bool& tooLong) {
     for (int c; (c = in.get()) != EOF;) {
         any = true;
         if (c == '\n') return true;
+        // A line may also end in CR alone (old Mac editors) or CR LF.
+        if (c == '\r') {
+            if (in.peek() == '\n') in.get();
+            return true;
+        }
         if (comment) continue;
         if (c == '#') {
             comment = true;
@@ -185,11 +236,13 @@ bool inputParseScript(const std::string& text, std::vector<uint32_t>& out, std::
 }
 
 bool inputStreamScript(const std::string& path, std::string* err) {
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*in) {
-        if (err) *err = "cannot read the input script";
+    std::string why;
+    const int fd = openRegularForReading(path, sysFileLimit(FileKind::InputScript), &why, nullptr);
+    if (fd < 0) {
+        if (err) *err = "cannot read the input script: " + why;
         return false;
     }
+    auto in = std::make_unique<FdStream>(fd);
     if (!checkScript(*in, err)) return false;
     in->clear();
     in->seekg(0);
@@ -255,17 +308,14 @@ void platformSetSampleProvider(std::function<uint32_t()> provider) {
 void inputFlushRecording() {
     const std::string& path = runOptions().recordPath;
     if (path.empty()) return;
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "tuklander: cannot write the recording %s\n", path.c_str());
-        return;
-    }
-    std::fputs("# Tuk Lander controller recording\n", f);
+    std::string text = "# Tuk Lander controller recording\n";
     for (const auto& [buttons, count] : gInput.recorded) {
-        if (count == 1)
-            std::fprintf(f, "%s\n", inputFormatSample(buttons).c_str());
-        else
-            std::fprintf(f, "%s x%lld\n", inputFormatSample(buttons).c_str(), count);
+        text += inputFormatSample(buttons);
+        if (count != 1) text += " x" + std::to_string(count);
+        text += '\n';
     }
-    std::fclose(f);
+    // A recording that cannot be written whole leaves the earlier one as it
+    // was.
+    std::string why;
+    if (!writeFileAtomic(path, text.data(), text.size(), &why)) platformOutputFailed(path, why);
 }

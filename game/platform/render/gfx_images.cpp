@@ -253,7 +253,7 @@ Image* gfxLoadImage(const std::string& path, PixelFormat format) {
     // Whoever asked only knows a role for the picture; the path is what the
     // player needs to find the broken file.
     std::vector<uint8_t> bytes;
-    if (!sysReadFile(path, bytes)) {
+    if (!sysReadFile(path, bytes, FileKind::Picture)) {
         std::fprintf(stderr, "gfxLoadImage: %s: the file cannot be read\n", path.c_str());
         return nullptr;
     }

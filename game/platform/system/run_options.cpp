@@ -1,11 +1,16 @@
 // The command line. Its options and the trace are a public interface that
 // tests and tools rely on: extend them, never change what an option means.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
 
@@ -18,7 +23,7 @@ const char* kHelp =
     "Tuk Lander: fly a small lander through caves, land on fuel platforms, take\n"
     "every key and leave through the exit before the timer runs out.\n"
     "\n"
-    "Options:\n"
+    "Options (\"--opt=value\" works as well as \"--opt value\"):\n"
     "  --game-dir DIR     the game folder (\"data/\", \"logo/\", \"gam.cfg\", \"name.cfg\");\n"
     "                     default: the folder the build staged beside the executable\n"
     "  --ms-root DIR      the folder that stands for \"ms0:/\" (music in MUSIC, screenshots\n"
@@ -66,16 +71,31 @@ const char* kHelp =
     "  F12 takes a screenshot anywhere; F11 or Alt+Enter toggles fullscreen.\n"
     "  Change them in settings.ini (see --print-bindings).\n";
 
-[[noreturn]] void usageError(const std::string& msg) {
-    std::fprintf(stderr, "tuklander: %s\nTry 'tuklander --help'.\n", msg.c_str());
-    std::exit(2);
+// Ends the program while the command line is read (tools that set an exit
+// hook get it called first).
+[[noreturn]] void leave(int status) {
+    platformCallExitHook(status);
+    std::exit(status);
 }
 
-long long parseNumber(const std::string& opt, const std::string& text) {
+[[noreturn]] void usageError(const std::string& msg) {
+    std::fprintf(stderr, "tuklander: %s\nTry 'tuklander --help'.\n", msg.c_str());
+    leave(2);
+}
+
+// A whole number from lo to hi; anything else (a sign where none belongs,
+// blanks, a number out of range) ends the run with status 2 rather than
+// being wrapped into some other value.
+long long parseNumber(const std::string& opt, const std::string& text, long long lo, long long hi) {
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0) usageError(opt + " needs a whole number, not '" + text + "'");
+    const bool digitsOnly = !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
+    if (!digitsOnly || *end != '\0' || (errno != 0 && errno != ERANGE))
+        usageError(opt + " needs a whole number, not '" + text + "'");
+    if (errno == ERANGE || v < lo || v > hi)
+        usageError(opt + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+                   text + "'");
     return v;
 }
 
@@ -92,17 +112,33 @@ RunOptions& runOptionsMutable() { return gOptions; }
 void platformParseArgs(int argc, char** argv) {
     RunOptions o;
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+        std::string a = argv[i];
+        // "--opt=value" is the same as "--opt value".
+        bool inlineValue = false;
+        std::string attached;
+        if (a.rfind("--", 0) == 0) {
+            const size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                attached = a.substr(eq + 1);
+                a.resize(eq);
+                inlineValue = true;
+            }
+        }
         auto value = [&]() -> std::string {
+            if (inlineValue) return attached;
             if (i + 1 >= argc) usageError(a + " needs a value");
             return argv[++i];
         };
+        static const char* const kFlags[] = {"--help", "--version", "--print-bindings", "--headless",
+                                             "--skip-intro"};
+        if (inlineValue && std::find(std::begin(kFlags), std::end(kFlags), a) != std::end(kFlags))
+            usageError(a + " takes no value");
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
-            std::exit(0);
+            leave(0);
         } else if (a == "--version") {
             std::printf("tuklander %s\n", TUK_VERSION);
-            std::exit(0);
+            leave(0);
         } else if (a == "--print-bindings") {
             o.printBindings = true;
         } else if (a == "--user-dir") {
@@ -125,19 +161,24 @@ void platformParseArgs(int argc, char** argv) {
             const std::string v = value();
             const auto eq = v.find('=');
             if (eq == std::string::npos || eq + 1 >= v.size()) usageError("--png-at needs N=PATH");
-            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq))), v.substr(eq + 1));
+            // Passes are counted from 1; 0 (start-up) has always been
+            // accepted and never written, and scripts pass it.
+            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq), 0, INT_MAX)), v.substr(eq + 1));
         } else if (a == "--audio-out") {
             o.audioOut = value();
         } else if (a == "--seed") {
-            o.seed = uint32_t(parseNumber(a, value()));
+            o.seed = uint32_t(parseNumber(a, value(), 0, UINT32_MAX));
             o.haveSeed = true;
         } else if (a == "--frames") {
-            o.frames = parseNumber(a, value());
+            o.frames = parseNumber(a, value(), 0, INT_MAX);
         } else if (a == "--map") {
             o.mapPath = absolute(value());
         } else if (a == "--difficulty") {
-            const long long d = parseNumber(a, value());
-            if (d < 0 || d > 2) usageError("--difficulty must be 0 (hard), 1 (medium) or 2 (easy)");
+            const std::string v = value();
+            const bool oneDigit = v.size() == 1 && v[0] >= '0' && v[0] <= '2';
+            if (!oneDigit) parseNumber(a, v, LLONG_MIN, LLONG_MAX);  // "needs a whole number"
+            if (!oneDigit) usageError("--difficulty must be 0 (hard), 1 (medium) or 2 (easy)");
+            const long long d = v[0] - '0';
             o.difficulty = int(d);
         } else if (a == "--skip-intro") {
             o.skipIntro = true;

@@ -34,5 +34,8 @@ void platformParseArgs(int argc, char** argv);
 // Tools: called by sysExit instead of ending the process when set (fuzz
 // harnesses throw from it so one input's exit does not end the campaign).
 void platformSetExitHook(void (*hook)(int status));
+// The status the process ends with: a run asked to end with 0 ends with 1
+// when any output (trace, recording, picture, audio) could not be written.
+int platformExitStatus(int status);
 // The options as the run's start-up completes them (defaults filled in).
 RunOptions& runOptionsMutable();

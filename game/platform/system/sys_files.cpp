@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
 #include "platform/system/trace.h"
@@ -79,105 +80,53 @@ std::string sysResolveWritePath(const std::string& path) {
     return mine;
 }
 
+namespace {
+// A refused read of a file that exists says why; a missing file is an
+// ordinary answer (the fallback map, a first run without name.cfg).
+void reportRefusedRead(const std::string& path, const std::string& why) {
+    if (why != std::strerror(ENOENT))
+        std::fprintf(stderr, "tuklander: cannot read %s: %s\n", path.c_str(), why.c_str());
+}
+}  // namespace
+
 FILE* sysOpen(const std::string& path, const char* mode) {
     const bool writing = mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+') != nullptr;
-    FILE* f = std::fopen((writing ? sysResolveWritePath(path) : sysResolvePath(path)).c_str(), mode);
+    FILE* f = nullptr;
+    if (writing) {
+        f = std::fopen(sysResolveWritePath(path).c_str(), mode);
+    } else {
+        // The largest kind any caller streams; callers check their own kind's
+        // limit against the size.
+        std::string why;
+        const std::string real = sysResolvePath(path);
+        const int fd = openRegularForReading(real, sysFileLimit(FileKind::Mp3), &why, nullptr);
+        if (fd >= 0) {
+            f = ::fdopen(fd, mode);
+            if (!f) ::close(fd);
+        } else {
+            reportRefusedRead(real, why);
+        }
+    }
     traceFile(writing ? "write" : "read", path, f != nullptr);
     return f;
 }
 
-bool sysReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    FILE* f = std::fopen(sysResolvePath(path).c_str(), "rb");
-    bool ok = f != nullptr;
-    if (f) {
-        // Read straight into the vector, sized from the file when it is a
-        // plain file (one more byte so the same read meets the end); a file
-        // that grows, or a pipe, carries on in blocks.
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        size_t chunk = 65536, used = 0;
-        struct stat st;
-        if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-            uint64_t(st.st_size) < (uint64_t(1) << 40))
-            chunk = size_t(st.st_size) + 1;
-        for (;;) {
-            out.resize(used + chunk);
-            const size_t n = std::fread(out.data() + used, 1, chunk, f);
-            used += n;
-            if (n < chunk) break;
-            chunk = 65536;
-        }
-        out.resize(used);
-        ok = !std::ferror(f);
-        std::fclose(f);
-    }
+bool sysReadFile(const std::string& path, std::vector<uint8_t>& out, FileKind kind) {
+    std::string why;
+    const std::string real = sysResolvePath(path);
+    const bool ok = readFileLimited(real, sysFileLimit(kind), out, &why);
+    if (!ok) reportRefusedRead(real, why);
     traceFile("read", path, ok);
     return ok;
 }
 
 namespace {
-// Temporaries are ".NAME.tmpPID" beside the file they become: hidden from
-// listings, renamed within one file system, and the PID tells a stale one
-// (its writer is gone) from one being written right now.
-std::string temporaryFor(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    return target.substr(0, base) + "." + target.substr(base) + ".tmp" + std::to_string(::getpid());
-}
-
 // The PID of a temporary's writer, or 0 when the name is not a temporary's.
 long temporaryWriter(const std::string& name) {
-    if (name.size() < 6 || name[0] != '.') return 0;
-    const size_t tmp = name.rfind(".tmp");
-    if (tmp == std::string::npos || tmp < 2 || tmp + 4 == name.size()) return 0;
     long pid = 0;
-    for (size_t i = tmp + 4; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 99999999) return 0;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return pid;
-}
-
-// After a rename the folder holds the new name only once its own entry is on
-// disk too.
-bool syncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return isTemporaryFor(name, &pid) ? pid : 0;
 }
 }  // namespace
-
-bool writeFileAtomic(const std::string& target, const void* data, size_t size, std::string* err) {
-    const std::string tmp = temporaryFor(target);
-    auto fail = [&](int code) {
-        if (err) *err = std::strerror(code);
-        std::remove(tmp.c_str());
-        return false;
-    };
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail(errno);
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) {
-        const int code = errno;
-        std::fclose(f);
-        return fail(code);
-    }
-    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
-        const int code = errno;
-        std::fclose(f);
-        return fail(code);
-    }
-    if (std::fclose(f) != 0) return fail(errno);
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
-    // The file is complete under its name; a folder that cannot be synced
-    // only risks the rename on a power cut, so it does not fail the write.
-    syncFolderOf(target);
-    return true;
-}
 
 bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* err) {
     const bool ok = writeFileAtomic(sysResolveWritePath(path), data, size, err);
@@ -188,16 +137,27 @@ bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, 
 bool sysIsTemporaryName(const std::string& name) { return temporaryWriter(name) != 0; }
 
 void sysRemoveStaleTemporaries(const std::string& folder) {
-    const std::string dir = sysResolvePath(folder);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const long pid = temporaryWriter(name);
-        if (pid == 0) continue;
-        // A writer still running owns its temporary.
-        if (pid != long(::getpid()) && ::kill(pid_t(pid), 0) == 0) continue;
-        std::error_code rm;
-        fs::remove(it->path(), rm);
+    // Both places a game-relative folder can be written to: the user's data
+    // folder and the game folder (when a run has no user's folder).
+    std::vector<std::string> dirs;
+    const std::string fixed = fixedPath(folder);
+    if (!fixed.empty()) {
+        dirs.push_back(fixed);
+    } else {
+        if (!runOptions().userDir.empty()) dirs.push_back(under(runOptions().userDir, folder));
+        dirs.push_back(under(gameBase(), folder));
+    }
+    for (const std::string& dir : dirs) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const long pid = temporaryWriter(name);
+            if (pid == 0) continue;
+            // A writer still running owns its temporary.
+            if (pid != long(::getpid()) && ::kill(pid_t(pid), 0) == 0) continue;
+            std::error_code rm;
+            fs::remove(it->path(), rm);
+        }
     }
 }
 

@@ -48,8 +48,15 @@ extern std::atomic<int> sysQuitRequested;
 // copy first, writes always go to the user's folder.
 std::string sysResolvePath(const std::string& path);       // where a read looks
 std::string sysResolveWritePath(const std::string& path);  // where a write goes (folders made)
-FILE* sysOpen(const std::string& path, const char* mode);  // traces a file event
-bool sysReadFile(const std::string& path, std::vector<uint8_t>& out);
+// What a file read holds; each kind has its own size limit (sysFileLimit).
+enum class FileKind { Map, Save, Settings, Config, Name, InputScript, Picture, Sound, Mp3 };
+size_t sysFileLimit(FileKind kind);
+// Traces a file event. A read opens plain files only, never blocking on a
+// FIFO or a device.
+FILE* sysOpen(const std::string& path, const char* mode);
+// A whole plain file of at most sysFileLimit(kind) bytes; false for anything
+// else (a message on stderr says why when the file exists).
+bool sysReadFile(const std::string& path, std::vector<uint8_t>& out, FileKind kind);
 // Writes via a hidden temporary file in the same folder and a rename. On
 // failure err holds the system's reason.
 bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size,
@@ -76,7 +83,8 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
 
 // Writes a file (a path as the system takes it) through a hidden temporary in
 // the same folder: the data is synced before the rename and the folder after
-// it. On failure err holds the system's reason and no temporary is left.
+// it. On failure err holds the system's reason and no temporary is left. A
+// path that is a device or a pipe is written directly (see OutputFile).
 bool writeFileAtomic(const std::string& target, const void* data, size_t size, std::string* err);
 
 // What sysExit runs before the process ends: the run's shutdown, registered
