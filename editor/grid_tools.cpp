@@ -167,3 +167,19 @@ std::vector<CellChange> MoveChanges(const MapDocument& doc, CellRect r, int dx, 
 void ApplyChanges(const std::vector<CellChange>& changes, MapDocument& doc) {
     for (const CellChange& c : changes) SetTile(c.x, c.y, c.after, doc);
 }
+
+bool ResizeMapEdges(MapDocument& doc, int left, int top, int right, int bottom) {
+    constexpr int kMinSize = 10;  // the Properties dialog's smallest map
+    const int width = doc.mapWidth + left + right, height = doc.mapHeight + top + bottom;
+    if (width < kMinSize || height < kMinSize || width > kMaxMapSize || height > kMaxMapSize) return false;
+    int16_t moved[kGridCells][kGridCells] = {};
+    for (int x = 0; x < doc.mapWidth && x < kGridCells; ++x)
+        for (int y = 0; y < doc.mapHeight && y < kGridCells; ++y) {
+            const int nx = x + left, ny = y + top;
+            if (nx >= 0 && ny >= 0 && nx < width && ny < height) moved[nx][ny] = doc.mapTiles[x][y];
+        }
+    std::copy(&moved[0][0], &moved[0][0] + kGridCells * kGridCells, &doc.mapTiles[0][0]);
+    doc.mapWidth = static_cast<int16_t>(width);
+    doc.mapHeight = static_cast<int16_t>(height);
+    return true;
+}

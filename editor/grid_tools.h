@@ -68,3 +68,10 @@ std::vector<CellChange> FlipChanges(const MapDocument& doc, CellRect r, bool hor
 std::vector<CellChange> MoveChanges(const MapDocument& doc, CellRect r, int dx, int dy);
 // Makes the changes (their `after` codes).
 void ApplyChanges(const std::vector<CellChange>& changes, MapDocument& doc);
+
+// Resize that can grow or shrink the map on any edge: `left` and `top`
+// columns and rows are added before the map (negative: taken away) and
+// `right` and `bottom` after it. The cells move with the map, new cells are
+// empty space, and cells that end up outside the new map are cleared. False
+// (nothing changed) when the new size would leave 10..100.
+bool ResizeMapEdges(MapDocument& doc, int left, int top, int right, int bottom);

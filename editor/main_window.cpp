@@ -36,6 +36,7 @@
 #include "map_document.h"
 #include "map_file.h"
 #include "properties_dialog.h"
+#include "resize_dialog.h"
 #include "source_view.h"
 #include "ui_style.h"
 #include "undo_commands.h"
@@ -314,6 +315,8 @@ void MainWindow::buildMenus() {
             &MainWindow::mnuSize_Click);
     connect(AddItem(map, "mnuInfo", QStringLiteral("View Source...")), &QAction::triggered, this,
             &MainWindow::mnuInfo_Click);
+    connect(AddItem(map, "mnuResize", QStringLiteral("Resize Edges...")), &QAction::triggered, this,
+            &MainWindow::mnuResize_Click);
     AddSeparator(map, "mnuSep3");
     const QString clearCaptions[2] = {QStringLiteral("Clear (Empty Space)"), QStringLiteral("Clear (Solid Wall)")};
     for (int i = 0; i < 2; ++i) {
@@ -751,6 +754,17 @@ void MainWindow::mnuClear_Click(int index) {
 }
 
 void MainWindow::mnuSize_Click() { editProperties(); }
+
+void MainWindow::mnuResize_Click() {
+    ResizeDialog dialog(mapDoc.mapWidth, mapDoc.mapHeight, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const MapDocument before = mapDoc;
+    if (!ResizeMapEdges(mapDoc, dialog.left(), dialog.top(), dialog.right(), dialog.bottom())) return;
+    if (std::memcmp(&before.mapTiles, &mapDoc.mapTiles, sizeof mapDoc.mapTiles) == 0 &&
+        PropertiesOf(before) == PropertiesOf(mapDoc))
+        return;
+    pushDocumentStep(QStringLiteral("Resize"), before);
+}
 
 void MainWindow::mnuInfo_Click() {
     SourceView source(this);

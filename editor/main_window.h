@@ -81,6 +81,7 @@ public slots:
     void mnuAbout_Click();
     void mnuCheck_Click();
     void mnuPlayTest_Click();
+    void mnuResize_Click();
     void mnuCopy_Click();
     void mnuCut_Click();
     void mnuPaste_Click();

@@ -87,7 +87,8 @@ private slots:
                  (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"}, {"Open Recent", ""},
                            {"Save...", "mnuSave"}, {"Save As...", "mnuSaveAs"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
         QCOMPARE(Items(top[3]->menu()),
-                 (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"}, {"-", "mnuSep3"},
+                 (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"},
+                           {"Resize Edges...", "mnuResize"}, {"-", "mnuSep3"},
                            {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"},
                            {"-", "mnuSep5"}, {"Check Level...", "mnuCheck"}, {"Play-test", "mnuPlayTest"}}));
         QCOMPARE(Items(top[4]->menu()), (QList<P>{{"About...", "mnuAbout"}}));

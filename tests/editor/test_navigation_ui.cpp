@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -302,6 +303,26 @@ private slots:
         QCOMPARE(undo->undoText(), QStringLiteral("Move"));
         undo->undo();
         QVERIFY(Grid() == start);
+    }
+
+    void resizeEdgesGrowsUpAndLeftInOneStep() {
+        mapDoc.mapTiles[0][0] = 4;
+        canvas->Redraw();
+        OnNextModal([](QDialog* d) {
+            d->findChild<QSpinBox*>(QStringLiteral("resizeLeft"))->setValue(2);
+            d->findChild<QSpinBox*>(QStringLiteral("resizeTop"))->setValue(3);
+            d->findChild<QSpinBox*>(QStringLiteral("resizeRight"))->setValue(-1);
+            d->accept();
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuResize"))->trigger();
+        QCOMPARE(mapDoc.mapWidth, int16_t(17));
+        QCOMPARE(mapDoc.mapHeight, int16_t(15));
+        QCOMPARE(mapDoc.mapTiles[2][3], int16_t(4));
+        QCOMPARE(mapDoc.mapTiles[0][0], int16_t(0));
+        QCOMPARE(window->undoStack()->count(), 1);
+        window->undoStack()->undo();
+        QCOMPARE(mapDoc.mapWidth, int16_t(16));
+        QCOMPARE(mapDoc.mapTiles[0][0], int16_t(4));
     }
 
     void playTestChecksFirstAndNeverRunsTwoGames() {

@@ -59,3 +59,44 @@ TEST(SelectionChanges, FlipsMirrorAndTheMiddleStays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResizeMapEdges, GrowsAndShrinksOnAnyEdge) {
+    struct Case {
+        const char* name;
+        int startWidth;
+        int left, top, right, bottom;
+        bool ok;
+        int width, height;
+        Cell wallAt;  // where the wall from (2, 3) ends up
+    };
+    const Case cases[] = {
+        {"grow left and up", 10, 3, 2, 0, 0, true, 13, 12, {5, 5}},
+        {"grow right and down", 10, 0, 0, 4, 1, true, 14, 11, {2, 3}},
+        {"shrink left", 12, -2, 0, 0, 0, true, 10, 10, {0, 3}},
+        {"below ten", 10, 0, -1, 0, 0, false, 10, 10, {2, 3}},
+        {"above a hundred", 10, 91, 0, 0, 0, false, 10, 10, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapDocument d;
+        d.mapWidth = static_cast<int16_t>(c.startWidth);
+        d.mapHeight = 10;
+        d.mapTiles[2][3] = 1;
+        d.mapTiles[50][50] = 7;  // hidden: cleared by any resize
+        EXPECT_EQ(ResizeMapEdges(d, c.left, c.top, c.right, c.bottom), c.ok);
+        EXPECT_EQ(d.mapWidth, c.width);
+        EXPECT_EQ(d.mapHeight, c.height);
+        EXPECT_EQ(d.mapTiles[c.wallAt.x][c.wallAt.y], 1);
+        if (c.ok) {
+            EXPECT_EQ(d.mapTiles[50][50], 0);
+            int walls = 0;
+            for (auto& column : d.mapTiles)
+                for (int16_t code : column) walls += code == 1;
+            EXPECT_EQ(walls, 1);
+        }
+    }
+}
+
+}  // namespace
