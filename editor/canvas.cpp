@@ -264,8 +264,10 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 p.drawImage(QRectF(x * kCell, y * kCell, kCell, kCell), pictures_->picture(GetTile(x, y)));
+        // The grid over the pictures, as over the markers.
         p.setPen(QPen(QColor(kGridColour), 0));
-        p.drawRect(QRectF(0, 0, w * kCell, h * kCell));
+        for (int x = x0; x <= x1 + 1; ++x) p.drawLine(QLineF(x * kCell, y0 * kCell, x * kCell, (y1 + 1) * kCell));
+        for (int y = y0; y <= y1 + 1; ++y) p.drawLine(QLineF(x0 * kCell, y * kCell, (x1 + 1) * kCell, y * kCell));
     } else {
         const QRectF source = units.intersected(QRectF(picture_.rect()));
         p.drawImage(source, picture_, source);

@@ -205,7 +205,7 @@ void MainWindow::restoreLayout() {
         sized_ = true;  // the remembered size wins over the first-show sizing
     }
     const QByteArray state = settings.value(QString::fromLatin1(kStateKey)).toByteArray();
-    if (!state.isEmpty()) restoreState(state);
+    if (!state.isEmpty()) checkDockPlaced_ = restoreState(state);
     const int zoom = settings.value(QString::fromLatin1(kZoomKey), 100).toInt();
     if (zoom != form1_->zoomPercent()) zoomTo(zoom);
 }
@@ -595,6 +595,10 @@ bool MainWindow::OpenMapFile(const QString& path) {
     }
     loaded.currentTile = mapDoc.currentTile;
     loaded.painting = mapDoc.painting;
+    // A selection or paste belongs to the map it was made on.
+    form1_->cancelDrag();
+    form1_->setSelection({});
+    form1_->setHighlight({});
     mapDoc = loaded;
     // A loaded file starts a new history.
     undo_->clear();
@@ -833,8 +837,13 @@ void MainWindow::showCheckEntry(QListWidgetItem* item) {
 }
 
 void MainWindow::mnuCheck_Click() {
+    const bool wasHidden = checkDock_->isHidden();
     checkDock_->show();
     checkDock_->raise();
+    // A few lines high the first time, so the map keeps most of the frame;
+    // a remembered layout keeps its own height.
+    if (wasHidden && !checkDockPlaced_) resizeDocks({checkDock_}, {std::max(90, height() / 6)}, Qt::Vertical);
+    checkDockPlaced_ = true;
     refreshChecks();
 }
 

@@ -153,6 +153,7 @@ private:
     QProcess* playTest_ = nullptr;
     QDockWidget* checkDock_ = nullptr;
     QListWidget* checkList_ = nullptr;
+    bool checkDockPlaced_ = false;
     Tool previousTool_;
     CellBlock clipboard_;
     QList<QAction*> selectionActions_;  // enabled only with a selection

@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
     const SaveResult saved = SaveMapFile(QDir(outDir).filePath(QStringLiteral("painted.map")).toStdString());
     std::printf("%s painted.map\n", saved.ok ? "wrote" : saved.reason.c_str());
 
-    // An extra life walled in: the Check Level dock points at it.
-    Click(w, 8, 15, 5);
+    // A second entry: the Check Level dock points at both.
+    Click(w, 4, 12, 9);
     w.mnuCheck_Click();
     w.checkList()->setCurrentRow(0);
     // A selection copied and its paste following the mouse.
