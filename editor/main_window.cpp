@@ -212,7 +212,14 @@ void MainWindow::restoreLayout() {
 
 QProcess* MainWindow::playTestProcess() const { return playTest_; }
 
-MainWindow::~MainWindow() { delete playDir_; }
+MainWindow::~MainWindow() {
+    // The children outlive this part of the window: their last signals
+    // (the undo stack emptied, the dock hidden) must not reach it.
+    QObject::disconnect(undo_, nullptr, this, nullptr);
+    QObject::disconnect(checkDock_, nullptr, this, nullptr);
+    QObject::disconnect(form1_, nullptr, this, nullptr);
+    delete playDir_;
+}
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();

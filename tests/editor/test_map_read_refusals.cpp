@@ -38,6 +38,12 @@ bool SameDocument(const MapDocument& a, const MapDocument& b) {
     return std::memcmp(a.mapTiles, b.mapTiles, sizeof a.mapTiles) == 0 && PropertiesOf(a) == PropertiesOf(b);
 }
 
+// A literal's bytes, NULs included, without the closing one.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 std::string RandomBytes(std::size_t n) {
     std::mt19937 gen(23);
     std::string s(n, '\0');
@@ -52,9 +58,9 @@ struct Refusal {
 };
 
 TEST(MapReadRefusal, FilesThatAreNotMapsLeaveTheDocumentAsItWas) {
-    const std::string elf = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24) +
+    const std::string elf = Bytes("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0") +
                             RandomBytes(4000);
-    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x20\x08\x06\0\0\0", 33) +
+    const std::string png = Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x20\x08\x06\0\0\0") +
                             RandomBytes(2000);
     const Refusal cases[] = {
         {"ELF program", elf, "control characters"},
