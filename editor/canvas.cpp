@@ -2,9 +2,12 @@
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -58,7 +61,8 @@ QString StrokeName(Tool tool) {
         case Tool::Rectangle: return QStringLiteral("Rectangle");
         case Tool::FilledRectangle: return QStringLiteral("Filled Rectangle");
         case Tool::Fill: return QStringLiteral("Fill");
-        case Tool::Eyedropper: break;
+        case Tool::Eyedropper:
+        case Tool::Select: break;
     }
     return QString();
 }
@@ -72,6 +76,8 @@ MapCanvas::MapCanvas(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" QORB"));
     setMouseTracking(true);  // hover text needs moves without a button
+    // Arrow keys, Space and Escape come here once the canvas was clicked.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     picture_.fill(Qt::black);
 }
@@ -93,7 +99,81 @@ void MapCanvas::setZoomPercent(int percent) {
     update();
 }
 
-void MapCanvas::setTool(Tool tool) { tool_ = tool; }
+void MapCanvas::setTool(Tool tool) {
+    if (tool != tool_) cancelDrag();
+    tool_ = tool;
+}
+
+void MapCanvas::setSelection(CellRect r) {
+    r = ClipToMap(mapDoc, r);
+    if (r == selection_) return;
+    selection_ = r;
+    update();
+    emit selectionChanged();
+}
+
+void MapCanvas::startPaste(const CellBlock& block, Cell at) {
+    if (block.empty()) return;
+    cancelDrag();
+    paste_ = block;
+    pasting_ = true;
+    pasteAt_ = at;
+    update();
+}
+
+void MapCanvas::setHighlight(std::vector<Cell> cells) {
+    highlight_ = std::move(cells);
+    update();
+}
+
+bool MapCanvas::cancelDrag() {
+    bool cancelled = false;
+    if (pasting_) {
+        pasting_ = false;
+        cancelled = true;
+    }
+    if (drag_ == Drag::Shape || drag_ == Drag::Move || drag_ == Drag::Select) {
+        if (drag_ == Drag::Select) setSelection({});
+        drag_ = Drag::None;
+        cancelled = true;
+    }
+    if (cancelled) update();
+    return cancelled;
+}
+
+QAbstractScrollArea* MapCanvas::scrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area;
+    return nullptr;
+}
+
+void MapCanvas::scrollBy(int dx, int dy) {
+    if (QAbstractScrollArea* area = scrollArea()) {
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+    }
+}
+
+void MapCanvas::commitChanges(const QString& what, const std::vector<CellChange>& changes) {
+    if (changes.empty()) return;
+    ApplyChanges(changes, mapDoc);
+    DrawTiles();
+    emit cellsChanged(what, changes);
+}
+
+void MapCanvas::paintBlock(QPainter& p, const CellBlock& block, Cell at) const {
+    for (int y = 0; y < block.height; ++y)
+        for (int x = 0; x < block.width; ++x) {
+            const Cell c{at.x + x, at.y + y};
+            if (!InMap(mapDoc, c)) continue;
+            const QRectF cell(c.x * kCell, c.y * kCell, kCell, kCell);
+            p.fillRect(cell.adjusted(1, 1, 0, 0), Qt::black);
+            PaintMarker(p, cell, block.at(x, y));
+        }
+    p.setPen(QPen(QColor(255, 255, 255, 200), 0, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(at.x * kCell, at.y * kCell, block.width * kCell, block.height * kCell));
+}
 
 void MapCanvas::setPictures(const GamePictures* pictures, bool show) {
     pictures_ = pictures;
@@ -184,17 +264,39 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 p.drawImage(QRectF(x * kCell, y * kCell, kCell, kCell), pictures_->picture(GetTile(x, y)));
+        // The grid over the pictures, as over the markers.
         p.setPen(QPen(QColor(kGridColour), 0));
-        p.drawRect(QRectF(0, 0, w * kCell, h * kCell));
+        for (int x = x0; x <= x1 + 1; ++x) p.drawLine(QLineF(x * kCell, y0 * kCell, x * kCell, (y1 + 1) * kCell));
+        for (int y = y0; y <= y1 + 1; ++y) p.drawLine(QLineF(x0 * kCell, y * kCell, (x1 + 1) * kCell, y * kCell));
     } else {
         const QRectF source = units.intersected(QRectF(picture_.rect()));
         p.drawImage(source, picture_, source);
+    }
+    if (drag_ == Drag::Move) {
+        // The selection's cells where they would land.
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBlock(p, CopyBlock(mapDoc, selection_),
+                   {selection_.x + current_.x - anchor_.x, selection_.y + current_.y - anchor_.y});
+    } else if (!selection_.empty()) {
+        p.setPen(QPen(QColor(255, 255, 255), 0, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(selection_.x * kCell, selection_.y * kCell, selection_.width * kCell,
+                          selection_.height * kCell));
+    }
+    if (pasting_) {
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBlock(p, paste_, pasteAt_);
+    }
+    if (!highlight_.empty()) {
+        p.setPen(QPen(QColor(255, 200, 0), 2.0));
+        p.setBrush(Qt::NoBrush);
+        for (const Cell& c : highlight_) p.drawRect(QRectF(c.x * kCell + 1, c.y * kCell + 1, kCell - 2, kCell - 2));
     }
     if (drag_ == Drag::Shape) {
         // The shape in progress, drawn over the map until the button is released.
         p.setRenderHint(QPainter::Antialiasing);
         for (const Cell& c : shapeCells()) {
-            if (!InGrid(c.x, c.y)) continue;
+            if (!InMap(mapDoc, c)) continue;
             const QRectF cell(c.x * kCell, c.y * kCell, kCell, kCell);
             p.fillRect(cell.adjusted(1, 1, 0, 0), Qt::black);
             PaintMarker(p, cell, mapDoc.currentTile);
@@ -205,7 +307,8 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void MapCanvas::strokeSet(int x, int y) {
-    if (!InGrid(x, y)) return;
+    // Only the shown map is painted: a click beside it changes nothing.
+    if (!InMap(mapDoc, {x, y})) return;
     int& index = strokeIndex_[static_cast<std::size_t>(x * kGridCells + y)];
     if (index < 0) {
         index = static_cast<int>(stroke_.size());
@@ -226,20 +329,49 @@ void MapCanvas::finishStroke() {
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
-    if (ButtonBit(event->button()) != 1) return;
+    setFocus(Qt::MouseFocusReason);
+    const int bit = ButtonBit(event->button());
+    // The middle button, or the left one while Space is held, drags the view.
+    if ((bit == 4 || (bit == 1 && spaceHeld_)) && drag_ == Drag::None) {
+        drag_ = Drag::Pan;
+        panLast_ = event->globalPosition();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    if (bit != 1) return;
     mapDoc.painting = true;
     setCursor(Qt::CrossCursor);
     const QPointF pos = toUnits(event->position());
     const int x = CellOf(pos.x()), y = CellOf(pos.y());
-    if ((event->modifiers() & Qt::AltModifier) || tool_ == Tool::Eyedropper) {
+    if (pasting_) {
+        pasting_ = false;
+        commitChanges(QStringLiteral("Paste"), PlaceChanges(mapDoc, paste_, pasteAt_));
+        setSelection({pasteAt_.x, pasteAt_.y, paste_.width, paste_.height});
+        drag_ = Drag::None;
+        update();
+        return;
+    }
+    // Alt+click is often taken by the window manager; Ctrl+click picks too.
+    if ((event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || tool_ == Tool::Eyedropper) {
         drag_ = Drag::Pick;
-        if (InGrid(x, y)) emit codePicked(GetTile(x, y));
+        if (InMap(mapDoc, {x, y})) emit codePicked(GetTile(x, y));
+        return;
+    }
+    if (tool_ == Tool::Select) {
+        if (selection_.contains({x, y})) {
+            drag_ = Drag::Move;
+        } else {
+            drag_ = Drag::Select;
+            setSelection(RectBetween({x, y}, {x, y}));
+        }
+        anchor_ = current_ = {x, y};
+        update();
         return;
     }
     haveLast_ = false;
     drag_ = (tool_ == Tool::Line || tool_ == Tool::Rectangle || tool_ == Tool::FilledRectangle) ? Drag::Shape
                                                                                                  : Drag::Paint;
-    if (x > kGridMaxIndex || y > kGridMaxIndex) {
+    if (!InMap(mapDoc, {x, y})) {
         if (drag_ == Drag::Shape) drag_ = Drag::None;
         return;
     }
@@ -262,7 +394,20 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_ == Drag::Pan) {
+        const QPointF delta = event->globalPosition() - panLast_;
+        panLast_ = event->globalPosition();
+        scrollBy(-qRound(delta.x()), -qRound(delta.y()));
+        return;
+    }
     const QPointF pos = toUnits(event->position());
+    if (pasting_) {
+        const Cell at{CellOf(std::max(pos.x(), 0.0)), CellOf(std::max(pos.y(), 0.0))};
+        if (at != pasteAt_) {
+            pasteAt_ = at;
+            update();
+        }
+    }
     // Dragged past the left or top edge while the mouse is captured.
     if (pos.x() < 0 || pos.y() < 0) return;
     const int x = CellOf(pos.x()), y = CellOf(pos.y());
@@ -273,7 +418,13 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
         setWindowTitle(QString::fromStdString(HoverText(x, y)));
     } else if (buttons == 1) {
         if (drag_ == Drag::Pick) {
-            emit codePicked(GetTile(x, y));
+            if (InMap(mapDoc, {x, y})) emit codePicked(GetTile(x, y));
+        } else if (drag_ == Drag::Select || drag_ == Drag::Move) {
+            if (current_ != Cell{x, y}) {
+                current_ = {x, y};
+                if (drag_ == Drag::Select) setSelection(RectBetween(anchor_, current_));
+                update();
+            }
         } else if (drag_ == Drag::Shape) {
             if (current_ != Cell{x, y}) {
                 current_ = {x, y};
@@ -298,11 +449,28 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     unsetCursor();
     const int button = ButtonBit(event->button());
+    if (drag_ == Drag::Pan) {
+        if (button == 4 || button == 1) drag_ = Drag::None;
+        if (spaceHeld_) setCursor(Qt::OpenHandCursor);
+        if (button == 1) mapDoc.painting = false;
+        return;
+    }
     if (button == 1) {
         mapDoc.painting = false;
         if (drag_ == Drag::Shape) {
             for (const Cell& c : shapeCells()) strokeSet(c.x, c.y);
             DrawTiles();
+        } else if (drag_ == Drag::Move) {
+            const int dx = current_.x - anchor_.x, dy = current_.y - anchor_.y;
+            drag_ = Drag::None;
+            if (dx || dy) {
+                commitChanges(QStringLiteral("Move"), MoveChanges(mapDoc, selection_, dx, dy));
+                setSelection({selection_.x + dx, selection_.y + dy, selection_.width, selection_.height});
+            }
+            update();
+        } else if (drag_ == Drag::Pick && tool_ == Tool::Eyedropper) {
+            drag_ = Drag::None;
+            emit pickFinished();
         }
         drag_ = Drag::None;
         haveLast_ = false;
@@ -319,6 +487,16 @@ void MapCanvas::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Shift+wheel scrolls sideways, as many lines as the wheel would downwards.
+        if (QAbstractScrollArea* area = scrollArea()) {
+            QScrollBar* h = area->horizontalScrollBar();
+            const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+            scrollBy(-delta * QApplication::wheelScrollLines() * h->singleStep() / 120, 0);
+        }
+        event->accept();
+        return;
+    }
     // The wheel scrolls the view: hand it to the scroll area around the canvas.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
@@ -331,6 +509,43 @@ void MapCanvas::wheelEvent(QWheelEvent* event) {
         }
     }
     event->ignore();
+}
+
+void MapCanvas::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            if (!cancelDrag() && !selection_.empty()) setSelection({});
+            return;
+        case Qt::Key_Space:
+            if (!event->isAutoRepeat()) {
+                spaceHeld_ = true;
+                if (drag_ == Drag::None) setCursor(Qt::OpenHandCursor);
+            }
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            QAbstractScrollArea* area = scrollArea();
+            if (!area) break;
+            const int h = area->horizontalScrollBar()->singleStep(), v = area->verticalScrollBar()->singleStep();
+            const int k = event->key();
+            scrollBy(k == Qt::Key_Left ? -h : k == Qt::Key_Right ? h : 0,
+                     k == Qt::Key_Up ? -v : k == Qt::Key_Down ? v : 0);
+            return;
+        }
+        default: break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MapCanvas::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = false;
+        if (drag_ != Drag::Pan) unsetCursor();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 void MapCanvas::closeEvent(QCloseEvent* event) {

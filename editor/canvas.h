@@ -10,10 +10,11 @@
 
 #include "grid_tools.h"
 
+class QAbstractScrollArea;
 class QMenu;
 class GamePictures;
 
-enum class Tool { Pencil, Line, Rectangle, FilledRectangle, Fill, Eyedropper };
+enum class Tool { Pencil, Line, Rectangle, FilledRectangle, Fill, Eyedropper, Select };
 
 class MapCanvas : public QWidget {
     Q_OBJECT
@@ -53,6 +54,22 @@ public:
     void setPictures(const GamePictures* pictures, bool show);
     bool showsPictures() const;
 
+    // The selected rectangle of cells (empty: none). The selection tool
+    // draws it; the Edit menu's selection commands work on it.
+    CellRect selection() const { return selection_; }
+    void setSelection(CellRect r);
+    // Paste: `block` follows the mouse, its top-left cell under the pointer,
+    // until a left click places it (one undo step) or Escape drops it.
+    void startPaste(const CellBlock& block, Cell at);
+    bool pasting() const { return pasting_; }
+    Cell pastePosition() const { return pasteAt_; }
+    // Cells shown outlined, as the Check Level dock points at them.
+    void setHighlight(std::vector<Cell> cells);
+    const std::vector<Cell>& highlight() const { return highlight_; }
+    // Drops a shape, selection drag, move or paste in progress without
+    // changing the map (Escape). False when nothing was in progress.
+    bool cancelDrag();
+
     // Size of the shown map on the screen; the scroll area scrolls over it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -66,6 +83,9 @@ signals:
     void cellHovered(int x, int y);
     // Ctrl+wheel asked for one zoom step in or out at a position in canvas units.
     void zoomRequested(int steps, QPointF canvasPos);
+    // The eyedropper tool's button came up: its one pick is done.
+    void pickFinished();
+    void selectionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,8 +94,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    QAbstractScrollArea* scrollArea() const;
+    void scrollBy(int dx, int dy);
+    // Applies changes already worked out, redraws, and hands them to the undo stack.
+    void commitChanges(const QString& what, const std::vector<CellChange>& changes);
+    void paintBlock(QPainter& p, const CellBlock& block, Cell at) const;
     void paintCell(int x, int y);
     QPointF toUnits(QPointF widgetPos) const;
     // Sets one cell for the stroke in progress and remembers its old code.
@@ -91,12 +118,20 @@ private:
     bool showPictures_ = false;
 
     // The stroke in progress.
-    enum class Drag { None, Paint, Shape, Pick };
+    enum class Drag { None, Paint, Shape, Pick, Pan, Select, Move };
     Drag drag_ = Drag::None;
     bool haveLast_ = false;
     Cell last_, anchor_, current_;
     std::vector<CellChange> stroke_;
     std::vector<int> strokeIndex_;  // per grid cell: index into stroke_, or -1
+
+    bool spaceHeld_ = false;
+    QPointF panLast_;  // global position of the last pan step
+    CellRect selection_;
+    bool pasting_ = false;
+    CellBlock paste_;
+    Cell pasteAt_;
+    std::vector<Cell> highlight_;
 };
 
 // The name the tests and the object tree know the canvas by.

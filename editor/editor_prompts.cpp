@@ -81,7 +81,9 @@ SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& title, cons
     }
 }
 
-bool QtPrompts::reviewProblems(QWidget* parent, const QString& title, const QStringList& problems, bool offerSave) {
+bool QtPrompts::reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
+                               const QString& goOn) {
+    const bool offerSave = !goOn.isEmpty();
     QMessageBox box(QMessageBox::Warning, title, QString(), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("checkLevelBox"));
     QString text = offerSave ? QStringLiteral("This level has problems the game will show:")
@@ -92,7 +94,7 @@ bool QtPrompts::reviewProblems(QWidget* parent, const QString& title, const QStr
     box.setInformativeText(list.trimmed());
     QPushButton* save = nullptr;
     if (offerSave) {
-        save = box.addButton(QStringLiteral("Save Anyway"), QMessageBox::AcceptRole);
+        save = box.addButton(goOn, QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
     } else {

@@ -43,11 +43,12 @@ public:
     virtual void popupMenu(QMenu* menu, const QPoint& globalPos) = 0;
     // Warning icon, Save, Discard and Cancel buttons.
     virtual SaveChoice askSaveChanges(QWidget* parent, const QString& title, const QString& text) = 0;
-    // The problems a level check found, one per line. With `offerSave`
-    // (before a save) the buttons are Save Anyway and Cancel and the result
-    // says whether to save; otherwise there is one OK button.
+    // The problems a level check found, one per line. With a `goOn` caption
+    // ("Save Anyway" before a save, "Play Anyway" before a play-test) the
+    // buttons are that one and Cancel and the result says whether to go on;
+    // with an empty caption there is one OK button.
     virtual bool reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
-                                bool offerSave) = 0;
+                                const QString& goOn) = 0;
 };
 
 // The real windows: QMessageBox, QFileDialog, QMenu::exec.
@@ -59,7 +60,7 @@ public:
     void popupMenu(QMenu* menu, const QPoint& globalPos) override;
     SaveChoice askSaveChanges(QWidget* parent, const QString& title, const QString& text) override;
     bool reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
-                        bool offerSave) override;
+                        const QString& goOn) override;
 };
 
 EditorPrompts& Prompts();

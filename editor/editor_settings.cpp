@@ -54,6 +54,12 @@ QStringList RecentFiles() {
     return files;
 }
 
+void ForgetRecentFile(const QString& path) {
+    QStringList files = RecentFiles();
+    files.removeAll(QFileInfo(path).absoluteFilePath());
+    QSettings().setValue(QString::fromLatin1(kRecentFilesKey), files);
+}
+
 void AddRecentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList files = RecentFiles();

@@ -34,3 +34,5 @@ void RememberFolderOf(const QString& filePath);
 // Most recent first, at most kMaxRecentFiles, no duplicates.
 QStringList RecentFiles();
 void AddRecentFile(const QString& path);
+// Takes a file off the recent list (one that no longer exists).
+void ForgetRecentFile(const QString& path);

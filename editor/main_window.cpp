@@ -19,11 +19,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
 
 #include "canvas.h"
 #include "editor_prompts.h"
@@ -32,6 +36,7 @@
 #include "map_document.h"
 #include "map_file.h"
 #include "properties_dialog.h"
+#include "resize_dialog.h"
 #include "source_view.h"
 #include "ui_style.h"
 #include "undo_commands.h"
@@ -70,7 +75,13 @@ const ToolInfo kTools[] = {
     {Tool::FilledRectangle, "toolFilledRectangle", "Filled Rectangle", QKeySequence(Qt::SHIFT | Qt::Key_R)},
     {Tool::Fill, "toolFill", "Flood Fill", QKeySequence(Qt::Key_F)},
     {Tool::Eyedropper, "toolEyedropper", "Eyedropper", QKeySequence(Qt::Key_I)},
+    {Tool::Select, "toolSelect", "Select", QKeySequence(Qt::Key_S)},
 };
+
+// Settings keys of what the window remembers between runs.
+const char* const kGeometryKey = "window/geometry";
+const char* const kStateKey = "window/state";
+const char* const kZoomKey = "window/zoom";
 
 QString ToolCaption(Tool tool) {
     for (const ToolInfo& t : kTools)
@@ -125,6 +136,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(form1_, &QWidget::windowTitleChanged, canvasWindow_, &QWidget::setWindowTitle);
     form1_->DrawGrid(mapDoc.mapWidth, mapDoc.mapHeight);
     canvasWindow_->show();
+    // The one canvas fills the frame and follows its size: nothing else ever
+    // shares it. (Maximising it would put its caption into the main
+    // window's, which never changes.)
+    mdi_->viewport()->installEventFilter(this);
 
     connect(form1_, &MapCanvas::cellsChanged, this, [this](const QString& what, const std::vector<CellChange>& c) {
         undo_->push(new CellsCommand(what, c, [this] { documentChanged(); }));
@@ -138,9 +153,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         updateStatus();
     });
     connect(form1_, &MapCanvas::zoomRequested, this, [this](int steps, QPointF at) { zoomStep(steps, at); });
+    connect(form1_, &MapCanvas::pickFinished, this, [this] { setTool(previousTool_); });
+    connect(form1_, &MapCanvas::selectionChanged, this, [this] { updateSelectionActions(); });
+    previousTool_ = Tool::Pencil;
 
     buildPalette();
+    buildCheckDock();
     buildStatusBar();
+    updateSelectionActions();
     refreshPictures();
     updateTitle();
     updateStatus();
@@ -160,9 +180,46 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    restoreLayout();
+    form1_->setFocus();
 }
 
-MainWindow::~MainWindow() { delete playDir_; }
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdi_->viewport() && event->type() == QEvent::Resize && !canvasWindow_->isMinimized())
+        canvasWindow_->setGeometry(mdi_->viewport()->rect());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::saveLayout() {
+    QSettings settings;
+    settings.setValue(QString::fromLatin1(kGeometryKey), saveGeometry());
+    settings.setValue(QString::fromLatin1(kStateKey), saveState());
+    settings.setValue(QString::fromLatin1(kZoomKey), form1_->zoomPercent());
+}
+
+void MainWindow::restoreLayout() {
+    QSettings settings;
+    const QByteArray geometry = settings.value(QString::fromLatin1(kGeometryKey)).toByteArray();
+    if (!geometry.isEmpty()) {
+        restoreGeometry(geometry);
+        sized_ = true;  // the remembered size wins over the first-show sizing
+    }
+    const QByteArray state = settings.value(QString::fromLatin1(kStateKey)).toByteArray();
+    if (!state.isEmpty()) checkDockPlaced_ = restoreState(state);
+    const int zoom = settings.value(QString::fromLatin1(kZoomKey), 100).toInt();
+    if (zoom != form1_->zoomPercent()) zoomTo(zoom);
+}
+
+QProcess* MainWindow::playTestProcess() const { return playTest_; }
+
+MainWindow::~MainWindow() {
+    // The children outlive this part of the window: their last signals
+    // (the undo stack emptied, the dock hidden) must not reach it.
+    QObject::disconnect(undo_, nullptr, this, nullptr);
+    QObject::disconnect(checkDock_, nullptr, this, nullptr);
+    QObject::disconnect(form1_, nullptr, this, nullptr);
+    delete playDir_;
+}
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
@@ -210,6 +267,34 @@ void MainWindow::buildMenus() {
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     mnuEdit_->addAction(undo);
     mnuEdit_->addAction(redo);
+    AddSeparator(mnuEdit_, "mnuSep6");
+    struct SelectionItem {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        void (MainWindow::*slot)();
+    };
+    const SelectionItem selectionItems[] = {
+        {"mnuCut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), &MainWindow::mnuCut_Click},
+        {"mnuCopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &MainWindow::mnuCopy_Click},
+        {"mnuPaste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &MainWindow::mnuPaste_Click},
+        {"mnuDelete", "Delete", QKeySequence(Qt::Key_Delete), &MainWindow::mnuDelete_Click},
+    };
+    for (const SelectionItem& s : selectionItems) {
+        item = AddItem(mnuEdit_, s.name, QString::fromLatin1(s.caption));
+        item->setShortcut(s.key);
+        connect(item, &QAction::triggered, this, s.slot);
+        if (std::strcmp(s.name, "mnuPaste") == 0) pasteAction_ = item;
+        else selectionActions_ << item;
+    }
+    item = AddItem(mnuEdit_, "mnuFlipH", QStringLiteral("Flip Horizontally"));
+    item->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_H));
+    connect(item, &QAction::triggered, this, [this] { mnuFlip_Click(true); });
+    selectionActions_ << item;
+    item = AddItem(mnuEdit_, "mnuFlipV", QStringLiteral("Flip Vertically"));
+    item->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_V));
+    connect(item, &QAction::triggered, this, [this] { mnuFlip_Click(false); });
+    selectionActions_ << item;
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -222,6 +307,9 @@ void MainWindow::buildMenus() {
     item = AddItem(view, "mnuZoomReset", QStringLiteral("Zoom 100%"));
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(item, &QAction::triggered, this, [this] { zoomTo(100); });
+    item = AddItem(view, "mnuZoomFit", QStringLiteral("Fit Map"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(item, &QAction::triggered, this, &MainWindow::zoomToFit);
     view->addSeparator();
     pictureToggle_ = AddItem(view, "mnuPictures", QStringLiteral("Game Pictures"));
     pictureToggle_->setCheckable(true);
@@ -234,6 +322,8 @@ void MainWindow::buildMenus() {
             &MainWindow::mnuSize_Click);
     connect(AddItem(map, "mnuInfo", QStringLiteral("View Source...")), &QAction::triggered, this,
             &MainWindow::mnuInfo_Click);
+    connect(AddItem(map, "mnuResize", QStringLiteral("Resize Edges...")), &QAction::triggered, this,
+            &MainWindow::mnuResize_Click);
     AddSeparator(map, "mnuSep3");
     const QString clearCaptions[2] = {QStringLiteral("Clear (Empty Space)"), QStringLiteral("Clear (Solid Wall)")};
     for (int i = 0; i < 2; ++i) {
@@ -370,6 +460,8 @@ void MainWindow::refreshPictures() {
 }
 
 void MainWindow::setTool(Tool tool) {
+    // The eyedropper hands back to the tool it was picked from.
+    if (tool == Tool::Eyedropper && form1_->tool() != Tool::Eyedropper) previousTool_ = form1_->tool();
     form1_->setTool(tool);
     if (QAction* a = toolAction(tool)) a->setChecked(true);
     updateStatus();
@@ -377,9 +469,18 @@ void MainWindow::setTool(Tool tool) {
 
 void MainWindow::zoomStep(int steps, QPointF canvasPos) {
     const std::vector<int>& z = MapCanvas::ZoomSteps();
-    auto it = std::find(z.begin(), z.end(), form1_->zoomPercent());
-    int index = it == z.end() ? 3 : static_cast<int>(it - z.begin());
-    index = std::clamp(index + steps, 0, static_cast<int>(z.size()) - 1);
+    const int now = form1_->zoomPercent();
+    auto it = std::find(z.begin(), z.end(), now);
+    int index;
+    if (it != z.end()) {
+        index = static_cast<int>(it - z.begin()) + steps;
+    } else {
+        // Between two steps (after Fit Map): the first step goes to the
+        // neighbour in that direction.
+        const int above = static_cast<int>(std::upper_bound(z.begin(), z.end(), now) - z.begin());
+        index = steps > 0 ? above + steps - 1 : above + steps;
+    }
+    index = std::clamp(index, 0, static_cast<int>(z.size()) - 1);
     zoomTo(z[static_cast<std::size_t>(index)], canvasPos);
 }
 
@@ -403,7 +504,18 @@ void MainWindow::zoomTo(int percent, QPointF canvasPos) {
     updateStatus();
 }
 
+void MainWindow::zoomToFit() {
+    const QSize view = scroll_->viewport()->size();
+    const int w = std::clamp<int>(mapDoc.mapWidth, 1, kGridCells) * MapCanvas::kCell + 1;
+    const int h = std::clamp<int>(mapDoc.mapHeight, 1, kGridCells) * MapCanvas::kCell + 1;
+    const int percent = std::min(view.width() * 100 / w, view.height() * 100 / h);
+    zoomTo(std::clamp(percent, MapCanvas::ZoomSteps().front(), MapCanvas::ZoomSteps().back()));
+}
+
 void MainWindow::documentChanged() {
+    // A selection of a map that shrank keeps only its part inside.
+    form1_->setSelection(form1_->selection());
+    refreshChecks();
     form1_->Redraw();
     refreshPictures();
     updateStatus();
@@ -431,6 +543,17 @@ void MainWindow::updateRecentMenu() {
         a->setToolTip(path);
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] {
+            // Before the unsaved-changes question: a file that is gone cannot
+            // be worth discarding anything for.
+            if (!QFileInfo(path).isFile()) {
+                ForgetRecentFile(path);
+                updateRecentMenu();
+                Prompts().notify(this, QStringLiteral("Load"),
+                                 path + QStringLiteral("\r\n\r\nno longer exists and was taken off Open Recent. "
+                                                       "The open map was left as it was."),
+                                 QMessageBox::Warning);
+                return;
+            }
             if (!maybeSave(QStringLiteral("Load"))) return;
             OpenMapFile(path);
         });
@@ -460,30 +583,50 @@ void MainWindow::FillMap(int code) {
     form1_->Redraw();
 }
 
-void MainWindow::OpenMapFile(const QString& path) {
-    const ReadResult read = ReadMapFile(QFile::encodeName(path).toStdString());
-    if (read.refused) {  // nothing was read: the document and its history stay
-        Prompts().notify(this, QStringLiteral("Load"), FromBytes(read.message), QMessageBox::Warning);
-        return;
+bool MainWindow::OpenMapFile(const QString& path) {
+    // Read into a copy: a refused file must leave the document, its history
+    // and its file name exactly as they were.
+    MapDocument loaded = mapDoc;
+    const ReadResult read = ReadMapFile(QFile::encodeName(path).toStdString(), loaded);
+    if (read.refused) {
+        if (!QFileInfo::exists(path)) {
+            ForgetRecentFile(path);
+            updateRecentMenu();
+        }
+        form1_->Redraw();  // as Load always did: the unchanged document drawn afresh
+        Prompts().notify(this, QStringLiteral("Load"),
+                         QStringLiteral("The map could not be opened from\r\n") + path + QStringLiteral("\r\n\r\n") +
+                             FromBytes(read.message) + QStringLiteral("\r\n\r\nThe open map was left as it was."),
+                         QMessageBox::Warning);
+        return false;
     }
+    loaded.currentTile = mapDoc.currentTile;
+    loaded.painting = mapDoc.painting;
+    // A selection or paste belongs to the map it was made on.
+    form1_->cancelDrag();
+    form1_->setSelection({});
+    form1_->setHighlight({});
+    mapDoc = loaded;
     // A loaded file starts a new history.
     undo_->clear();
     undo_->setClean();
-    if (QFileInfo(path).isFile()) {
-        currentFile_ = path;
-        RememberFolderOf(path);
-        AddRecentFile(path);
-        updateRecentMenu();
-    }
+    currentFile_ = path;
+    RememberFolderOf(path);
+    AddRecentFile(path);
+    updateRecentMenu();
     documentChanged();
-    if (read.stoppedAtLongLine)
-        Prompts().notify(this, QStringLiteral("Load"), FromBytes(read.message), QMessageBox::Warning);
+    // One message for everything the user should know about the file.
+    QStringList warnings;
+    for (const std::string& cut : read.cuts) warnings << FromBytes(cut);
     const QString names = NameProblemText(PropertiesOf(mapDoc));
-    if (!names.isEmpty()) {
-        Prompts().notify(this, QStringLiteral("Load"),
-                         names + QStringLiteral("Correct them in Map > Properties... before saving."),
+    if (!names.isEmpty()) warnings << names + QStringLiteral("Correct them in Map > Properties... before saving.");
+    if (!warnings.isEmpty()) {
+        const QString head = read.cuts.empty() ? QString()
+                                               : QStringLiteral("Not all of the file was read as it stands:\r\n\r\n");
+        Prompts().notify(this, QStringLiteral("Load"), head + warnings.join(QStringLiteral("\r\n")),
                          QMessageBox::Warning);
     }
+    return true;
 }
 
 bool MainWindow::maybeSave(const QString& title) {
@@ -508,12 +651,15 @@ void MainWindow::mnuNew_Click() {
         if (answer != Answer::Yes) return;
     }
     const MapDocument before = mapDoc;
+    const QString fileBefore = currentFile_;
     PropertiesDialog properties(nullptr, this);
     if (properties.exec() == QDialog::Accepted) ApplyProperties(properties.values(), mapDoc);
     // Whichever button closed the dialog, New always empties the grid.
     FillMapGrid(0);
     currentFile_.clear();
-    pushDocumentStep(QStringLiteral("New"), before);
+    undo_->push(new NewMapCommand(
+        before, fileBefore, mapDoc, [this](const QString& file) { currentFile_ = file; },
+        [this] { documentChanged(); }));
     updateTitle();
 }
 
@@ -551,7 +697,8 @@ bool MainWindow::saveTo(const QString& path) {
     QStringList problems;
     for (const LevelProblem& p : CheckLevel(mapDoc, QFile::encodeName(GameFolder()).toStdString()))
         problems << FromBytes(p.message);
-    if (!problems.isEmpty() && !Prompts().reviewProblems(this, QStringLiteral("Save"), problems, true)) return false;
+    if (!problems.isEmpty() && !Prompts().reviewProblems(this, QStringLiteral("Save"), problems,
+                                                                  QStringLiteral("Save Anyway"))) return false;
     const SaveResult result = SaveMapFile(QFile::encodeName(path).toStdString());
     if (!result.ok) {
         Prompts().notify(this, QStringLiteral("Save"),
@@ -596,6 +743,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    saveLayout();
     event->accept();
 }
 
@@ -618,6 +766,17 @@ void MainWindow::mnuClear_Click(int index) {
 
 void MainWindow::mnuSize_Click() { editProperties(); }
 
+void MainWindow::mnuResize_Click() {
+    ResizeDialog dialog(mapDoc.mapWidth, mapDoc.mapHeight, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const MapDocument before = mapDoc;
+    if (!ResizeMapEdges(mapDoc, dialog.left(), dialog.top(), dialog.right(), dialog.bottom())) return;
+    if (std::memcmp(&before.mapTiles, &mapDoc.mapTiles, sizeof mapDoc.mapTiles) == 0 &&
+        PropertiesOf(before) == PropertiesOf(mapDoc))
+        return;
+    pushDocumentStep(QStringLiteral("Resize"), before);
+}
+
 void MainWindow::mnuInfo_Click() {
     SourceView source(this);
     source.exec();
@@ -627,19 +786,85 @@ void MainWindow::mnuAbout_Click() {
     Prompts().notify(this, QStringLiteral("About"), AboutText(), QMessageBox::Information);
 }
 
-void MainWindow::mnuCheck_Click() {
-    QStringList problems;
-    for (const LevelProblem& p : CheckLevel(mapDoc, QFile::encodeName(GameFolder()).toStdString()))
-        problems << FromBytes(p.message);
-    if (problems.isEmpty()) {
-        Prompts().notify(this, QStringLiteral("Check Level"), QStringLiteral("No problems found."),
-                         QMessageBox::Information);
-        return;
+void MainWindow::buildCheckDock() {
+    checkDock_ = new QDockWidget(QStringLiteral("Check Level"), this);
+    checkDock_->setObjectName(QStringLiteral("checkDock"));
+    checkDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                            QDockWidget::DockWidgetClosable);
+    checkList_ = new QListWidget(checkDock_);
+    checkList_->setObjectName(QStringLiteral("checkList"));
+    checkList_->setWordWrap(true);
+    connect(checkList_, &QListWidget::itemClicked, this, &MainWindow::showCheckEntry);
+    connect(checkList_, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* item) { showCheckEntry(item); });
+    checkDock_->setWidget(checkList_);
+    addDockWidget(Qt::BottomDockWidgetArea, checkDock_);
+    checkDock_->hide();
+    connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        if (shown) refreshChecks();
+        else form1_->setHighlight({});
+    });
+}
+
+void MainWindow::refreshChecks() {
+    // Checking costs a flood over the map: only while someone looks.
+    if (!checkList_ || checkDock_->isHidden()) return;
+    const QString chosen = checkList_->currentItem() ? checkList_->currentItem()->text() : QString();
+    const QSignalBlocker block(checkList_);
+    checkList_->clear();
+    const std::vector<LevelProblem> problems = CheckLevel(mapDoc, QFile::encodeName(GameFolder()).toStdString());
+    for (const LevelProblem& p : problems) {
+        auto* item = new QListWidgetItem(FromBytes(p.message), checkList_);
+        QVariantList cells;
+        for (const Cell& c : p.cells) cells << QPoint(c.x, c.y);
+        item->setData(Qt::UserRole, cells);
+        if (!cells.isEmpty()) item->setToolTip(QStringLiteral("Click to show it on the map."));
+        if (item->text() == chosen) checkList_->setCurrentItem(item);
     }
-    Prompts().reviewProblems(this, QStringLiteral("Check Level"), problems, false);
+    if (problems.empty()) checkList_->addItem(QStringLiteral("No problems found."));
+    // The outline follows the entry still chosen, or goes.
+    QListWidgetItem* current = checkList_->currentItem();
+    std::vector<Cell> cells;
+    if (current)
+        for (const QVariant& v : current->data(Qt::UserRole).toList()) cells.push_back({v.toPoint().x(), v.toPoint().y()});
+    form1_->setHighlight(cells);
+}
+
+void MainWindow::showCheckEntry(QListWidgetItem* item) {
+    std::vector<Cell> cells;
+    if (item)
+        for (const QVariant& v : item->data(Qt::UserRole).toList()) cells.push_back({v.toPoint().x(), v.toPoint().y()});
+    form1_->setHighlight(cells);
+    if (cells.empty()) return;
+    const double scale = form1_->zoomPercent() / 100.0;
+    const int cell = qRound(MapCanvas::kCell * scale);
+    scroll_->ensureVisible(qRound((cells.front().x * MapCanvas::kCell + MapCanvas::kCell / 2) * scale),
+                           qRound((cells.front().y * MapCanvas::kCell + MapCanvas::kCell / 2) * scale), 3 * cell,
+                           3 * cell);
+}
+
+void MainWindow::mnuCheck_Click() {
+    const bool wasHidden = checkDock_->isHidden();
+    checkDock_->show();
+    checkDock_->raise();
+    // A few lines high the first time, so the map keeps most of the frame;
+    // a remembered layout keeps its own height.
+    if (wasHidden && !checkDockPlaced_) resizeDocks({checkDock_}, {std::max(90, height() / 6)}, Qt::Vertical);
+    checkDockPlaced_ = true;
+    refreshChecks();
 }
 
 void MainWindow::mnuPlayTest_Click() {
+    QStringList problems;
+    for (const LevelProblem& p : CheckLevel(mapDoc, QFile::encodeName(GameFolder()).toStdString()))
+        problems << FromBytes(p.message);
+    if (!problems.isEmpty() &&
+        !Prompts().reviewProblems(this, QStringLiteral("Play-test"), problems, QStringLiteral("Play Anyway")))
+        return;
+    startPlayTest();
+}
+
+void MainWindow::startPlayTest() {
     const QString program = GameProgram();
     if (!QFileInfo(program).isFile() || !QFileInfo(program).isExecutable()) {
         Prompts().notify(this, QStringLiteral("Play-test"),
@@ -649,6 +874,21 @@ void MainWindow::mnuPlayTest_Click() {
                                  .arg(QString::fromLatin1(kPlayTestProgramKey)),
                          QMessageBox::Warning);
         return;
+    }
+    // One play-test at a time: a game still running shows the old map, so it
+    // gives way to the new one rather than running beside it.
+    if (playTest_) {
+        QProcess* old = playTest_;
+        playTest_ = nullptr;
+        old->setProperty("replaced", true);
+        if (old->state() != QProcess::NotRunning) {
+            old->terminate();
+            if (!old->waitForFinished(2000)) {
+                old->kill();
+                old->waitForFinished(2000);
+            }
+        }
+        old->deleteLater();
     }
     if (!playDir_) playDir_ = new QTemporaryDir;
     const QString mapPath = QDir(playDir_->path()).filePath(QStringLiteral("play-test.map"));
@@ -664,17 +904,25 @@ void MainWindow::mnuPlayTest_Click() {
     const QString gameDir = GameFolder();
     if (!gameDir.isEmpty()) args << QStringLiteral("--game-dir") << gameDir;
     auto* game = new QProcess(this);
+    playTest_ = game;
     game->setObjectName(QStringLiteral("playTestProcess"));
     game->setProcessChannelMode(QProcess::ForwardedChannels);
     connect(game, &QProcess::errorOccurred, this, [this, game, program](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;
+        if (error != QProcess::FailedToStart || game->property("replaced").toBool()) return;
         Prompts().notify(this, QStringLiteral("Play-test"),
                          QStringLiteral("The game could not be started:\r\n") + program + QStringLiteral("\r\n\r\n") +
                              game->errorString(),
                          QMessageBox::Warning);
+        if (playTest_ == game) playTest_ = nullptr;
         game->deleteLater();
     });
     connect(game, &QProcess::finished, this, [this, game](int code, QProcess::ExitStatus status) {
+        if (game->property("replaced").toBool()) return;
+        if (playTest_ == game) playTest_ = nullptr;
+        game->deleteLater();
+        // Back to work: the editor comes to the front again.
+        raise();
+        activateWindow();
         if (status == QProcess::CrashExit || code != 0) {
             Prompts().notify(this, QStringLiteral("Play-test"),
                              status == QProcess::CrashExit
@@ -682,7 +930,62 @@ void MainWindow::mnuPlayTest_Click() {
                                  : QStringLiteral("The game ended with exit status %1.").arg(code),
                              QMessageBox::Warning);
         }
-        game->deleteLater();
     });
     game->start(program, args);
+}
+
+void MainWindow::updateSelectionActions() {
+    const bool any = !form1_->selection().empty();
+    for (QAction* a : selectionActions_) a->setEnabled(any);
+    if (pasteAction_) pasteAction_->setEnabled(!clipboard_.empty());
+}
+
+void MainWindow::mnuCopy_Click() {
+    if (form1_->selection().empty()) return;
+    clipboard_ = CopyBlock(mapDoc, form1_->selection());
+    updateSelectionActions();
+}
+
+void MainWindow::mnuCut_Click() {
+    if (form1_->selection().empty()) return;
+    mnuCopy_Click();
+    const std::vector<CellChange> changes = FillChanges(mapDoc, form1_->selection(), 0);
+    if (changes.empty()) return;
+    ApplyChanges(changes, mapDoc);
+    undo_->push(new CellsCommand(QStringLiteral("Cut"), changes, [this] { documentChanged(); }));
+}
+
+void MainWindow::mnuDelete_Click() {
+    const std::vector<CellChange> changes = FillChanges(mapDoc, form1_->selection(), 0);
+    if (changes.empty()) return;
+    ApplyChanges(changes, mapDoc);
+    undo_->push(new CellsCommand(QStringLiteral("Delete"), changes, [this] { documentChanged(); }));
+}
+
+void MainWindow::mnuFlip_Click(bool horizontal) {
+    const std::vector<CellChange> changes = FlipChanges(mapDoc, form1_->selection(), horizontal);
+    if (changes.empty()) return;
+    ApplyChanges(changes, mapDoc);
+    undo_->push(new CellsCommand(horizontal ? QStringLiteral("Flip Horizontally") : QStringLiteral("Flip Vertically"),
+                                 changes, [this] { documentChanged(); }));
+}
+
+void MainWindow::mnuPaste_Click() {
+    if (clipboard_.empty()) return;
+    // The copy appears under the mouse when it is over the map, else at the
+    // selection's corner or the view's top-left cell, and follows the mouse.
+    Cell at{hoverX_, hoverY_};
+    if (hoverX_ < 0) {
+        if (!form1_->selection().empty()) {
+            at = {form1_->selection().x, form1_->selection().y};
+        } else {
+            const double scale = form1_->zoomPercent() / 100.0;
+            at = {MapCanvas::CellOf(scroll_->horizontalScrollBar()->value() / scale),
+                  MapCanvas::CellOf(scroll_->verticalScrollBar()->value() / scale)};
+        }
+    }
+    form1_->setTool(Tool::Select);
+    if (QAction* a = toolAction(Tool::Select)) a->setChecked(true);
+    form1_->startPaste(clipboard_, at);
+    updateStatus();
 }

@@ -8,11 +8,11 @@
 
 #include <vector>
 
+#include "canvas.h"
 #include "grid_tools.h"
 #include "map_document.h"
 #include "tile_art.h"
 
-class MapCanvas;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -20,11 +20,12 @@ class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QListWidgetItem;
+class QDockWidget;
 class QProcess;
 class QScrollArea;
 class QTemporaryDir;
 class QUndoStack;
-enum class Tool;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -44,18 +45,28 @@ public:
     QAction* toolAction(Tool tool) const;
     QUndoStack* undoStack() const { return undo_; }
     QListWidget* paletteList() const { return palette_; }
+    QDockWidget* checkDock() const { return checkDock_; }
+    QListWidget* checkList() const { return checkList_; }
+    // The running play-test, or nullptr.
+    QProcess* playTestProcess() const;
+    // The cells the selection commands copied last.
+    const CellBlock& clipboard() const { return clipboard_; }
     // The file the document was loaded from or last saved to; empty when new.
     QString currentFile() const { return currentFile_; }
     bool hasUnsavedChanges() const;
 
-    // Load's work once a path is known: read, redraw, warn.
-    void OpenMapFile(const QString& path);
+    // Load's work once a path is known: read, redraw, warn. A file that
+    // cannot be read or is not a map is refused with one message and leaves
+    // the document, its history and its file as they were (false).
+    bool OpenMapFile(const QString& path);
     // Fills cells 0..99 with `code`, then redraws the canvas.
     void FillMap(int code);
 
     // Zoom so that `canvasPos` (canvas units) stays under the same point of
     // the view; with no position, the middle of the view stays.
     void zoomTo(int percent, QPointF canvasPos = QPointF(-1, -1));
+    // The largest zoom at which the whole map fits the view.
+    void zoomToFit();
 
 public slots:
     void mnuNew_Click();
@@ -70,15 +81,30 @@ public slots:
     void mnuAbout_Click();
     void mnuCheck_Click();
     void mnuPlayTest_Click();
+    void mnuResize_Click();
+    void mnuCopy_Click();
+    void mnuCut_Click();
+    void mnuPaste_Click();
+    void mnuDelete_Click();
+    void mnuFlip_Click(bool horizontal);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void buildPalette();
     void buildStatusBar();
+    void buildCheckDock();
+    // Fills the Check Level dock from the document as it stands.
+    void refreshChecks();
+    void showCheckEntry(QListWidgetItem* item);
+    void startPlayTest();
+    void saveLayout();
+    void restoreLayout();
+    void updateSelectionActions();
     // Shows the Properties dialog; true when it closed with OK, after the
     // values it returned have been applied to the document.
     bool editProperties();
@@ -124,6 +150,14 @@ private:
     int hoverX_ = -1, hoverY_ = -1;
     GamePictures pictures_;
     QTemporaryDir* playDir_ = nullptr;
+    QProcess* playTest_ = nullptr;
+    QDockWidget* checkDock_ = nullptr;
+    QListWidget* checkList_ = nullptr;
+    bool checkDockPlaced_ = false;
+    Tool previousTool_;
+    CellBlock clipboard_;
+    QList<QAction*> selectionActions_;  // enabled only with a selection
+    QAction* pasteAction_ = nullptr;
 };
 
 using MDIForm1 = MainWindow;

@@ -248,61 +248,146 @@ SaveResult SaveMapFile(const std::string& path, const MapDocument& doc) {
     return result;
 }
 
+namespace {
+
+// A header line with bytes no map text holds (NUL, line control, escape)
+// comes from a binary file.
+bool HasControlBytes(const std::string& line) {
+    for (unsigned char c : line)
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+    return false;
+}
+
+std::string RowRange(int from, int to) {
+    return from == to ? "row " + std::to_string(from) : "rows " + std::to_string(from) + " to " + std::to_string(to);
+}
+
+}  // namespace
+
 ReadResult ReadMapFile(const std::string& path, MapDocument& doc) {
     ReadResult result;
+    auto refuse = [&result](std::string why) {
+        result.refused = true;
+        result.message = std::move(why);
+        return result;
+    };
     // Opened without blocking and checked before anything is read: a FIFO
     // would wait for a writer for ever, a device never end.
+    errno = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return result;
+    if (fd < 0) return refuse("The file could not be opened: " + SystemReason(errno) + ".");
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxMapFileBytes) {
         const bool regular = S_ISREG(st.st_mode);
         ::close(fd);
-        result.refused = true;
-        result.message = path + (regular ? ": larger than " + std::to_string(kMaxMapFileBytes) + " bytes, not read"
-                                         : ": not a regular file, not read");
-        return result;
+        return refuse(path + (regular ? ": larger than " + std::to_string(kMaxMapFileBytes) + " bytes, not read"
+                                      : ": not a regular file, not read"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
     if (!file) {
+        const int code = errno;
         ::close(fd);
-        return result;
+        return refuse("The file could not be opened: " + SystemReason(code) + ".");
     }
     LineReader reader(file.get());
     std::string line;
 
-    // A file that ends inside its header simply leaves the remaining fields as
-    // they are, like any other step that finds nothing to read.
-    if (reader.next(line)) {
-        ReadPair(line, doc.mapWidth, doc.mapHeight);
-        // Sizes outside 1..100 are clamped so no loop can index past the grid.
-        doc.mapWidth = ClampSize(doc.mapWidth);
-        doc.mapHeight = ClampSize(doc.mapHeight);
+    // The whole header first: a file that stops being a map before its grid
+    // is refused without touching the document.
+    std::vector<std::string> header;
+    while (header.size() < 8 && reader.next(line)) {
+        if (HasControlBytes(line))
+            return refuse("Line " + std::to_string(reader.number()) +
+                          " holds control characters, which no map text has: the file is not a map.");
+        header.push_back(line);
     }
-    if (reader.next(line)) ParseInt16(line, doc.mapGravity, 1000.0);
-    for (std::string* name : {&doc.mapTitle, &doc.mapTileset, &doc.mapBackground, &doc.mapEnemyImage})
-        if (reader.next(line)) *name = line;
-    if (reader.next(line)) ReadPair(line, doc.mapMoveOffScreen, doc.mapEnemyRotation);
-    if (reader.next(line)) ReadPair(line, doc.mapTimeLimit, doc.mapDarkness);
+    if (header.size() < 8) {
+        if (std::ferror(file.get())) return refuse("The file could not be read: " + SystemReason(errno) + ".");
+        if (reader.tooLong()) {
+            result.stoppedAtLongLine = true;
+            result.line = reader.number();
+            return refuse("Reading stopped at line " + std::to_string(result.line) + ": it is longer than " +
+                          std::to_string(kMaxMapLineLength) +
+                          " characters, more than any map line can hold. The file is not a map.");
+        }
+        return refuse(header.empty() ? std::string("The file is empty.")
+                                     : "The file ends after line " + std::to_string(header.size()) +
+                                           ", inside the eight header lines every map begins with.");
+    }
+    {
+        int16_t w = -1, h = -1;
+        const std::string& size = header[0];
+        const std::size_t blank = size.find(' ');
+        bool any = false;
+        if (blank == std::string::npos) {
+            any = ParseInt16(size, h);
+        } else {
+            const bool first = ParseInt16(std::string_view(size).substr(0, blank), w);
+            const bool second = ParseInt16(std::string_view(size).substr(blank + 1), h);
+            any = first || second;
+        }
+        if (!any) return refuse("Line 1 gives neither a width nor a height: the file is not a map.");
+    }
 
-    for (int y = 0; y < doc.mapHeight; ++y) {
+    // From here on the file is a map: work on a copy so the document changes
+    // in one piece.
+    MapDocument work = doc;
+    ReadPair(header[0], work.mapWidth, work.mapHeight);
+    {
+        const int16_t w = work.mapWidth, h = work.mapHeight;
+        // Sizes outside 1..100 are clamped so no loop can index past the grid.
+        work.mapWidth = ClampSize(w);
+        work.mapHeight = ClampSize(h);
+        if (w != work.mapWidth || h != work.mapHeight)
+            result.cuts.push_back("The size in the file, " + std::to_string(w) + " x " + std::to_string(h) +
+                                  ", lies outside 1 to " + std::to_string(kMaxMapSize) + ": the map was read as " +
+                                  std::to_string(work.mapWidth) + " x " + std::to_string(work.mapHeight) + ".");
+    }
+    ParseInt16(header[1], work.mapGravity, 1000.0);
+    work.mapTitle = header[2];
+    work.mapTileset = header[3];
+    work.mapBackground = header[4];
+    work.mapEnemyImage = header[5];
+    ReadPair(header[6], work.mapMoveOffScreen, work.mapEnemyRotation);
+    ReadPair(header[7], work.mapTimeLimit, work.mapDarkness);
+
+    const int width = work.mapWidth, height = work.mapHeight;
+    int rowsRead = 0, shortRows = 0, firstShort = -1, longRows = 0, firstLong = -1, badCells = 0;
+    bool stoppedAtGridLine = false;
+    for (int y = 0; y < height; ++y) {
         if (!reader.next(line)) break;
-        if (line.size() > kMaxGridLine) break;
-        for (int x = 0; x <= 2 * doc.mapWidth - 1; ++x) {
+        if (line.size() > kMaxGridLine) {
+            stoppedAtGridLine = true;
+            break;
+        }
+        ++rowsRead;
+        for (int x = 0; x <= 2 * width - 1; ++x) {
             // The row ends where half its length equals x. A row without its
             // trailing blank has an odd length and runs on to the end of the
-            // loop; the positions past its end change nothing. A row longer
-            // than the width fills hidden cells beyond it. Both deliberate.
+            // loop; the positions past its end change nothing. Both deliberate.
             if (line.size() == static_cast<std::size_t>(2 * x)) break;
             const std::size_t pos = static_cast<std::size_t>(2 * x);
             if (pos >= line.size()) continue;
             const char c = line[pos];
-            if (c < '0' || c > '9') continue;
+            if (c < '0' || c > '9') {
+                if (x < width) ++badCells;
+                continue;
+            }
             if (!InGrid(x, y)) continue;
-            doc.mapTiles[x][y] = static_cast<int16_t>(c - '0');
+            work.mapTiles[x][y] = static_cast<int16_t>(c - '0');
         }
+        if ((line.size() + 1) / 2 < static_cast<std::size_t>(width) && ++shortRows == 1) firstShort = y;
+        if (line.find_first_not_of(' ', static_cast<std::size_t>(2 * width)) != std::string::npos &&
+            ++longRows == 1)
+            firstLong = y;
     }
+    // Everything outside the loaded map is cleared, cells the row's extra
+    // codes reached included: hidden cells come back only from this map.
+    for (int x = 0; x < kGridCells; ++x)
+        for (int y = 0; y < kGridCells; ++y)
+            if (x >= width || y >= height) work.mapTiles[x][y] = 0;
+
     if (reader.tooLong()) {
         result.stoppedAtLongLine = true;
         result.line = reader.number();
@@ -310,6 +395,29 @@ ReadResult ReadMapFile(const std::string& path, MapDocument& doc) {
                          std::to_string(kMaxMapLineLength) +
                          " characters, more than any map line can hold. The file is probably not a map; "
                          "the lines before it were read.";
+        result.cuts.push_back(result.message);
+    } else if (stoppedAtGridLine) {
+        result.cuts.push_back("Line " + std::to_string(reader.number()) + " is longer than " +
+                              std::to_string(kMaxGridLine) +
+                              " characters, more than a row of 100 cells: the grid was read up to the line "
+                              "before it.");
     }
+    if (rowsRead < height)
+        result.cuts.push_back("The file holds " + std::to_string(rowsRead) + " of the map's " +
+                              std::to_string(height) + " rows: " + RowRange(rowsRead, height - 1) +
+                              " keep the cells they held before.");
+    if (shortRows > 0)
+        result.cuts.push_back(std::to_string(shortRows) + (shortRows == 1 ? " row holds" : " rows hold") +
+                              " fewer than " + std::to_string(width) + " cells (the first is row " +
+                              std::to_string(firstShort) + "): the missing cells keep what they held before.");
+    if (longRows > 0)
+        result.cuts.push_back(std::to_string(longRows) + (longRows == 1 ? " row holds" : " rows hold") +
+                              " more than " + std::to_string(width) + " cells (the first is row " +
+                              std::to_string(firstLong) + "): the cells beyond the width were left out.");
+    if (badCells > 0)
+        result.cuts.push_back(std::to_string(badCells) + (badCells == 1 ? " cell holds" : " cells hold") +
+                              " no code from 0 to 9 and " + (badCells == 1 ? "keeps" : "keep") +
+                              " what it held before.");
+    doc = std::move(work);
     return result;
 }

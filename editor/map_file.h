@@ -44,23 +44,33 @@ SaveResult SaveMapFile(const std::string& path, const MapDocument& doc = mapDoc)
 inline constexpr std::size_t kMaxMapLineLength = 1024;
 
 struct ReadResult {
-    // Set when reading stopped at a line longer than kMaxMapLineLength; the
-    // fields read before it keep their new values, the rest their old ones.
+    // The file was refused: it could not be opened, or it stops being a map
+    // before its grid is read (it ends inside the eight header lines, a
+    // header line holds control characters or is longer than any map line,
+    // or line 1 gives neither a width nor a height). The document is then
+    // exactly as it was, and `message` says why.
+    bool refused = false;
+    // Set when reading stopped at a line longer than kMaxMapLineLength.
     bool stoppedAtLongLine = false;
     int line = 0;         // 1-based number of that line
     std::string message;  // what to tell the user; empty when nothing stopped
-    // Set when the path names no plain file (a FIFO, a device, a folder) or a
-    // file larger than kMaxMapFileBytes: nothing was read, message says why.
-    bool refused = false;
+    // What of the file did not make it into the document as it stands
+    // (a clamped size, rows the file lacks, cells beyond the width), one
+    // sentence each. Empty for a file Save wrote.
+    std::vector<std::string> cuts;
 };
 
 // Far above any map (100 x 100 cells make about 20 KB).
 constexpr long long kMaxMapFileBytes = 16LL << 20;
 
-// Fills the document from the file at `path`. Any step that fails leaves its
-// fields as they were, and nothing is reset first. Reading only ever stops
-// early at a line too long for any map (so an endless file such as /dev/zero
-// ends the read instead of filling memory); the result says so.
+// Fills the document from the file at `path`. A file that is not a map, and a
+// path that names no plain file (a FIFO, a device, a folder) or one larger
+// than kMaxMapFileBytes, is refused and leaves the document untouched.
+// Otherwise fields whose text does not parse keep their values, grid cells
+// the file does not supply inside the loaded width and height keep theirs,
+// and every cell outside the loaded width and height is cleared, so a later
+// enlargement shows empty cells and never a previously opened map's. Reading
+// only ever stops early at a line too long for any map; the result says so.
 ReadResult ReadMapFile(const std::string& path, MapDocument& doc = mapDoc);
 
 // The reader's number rule: decimal, blanks around it allowed, an optional

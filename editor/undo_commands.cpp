@@ -29,3 +29,20 @@ void DocumentCommand::restore(const MapDocument& doc) {
 
 void DocumentCommand::undo() { restore(before_); }
 void DocumentCommand::redo() { restore(after_); }
+
+NewMapCommand::NewMapCommand(const MapDocument& before, const QString& fileBefore, const MapDocument& after,
+                             std::function<void(const QString&)> setFile, std::function<void()> changed)
+    : DocumentCommand(QStringLiteral("New"), before, after, std::move(changed)),
+      fileBefore_(fileBefore),
+      setFile_(std::move(setFile)) {}
+
+void NewMapCommand::undo() {
+    // The file name first: the redraw that follows shows it in the title.
+    setFile_(fileBefore_);
+    DocumentCommand::undo();
+}
+
+void NewMapCommand::redo() {
+    setFile_(QString());
+    DocumentCommand::redo();
+}

@@ -36,3 +36,17 @@ private:
     MapDocument before_, after_;
     std::function<void()> changed_;
 };
+
+// New: the whole document and the file it belongs to, so undoing New gives
+// back the map together with the name Save writes it to.
+class NewMapCommand : public DocumentCommand {
+public:
+    NewMapCommand(const MapDocument& before, const QString& fileBefore, const MapDocument& after,
+                  std::function<void(const QString&)> setFile, std::function<void()> changed);
+    void undo() override;
+    void redo() override;
+
+private:
+    QString fileBefore_;
+    std::function<void(const QString&)> setFile_;
+};

@@ -6,6 +6,7 @@
 // can also photograph a separately started tuklander-editor.
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -115,5 +116,31 @@ int main(int argc, char** argv) {
 
     const SaveResult saved = SaveMapFile(QDir(outDir).filePath(QStringLiteral("painted.map")).toStdString());
     std::printf("%s painted.map\n", saved.ok ? "wrote" : saved.reason.c_str());
+
+    // A second entry: the Check Level dock points at both.
+    Click(w, 4, 12, 9);
+    w.mnuCheck_Click();
+    w.checkList()->setCurrentRow(0);
+    // A selection copied and its paste following the mouse.
+    w.toolAction(Tool::Select)->trigger();
+    Mouse(w.canvas(), QEvent::MouseButtonPress, 6, 7, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w.canvas(), QEvent::MouseMove, 8, 9, Qt::NoButton, Qt::LeftButton);
+    Mouse(w.canvas(), QEvent::MouseButtonRelease, 8, 9, Qt::LeftButton, Qt::NoButton);
+    w.mnuCopy_Click();
+    w.mnuPaste_Click();
+    Mouse(w.canvas(), QEvent::MouseMove, 11, 2, Qt::NoButton, Qt::NoButton);
+    ok = SaveScreen(QStringLiteral("editor-selection.png")) && ok;
+    w.canvas()->cancelDrag();
+
+    // A program is no map: one message, the open map stays.
+    dialogOk = false;
+    ShotOfNextDialog(QStringLiteral("editor-not-a-map.png"), &dialogOk);
+    w.OpenMapFile(QCoreApplication::applicationFilePath());
+    ok = ok && dialogOk;
+
+    // A campaign map, fitted to the window.
+    w.OpenMapFile(QStringLiteral(TUK_SOURCE_DIR "/levels/tuk_story/level_5.map"));
+    w.zoomToFit();
+    ok = SaveScreen(QStringLiteral("editor-fit.png")) && ok;
     return ok && saved.ok ? 0 : 1;
 }

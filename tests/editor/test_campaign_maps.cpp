@@ -40,7 +40,10 @@ TEST(CampaignMaps, EveryLevelLoadsAndSavesByteForByte) {
         doc.mapEnemyRotation = 9;
         doc.mapTimeLimit = 1185;
         doc.mapDarkness = 254;
-        ReadMapFile(file.string(), doc);
+        const ReadResult read = ReadMapFile(file.string(), doc);
+        // A map the editor wrote is neither refused nor cut anywhere.
+        EXPECT_FALSE(read.refused) << read.message;
+        EXPECT_TRUE(read.cuts.empty()) << (read.cuts.empty() ? std::string() : read.cuts.front());
         EXPECT_EQ(BuildSaveText(doc), bytes);
         levels = n;
     }

@@ -123,26 +123,33 @@ private slots:
         QCOMPARE(mapDoc.mapTiles[3][2], int16_t(0));
     }
 
-    void paintingOutsideTheMapSetsHiddenCellsWithinTheGrid() {
+    void paintingOutsideTheMapChangesNothing() {
         mapDoc.currentTile = 5;
-        Press(canvas, CellCentre(20, 3), Qt::LeftButton, Qt::LeftButton);
+        Press(canvas, CellCentre(20, 3), Qt::LeftButton, Qt::LeftButton);  // beside the 16-wide map
         Move(canvas, CellCentre(100, 100), Qt::LeftButton);
         Move(canvas, QPoint(101 * 16 + 2, 10), Qt::LeftButton);  // cell 101: outside the grid
         Move(canvas, QPoint(-3, 40), Qt::LeftButton);            // dragged past the left edge
         Move(canvas, QPoint(40, -3), Qt::LeftButton);            // and past the top
         Release(canvas, QPoint(40, -3), Qt::LeftButton, Qt::NoButton);
-        QCOMPARE(mapDoc.mapTiles[20][3], int16_t(5));
-        QCOMPARE(mapDoc.mapTiles[100][100], int16_t(5));
+        QCOMPARE(mapDoc.mapTiles[20][3], int16_t(0));
+        QCOMPARE(mapDoc.mapTiles[100][100], int16_t(0));
         QCOMPARE(mapDoc.mapTiles[0][2], int16_t(0));
         QCOMPARE(mapDoc.mapTiles[2][0], int16_t(0));
-        QCOMPARE(MarkerAt(canvas, 20, 3), kBlack);  // hidden: not drawn
 
         // A press beyond the grid changes nothing but still starts painting.
         Press(canvas, QPoint(101 * 16 + 2, 8), Qt::LeftButton, Qt::LeftButton);
         QVERIFY(mapDoc.painting);
         Release(canvas, QPoint(101 * 16 + 2, 8), Qt::LeftButton, Qt::NoButton);
 
-        // Widening the map shows the hidden cell.
+        // A drag that leaves the map paints the cells inside it only.
+        Press(canvas, CellCentre(14, 3), Qt::LeftButton, Qt::LeftButton);
+        Move(canvas, CellCentre(18, 3), Qt::LeftButton);
+        Release(canvas, CellCentre(18, 3), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(mapDoc.mapTiles[15][3], int16_t(5));
+        QCOMPARE(mapDoc.mapTiles[16][3], int16_t(0));
+
+        // Widening the map shows cells kept hidden by other means.
+        mapDoc.mapTiles[20][3] = 5;
         mapDoc.mapWidth = 21;
         canvas->ClearCanvas();
         canvas->DrawTiles();

@@ -87,7 +87,8 @@ private slots:
                  (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"}, {"Open Recent", ""},
                            {"Save...", "mnuSave"}, {"Save As...", "mnuSaveAs"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
         QCOMPARE(Items(top[3]->menu()),
-                 (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"}, {"-", "mnuSep3"},
+                 (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"},
+                           {"Resize Edges...", "mnuResize"}, {"-", "mnuSep3"},
                            {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"},
                            {"-", "mnuSep5"}, {"Check Level...", "mnuCheck"}, {"Play-test", "mnuPlayTest"}}));
         QCOMPARE(Items(top[4]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
@@ -103,7 +104,8 @@ private slots:
             QCOMPARE(tiles[i]->isChecked(), i == 1);
             QCOMPARE(tiles[i]->shortcut(), QKeySequence(Qt::Key_0 + i));
         }
-        QCOMPARE(window->editMenu()->actions().size(), 13);  // and a separator, Undo, Redo
+        // and a separator, Undo, Redo, a separator and the six selection commands
+        QCOMPARE(window->editMenu()->actions().size(), 20);
         // No access keys anywhere; the keyboard shortcuts of the common commands.
         for (QAction* menu : top) {
             QList<QAction*> all = menu->menu()->actions();
@@ -291,7 +293,7 @@ private slots:
         window->mnuLoad_Click();
         QCOMPARE(prompts->notes.size(), 1);
         QCOMPARE(prompts->notes[0].title, QStringLiteral("Load"));
-        QVERIFY(prompts->notes[0].text.startsWith(QStringLiteral("Reading stopped at line 1")));
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("Reading stopped at line 1")));
         QCOMPARE(mapDoc.mapWidth, int16_t(16));
     }
 
@@ -311,10 +313,15 @@ private slots:
         QVERIFY(prompts->notes[0].text.contains(QStringLiteral("\"b cave\"")));
         QVERIFY(!prompts->notes[0].text.contains(QStringLiteral("t_cave")));
 
-        prompts->files = {tmp.filePath(QStringLiteral("missing.map"))};
-        mapDoc.mapTitle = "Fine";
-        mapDoc.mapBackground = "b_cave";
-        window->mnuLoad_Click();  // one-word names: no warning
+        const QString fine = tmp.filePath(QStringLiteral("fine.map"));
+        {
+            std::ofstream out(QFile::encodeName(fine).toStdString(), std::ios::binary);
+            out << "10 1\r\n0.0050\r\nFine\r\nt_cave\r\nb_cave\r\ne_rock\r\n0 2\r\n30 40\r\n"
+                << "0 0 0 0 0 0 0 0 0 0 \r\n";
+        }
+        prompts->files = {fine};
+        window->mnuLoad_Click();  // one-word names, every row there: no warning
+        QCOMPARE(mapDoc.mapTitle, std::string("Fine"));
         QCOMPARE(prompts->notes.size(), 1);
     }
 

@@ -2,6 +2,7 @@
 // document's file and its unsaved-changes questions, the drawing tools,
 // zoom, the palette, the level check before saving and play-testing.
 #include <QAction>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,13 @@ void WriteFile(const QString& path, const std::string& bytes) {
 }
 
 // A playable 16 x 12 level: entry, key and exit in one open row.
+// A whole 12 x 10 map file titled `title`, every row present.
+std::string WholeMap(const std::string& title) {
+    std::string rows;
+    for (int y = 0; y < 10; ++y) rows += "0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
+    return "12 10\r\n0.0050\r\n" + title + "\r\nt\r\nb\r\ne\r\n1 6\r\n0 0\r\n" + rows;
+}
+
 void MakePlayable() {
     mapDoc.mapTiles[1][1] = 4;
     mapDoc.mapTiles[5][1] = 9;
@@ -272,13 +280,19 @@ private slots:
         window->mnuSave_Click();
         QCOMPARE(FileBytes(path), BuildSaveText());
 
-        // Map > Check Level lists the same problems; a sound level gets a note.
+        // Map > Check Level lists the same problems in its dock, and follows
+        // the edits; a sound level says so there.
         window->findChild<QAction*>(QStringLiteral("mnuCheck"))->trigger();
-        QCOMPARE(prompts->reviews.size(), 3);
+        QCOMPARE(prompts->reviews.size(), 2);
+        QVERIFY(window->checkDock()->isVisible());
+        QCOMPARE(window->checkList()->count(), 2);
+        QVERIFY(window->checkList()->item(0)->text().startsWith(QStringLiteral("There is no entry")));
         MakePlayable();
-        window->mnuCheck_Click();
-        QCOMPARE(prompts->reviews.size(), 3);
-        QCOMPARE(prompts->notes.last().text, QStringLiteral("No problems found."));
+        canvas->Redraw();
+        window->tileItem(1)->trigger();
+        Click(canvas, 12, 10);  // any edit brings the list up to date
+        QCOMPARE(window->checkList()->count(), 1);
+        QCOMPARE(window->checkList()->item(0)->text(), QStringLiteral("No problems found."));
     }
 
     void unsavedChangesAreAskedAboutOnEveryWayOut() {
@@ -349,6 +363,99 @@ private slots:
         items.at(3)->trigger();  // recent6.map
         QCOMPARE(mapDoc.mapTitle, std::string("Recent6"));
         QCOMPARE(QFileInfo(window->currentFile()).fileName(), QStringLiteral("recent6.map"));
+    }
+
+    void openRecentOnAFileThatIsGoneKeepsTheEditAndDropsTheEntry() {
+        const QString kept = tmp.filePath(QStringLiteral("kept.map"));
+        const QString gone = tmp.filePath(QStringLiteral("gone.map"));
+        WriteFile(gone, WholeMap("Gone"));
+        WriteFile(kept, WholeMap("Kept"));
+        prompts->files = {gone, kept};
+        window->mnuLoad_Click();
+        window->mnuLoad_Click();
+        paintSomething();
+        const QString title = window->windowTitle();
+        QVERIFY(QFile::remove(gone));
+        QCOMPARE(window->recentMenu()->actions().size(), 2);
+        prompts->saveChoices = {SaveChoice::Discard};
+        window->recentMenu()->actions().at(1)->trigger();  // gone.map
+        // Nothing was asked or discarded: the edit, its undo and the file stay.
+        QCOMPARE(prompts->saveQuestions.size(), 0);
+        QCOMPARE(prompts->notes.size(), 1);
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("no longer exists")));
+        QCOMPARE(mapDoc.mapTiles[3][3], int16_t(9));
+        QVERIFY(window->hasUnsavedChanges());
+        QVERIFY(window->undoStack()->canUndo());
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(window->currentFile(), kept);
+        QCOMPARE(window->recentMenu()->actions().size(), 1);
+        QCOMPARE(window->recentMenu()->actions().at(0)->data().toString(), QFileInfo(kept).absoluteFilePath());
+
+        // Named directly (the command line does this): a message, nothing opened.
+        window->OpenMapFile(gone);
+        QCOMPARE(prompts->notes.size(), 2);
+        QVERIFY(prompts->notes[1].text.contains(gone));
+        QVERIFY(prompts->notes[1].text.contains(QStringLiteral("could not be opened")));
+        QCOMPARE(window->currentFile(), kept);
+        QVERIFY(window->hasUnsavedChanges());
+    }
+
+    void aFileThatIsNotAMapIsRefusedAndTheDocumentStays() {
+        const QString kept = tmp.filePath(QStringLiteral("kept.map"));
+        WriteFile(kept, WholeMap("Kept"));
+        const QString binary = tmp.filePath(QStringLiteral("program"));
+        WriteFile(binary, std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + std::string(3000, 'x'));
+        const std::string binaryBytes = FileBytes(binary);
+        prompts->files = {kept, binary};
+        window->mnuLoad_Click();
+        paintSomething();
+        const int steps = window->undoStack()->count();
+        prompts->saveChoices = {SaveChoice::Discard};
+        window->mnuLoad_Click();
+        QCOMPARE(prompts->notes.size(), 1);  // one clear message, nothing more
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("not a map")));
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("The open map was left as it was.")));
+        QCOMPARE(mapDoc.mapTitle, std::string("Kept"));
+        QCOMPARE(mapDoc.mapTiles[3][3], int16_t(9));
+        QCOMPARE(window->currentFile(), kept);
+        QCOMPARE(window->undoStack()->count(), steps);
+        QVERIFY(!window->recentMenu()->actions().at(0)->text().endsWith(QStringLiteral("program")));
+        // Saving now writes the open map's own file, never the binary.
+        MakePlayable();
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(FileBytes(binary), binaryBytes);
+        QCOMPARE(FileBytes(kept), BuildSaveText());
+
+        // A map with rows cut short opens and says so once.
+        const QString cut = tmp.filePath(QStringLiteral("cut.map"));
+        WriteFile(cut, "1000 1000\r\n0.0050\r\nCut\r\nt\r\nb\r\ne\r\n1 6\r\n0 0\r\n1 1 1 \r\n");
+        prompts->files = {cut};
+        window->mnuLoad_Click();
+        QCOMPARE(prompts->notes.size(), 2);
+        QVERIFY(prompts->notes[1].text.contains(QStringLiteral("1000 x 1000")));
+        QVERIFY(prompts->notes[1].text.contains(QStringLiteral("holds 1 of the map's 100 rows")));
+        QCOMPARE(mapDoc.mapTitle, std::string("Cut"));
+    }
+
+    void undoingNewGivesBackTheFileName() {
+        const QString path = tmp.filePath(QStringLiteral("named.map"));
+        MakePlayable();
+        prompts->files = {path};
+        window->mnuSave_Click();
+        QCOMPARE(window->currentFile(), path);
+        prompts->answers = {Answer::Yes};
+        OnNextModal([](QDialog* d) { qobject_cast<Form2*>(d)->Command1->click(); });
+        window->mnuNew_Click();
+        QVERIFY(window->currentFile().isEmpty());
+        window->undoStack()->undo();
+        QCOMPARE(window->currentFile(), path);
+        QCOMPARE(window->windowTitle(), QStringLiteral("named.map - Durur Tilvano"));
+        // Ctrl+S goes straight to the file again, asking no name.
+        paintSomething(8);
+        const int asked = prompts->fileRequests.size();
+        window->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();  // Ctrl+S
+        QCOMPARE(prompts->fileRequests.size(), asked);
+        QCOMPARE(FileBytes(path), BuildSaveText());
     }
 
     void zoomKeepsTheCellUnderTheMouse() {

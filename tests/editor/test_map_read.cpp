@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(d.mapTiles[19][1], 2);
                      EXPECT_EQ(d.mapTiles[17][2], 7);
                      EXPECT_EQ(d.mapTiles[0][14], 7);
+                     // Outside the loaded size nothing of the old grid stays.
+                     EXPECT_EQ(d.mapTiles[20][0], 0);
+                     EXPECT_EQ(d.mapTiles[0][15], 0);
+                     EXPECT_EQ(d.mapTiles[100][100], 0);
                  }},
         ReadCase{"ShortFileLeavesTheRemainingRows",
                  [](MapDocument& d) { FillAll(d, 8); },
@@ -95,15 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Header("16 12") + "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6\r\n",
                  [](const MapDocument& d) {
                      EXPECT_EQ(d.mapTiles[15][0], 6);
-                     EXPECT_EQ(d.mapTiles[16][0], 4);
+                     EXPECT_EQ(d.mapTiles[16][0], 0);  // beyond the width: cleared
                  }},
-        ReadCase{"RowLongerThanTheWidthFillsHiddenCells",
+        ReadCase{"RowLongerThanTheWidthIsCutAtTheWidth",
                  [](MapDocument& d) { FillAll(d, 0); },
                  Header("10 10") + Row("111111111199"),
                  [](const MapDocument& d) {
                      EXPECT_EQ(d.mapWidth, 10);
-                     EXPECT_EQ(d.mapTiles[10][0], 9);
-                     EXPECT_EQ(d.mapTiles[11][0], 9);
+                     EXPECT_EQ(d.mapTiles[9][0], 1);
+                     EXPECT_EQ(d.mapTiles[10][0], 0);
+                     EXPECT_EQ(d.mapTiles[11][0], 0);
                  }},
         ReadCase{"LineOver200CharactersStopsTheGrid",
                  [](MapDocument& d) { FillAll(d, 3); },
@@ -132,16 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(d.mapTiles[0][0], 9);
                      EXPECT_EQ(d.currentTile, 6);
                  }},
-        ReadCase{"FileEndingInsideTheHeaderKeepsTheRest",
+        ReadCase{"FileEndingInsideTheHeaderIsRefusedWhole",
                  [](MapDocument& d) { d.mapTileset = "keep"; FillAll(d, 2); },
                  "30 20\r\n0.005\r\nCave\r\n",
                  [](const MapDocument& d) {
-                     EXPECT_EQ(d.mapWidth, 30);
-                     EXPECT_EQ(d.mapGravity, 5);
-                     EXPECT_EQ(d.mapTitle, "Cave");
+                     EXPECT_EQ(d.mapWidth, 16);
+                     EXPECT_EQ(d.mapGravity, 10);
+                     EXPECT_EQ(d.mapTitle, "Untitled");
                      EXPECT_EQ(d.mapTileset, "keep");
-                     EXPECT_EQ(d.mapEnemyRotation, 6);
                      EXPECT_EQ(d.mapTiles[29][19], 2);
+                     EXPECT_EQ(d.mapTiles[100][100], 2);
                  }},
         ReadCase{"EmptyFileChangesNothing", Keep, "",
                  [](const MapDocument& d) {
@@ -189,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(d.mapDarkness, 0);
                  }},
         ReadCase{"NamesAreTakenWholeWithBlanks", Keep,
-                 "16 12\r\n0.01\r\n  Big Cave \r\nt moon\r\n\r\ne_star\t\r\n",
+                 "16 12\r\n0.01\r\n  Big Cave \r\nt moon\r\n\r\ne_star\t\r\n1 6\r\n0 0\r\n",
                  [](const MapDocument& d) {
                      EXPECT_EQ(d.mapTitle, "  Big Cave ");
                      EXPECT_EQ(d.mapTileset, "t moon");
@@ -197,13 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(d.mapEnemyImage, "e_star\t");
                  }},
         ReadCase{"SizesAboveTheGridAreClampedTo100", Keep,
-                 "250 101\r\n",
+                 Header("250 101"),
                  [](const MapDocument& d) {
                      EXPECT_EQ(d.mapWidth, 100);
                      EXPECT_EQ(d.mapHeight, 100);
                  }},
         ReadCase{"SizesBelowOneAreClampedToOne", Keep,
-                 "0 -4\r\n",
+                 Header("0 -4"),
                  [](const MapDocument& d) {
                      EXPECT_EQ(d.mapWidth, 1);
                      EXPECT_EQ(d.mapHeight, 1);

@@ -51,8 +51,8 @@ TEST(MapReadLimits, LongLineStopsTheReadAndKeepsWhatCameBefore) {
     };
     const Case cases[] = {
         {"a title of the longest line length is read", kMaxMapLineLength, false},
-        {"one character more stops at line 3", kMaxMapLineLength + 1, true},
-        {"a very long title stops at line 3", 100000, true},
+        {"one character more stops at line 3 and refuses the file", kMaxMapLineLength + 1, true},
+        {"a very long title stops at line 3 and refuses the file", 100000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,14 +63,17 @@ TEST(MapReadLimits, LongLineStopsTheReadAndKeepsWhatCameBefore) {
         MapDocument doc;
         const ReadResult r = ReadMapFile(dir.file("long.map"), doc);
         EXPECT_EQ(r.stoppedAtLongLine, c.stops);
-        EXPECT_EQ(doc.mapWidth, 20);  // lines before the long one are read
-        EXPECT_EQ(doc.mapGravity, 5);
+        EXPECT_EQ(r.refused, c.stops);
         if (c.stops) {
+            // A header line no map can hold: the file is no map, nothing is taken.
             EXPECT_EQ(r.line, 3);
-            EXPECT_EQ(doc.mapTitle, "Untitled");  // the long line and everything after it are not
-            EXPECT_EQ(doc.mapTileset, "t_moon");
+            EXPECT_NE(r.message.find("line 3"), std::string::npos);
+            EXPECT_EQ(doc.mapWidth, 16);
+            EXPECT_EQ(doc.mapTitle, "Untitled");
             EXPECT_EQ(doc.mapTiles[0][0], 0);
         } else {
+            EXPECT_EQ(doc.mapWidth, 20);
+            EXPECT_EQ(doc.mapGravity, 5);
             EXPECT_TRUE(r.message.empty());
             EXPECT_EQ(doc.mapTitle.size(), c.titleLength);
             EXPECT_EQ(doc.mapDarkness, 40);
@@ -86,6 +89,7 @@ TEST(MapReadLimits, LongGridRowStopsWithAMessageToo) {
     MapDocument doc;
     const ReadResult r = ReadMapFile(dir.file("row.map"), doc);
     EXPECT_TRUE(r.stoppedAtLongLine);
+    EXPECT_FALSE(r.refused);  // the header was whole: the rows before the long line are kept
     EXPECT_EQ(r.line, 10);
     EXPECT_EQ(doc.mapTiles[9][0], 1);
     EXPECT_EQ(doc.mapTiles[0][1], 0);

@@ -48,15 +48,19 @@ public:
 
     QList<SaveChoice> saveChoices;  // next answers to the unsaved-changes question (Cancel when empty)
     QList<Asked> saveQuestions;
-    QList<bool> reviewAnswers;      // next answers to a problem list before a save (Save Anyway when empty)
+    QList<bool> reviewAnswers;      // next answers to a problem list before a save or play (go on when empty)
     QList<QStringList> reviews;
+    QList<QString> reviewTitles;
+    QList<QString> reviewGoOns;     // the go-on caption of each review, empty for OK only
     SaveChoice askSaveChanges(QWidget*, const QString& title, const QString& text) override {
         saveQuestions.append({title, text});
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
-    bool reviewProblems(QWidget*, const QString&, const QStringList& problems, bool offerSave) override {
+    bool reviewProblems(QWidget*, const QString& title, const QStringList& problems, const QString& goOn) override {
         reviews.append(problems);
-        if (!offerSave) return true;
+        reviewTitles.append(title);
+        reviewGoOns.append(goOn);
+        if (goOn.isEmpty()) return true;
         return reviewAnswers.isEmpty() ? true : reviewAnswers.takeFirst();
     }
 };
@@ -110,3 +114,4 @@ int RunCanvasTests(int argc, char** argv);
 int RunDialogTests(int argc, char** argv);
 int RunCommandTests(int argc, char** argv);
 int RunEditingTests(int argc, char** argv);
+int RunNavigationTests(int argc, char** argv);

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     failures += RunDialogTests(argc, argv);
     failures += RunCommandTests(argc, argv);
     failures += RunEditingTests(argc, argv);
+    failures += RunNavigationTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
