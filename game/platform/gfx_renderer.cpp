@@ -6,6 +6,7 @@
 
 #include "platform/gfx_blend.h"
 #include "platform/kit.h"
+#include "platform/platform_internal.h"
 
 namespace gfx {
 
@@ -233,6 +234,7 @@ void gfxEndDrawing() {
     if (gfx::backdropIn && !gfx::coverDrawn) gfx::unveilAll(gfx::backing());
     gfx::backdropIn = gfx::coverDrawn = false;
     std::swap(gfx::drawBuffer, gfx::shownBuffer);
+    textFrameShown();
 }
 
 // There is a single screen buffer, so pointing drawing at it only has to make

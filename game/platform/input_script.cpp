@@ -237,6 +237,8 @@ uint32_t inputNextSample() {
     return buttons;
 }
 
+bool inputIsLive() { return !gInput.provider && !gInput.stream && !gInput.scripted; }
+
 bool inputCanAnswer() { return gInput.provider || gInput.scripted || windowOpen(); }
 
 void platformSetSampleProvider(std::function<uint32_t()> provider) {
