@@ -23,16 +23,26 @@ void (*installedPauseMenu)() = nullptr;
 void setPauseMenu(void (*pauseMenu)()) { installedPauseMenu = pauseMenu; }
 
 namespace {
-// The dark veil's strength as drawn. The thrust flame switches it between the
-// level's darkness and almost nothing four times a second, a large-area flash;
-// with "reduce flashing" on, the drawn veil moves towards the target by a few
-// steps per pass instead of jumping.
+// The dark veil's strength as drawn. The thrust flame switches it between
+// the level's darkness and almost nothing four times a second, a large-area
+// flash (drawLanderAndFlame: 10 for 4 passes, the level's darkness for 5,
+// 1 for 6). With "reduce flashing" on, the drawn veil follows the flame's
+// average instead: while thrusting it settles at the mean of that cycle, so
+// the player sees as much as with the flashes on average, without the
+// strobe; it lightens quickly and darkens slowly when the flame stops.
+constexpr int kFlameCycle = 15;
+int flameMeanVeil(int mapDarkness) { return (4 * 10 + 5 * mapDarkness + 6 * 1) / kFlameCycle; }
+
 int shownVeil(int target) {
-    constexpr int kStepPerPass = 6;
+    constexpr int kLightenPerPass = 32, kDarkenPerPass = 4;
     int& shown = play.shownVeil;
     if (!sysGameSettings().reduceFlashing || shown < 0) return shown = target;
-    if (shown < target) shown = std::min(target, shown + kStepPerPass);
-    else if (shown > target) shown = std::max(target, shown - kStepPerPass);
+    // The level's own darkness when the flame is out: the frame the flame
+    // stops may still hold one of its lit values.
+    const bool lit = play.playState == PS_THRUSTING && world.mapDarkness > 0;
+    const int goal = lit ? flameMeanVeil(world.mapDarkness) : world.mapDarkness;
+    if (shown > goal) shown = std::max(goal, shown - kLightenPerPass);
+    else if (shown < goal) shown = std::min(goal, shown + kDarkenPerPass);
     return shown;
 }
 

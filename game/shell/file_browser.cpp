@@ -61,6 +61,36 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
     return true;
 }
 
+}  // namespace
+
+bool naturalLess(const std::string& a, const std::string& b) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && digit(a[ie])) ++ie;
+            while (je < b.size() && digit(b[je])) ++je;
+            size_t is = i, js = j;  // leading zeros do not change the value
+            while (is + 1 < ie && a[is] == '0') ++is;
+            while (js + 1 < je && b[js] == '0') ++js;
+            if (ie - is != je - js) return ie - is < je - js;
+            const int c = a.compare(is, ie - is, b, js, je - js);
+            if (c != 0) return c < 0;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return (unsigned char)a[i] < (unsigned char)b[j];
+            ++i;
+            ++j;
+        }
+    }
+    if (i < a.size() || j < b.size()) return j < b.size();  // a prefix comes first
+    return a < b;  // same value, different zeros: keep a fixed order
+}
+
+namespace {
+
 bool isRoot(const std::string& folder) {
     return equalsIgnoringCase(folder, "ms0:") || equalsIgnoringCase(folder, "ms0:/");
 }
@@ -71,8 +101,10 @@ void listFolder(const std::string& folder) {
     b.folder = cut(folder, MAX_FOLDER);
     for (Slot& s : b.slots) s = Slot{};
 
-    std::vector<DirEntry> entries;  // sorted, without "." and ".."
+    std::vector<DirEntry> entries;  // without "." and ".."
     const bool opened = sysListDir(b.folder, entries);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DirEntry& x, const DirEntry& y) { return naturalLess(x.name, y.name); });
 
     int slot = 1;
     if (!isRoot(b.folder)) {

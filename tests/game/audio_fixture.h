@@ -106,8 +106,12 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(audioDeviceOpen());
         audioResetState();
+        audioSetSmoothEffects(false);
     }
-    void TearDown() override { audioResetState(); }
+    void TearDown() override {
+        audioResetState();
+        audioSetSmoothEffects(false);
+    }
 };
 
 }  // namespace audiotest

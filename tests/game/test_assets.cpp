@@ -133,6 +133,48 @@ TEST(Assets, EveryPictureExistsWithItsSizeAndType) {
     }
 }
 
+// The text of a PNG's uncompressed tEXt chunk called `key` ("" when none).
+std::string pngText(const std::string& rel, const std::string& key) {
+    const std::string b = readFile(rel);
+    size_t p = 8;
+    while (p + 12 <= b.size()) {
+        const size_t len = size_t(uint8_t(b[p])) << 24 | size_t(uint8_t(b[p + 1])) << 16 |
+                           size_t(uint8_t(b[p + 2])) << 8 | size_t(uint8_t(b[p + 3]));
+        if (p + 12 + len > b.size()) break;
+        const std::string body = b.substr(p + 8, len);
+        if (b.compare(p + 4, 4, "tEXt") == 0 && body.size() > key.size() && body.compare(0, key.size(), key) == 0 &&
+            body[key.size()] == '\0')
+            return body.substr(key.size() + 1);
+        p += 12 + len;
+    }
+    return "";
+}
+
+// The title word of a campaign map (the fourth field of its first line).
+std::string mapTitle(int level) {
+    std::istringstream in(readFile("data/maps/tuk_story/level_" + std::to_string(level) + ".map"));
+    std::string width, height, gravity, title;
+    in >> width >> height >> gravity >> title;
+    return title;
+}
+}  // namespace
+
+// Each bonus picture is shown before a fixed level of the campaign and
+// introduces that level: its Title names the level and the map's title, so a
+// reordered campaign fails here until the picture is redrawn.
+TEST(Assets, BonusPicturesIntroduceTheLevelThatFollows) {
+    const struct {
+        const char* picture;
+        int level;
+    } cases[] = {{"logo/pacBonus.png", 11}, {"logo/gravBonus.png", 16}};
+    for (const auto& c : cases) {
+        const std::string title = mapTitle(c.level);
+        ASSERT_FALSE(title.empty()) << c.level;
+        EXPECT_EQ(pngText(c.picture, "Title"), "Level " + std::to_string(c.level) + ": " + title) << c.picture;
+    }
+}
+
+namespace {
 bool anyPixel(const Picture& p, int x0, int y0, int x1, int y1, int r, int g, int b) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)

@@ -29,29 +29,35 @@ struct RepeatCase {
 TEST_F(AudioTest, WavRatesPlayAtTheirOwnSpeed) {
     const RepeatCase cases[] = {{48000, 1}, {44100, 1}, {44099, 2}, {22050, 2},
                                 {22049, 4}, {11025, 4}, {8000, 4}};
-    for (const RepeatCase& c : cases) {
-        audioResetState();
-        // 44100 Hz and up: sample for sample. Lower rates: interpolated, so a
-        // steady level stays steady and the sound lasts repeat x its samples.
-        const auto src = c.repeat == 1 ? ramp(100, -5000, 97) : std::vector<int>(100, 8000);
-        Sound* s = sndParseWav(makeWav(c.rate, 1, 16, src), "fx");
-        ASSERT_NE(s, nullptr) << c.rate;
-        EXPECT_EQ(s->repeat, c.repeat) << c.rate;
-        sndPlay(s, 4);
-        const auto out = mix(1024);
-        const size_t length = src.size() * size_t(c.repeat);
-        for (size_t i = 0; i < 1024; ++i) {
-            if (c.repeat == 1) {
-                const int16_t expect = i < src.size() ? int16_t(src[i]) : 0;
-                ASSERT_EQ(out[2 * i], expect) << c.rate << " frame " << i;
-            } else if (i >= size_t(8 * c.repeat) && i + size_t(8 * c.repeat) < length) {
-                ASSERT_NEAR(out[2 * i], 8000, 1) << c.rate << " frame " << i;
-            } else if (i >= length) {
-                ASSERT_EQ(out[2 * i], 0) << c.rate << " frame " << i;
+    const auto src = ramp(100, -5000, 97);
+    for (const bool smooth : {false, true}) {
+        audioSetSmoothEffects(smooth);
+        for (const RepeatCase& c : cases) {
+            audioResetState();
+            Sound* s = sndParseWav(makeWav(c.rate, 1, 16, src), "fx");
+            ASSERT_NE(s, nullptr) << c.rate;
+            EXPECT_EQ(s->repeat, c.repeat) << c.rate;
+            sndPlay(s, 4);
+            const auto out = mix(1024);
+            const size_t length = src.size() * size_t(c.repeat);
+            for (size_t i = 0; i < 1024; ++i) {
+                const int16_t exact = i < length ? int16_t(src[i / size_t(c.repeat)]) : 0;
+                if (c.repeat == 1 || !smooth) {
+                    // By default every rate is sample for sample, lower ones
+                    // each sample repeated: the ramp's values exactly.
+                    ASSERT_EQ(out[2 * i], exact) << c.rate << " frame " << i << " smooth " << smooth;
+                } else if (i >= size_t(8 * c.repeat) && i + size_t(8 * c.repeat) < length) {
+                    // Interpolated: the ramp between the samples, not steps.
+                    const double between = -5000 + 97.0 * double(i) / c.repeat;
+                    ASSERT_NEAR(out[2 * i], between, 3) << c.rate << " frame " << i;
+                } else if (i >= length) {
+                    ASSERT_EQ(out[2 * i], 0) << c.rate << " frame " << i;
+                }
+                ASSERT_EQ(out[2 * i + 1], out[2 * i]) << c.rate << " frame " << i;
             }
-            ASSERT_EQ(out[2 * i + 1], out[2 * i]) << c.rate << " frame " << i;
         }
     }
+    audioSetSmoothEffects(false);
 }
 
 TEST_F(AudioTest, EightBitStereoKeepsSidesAndCentresOn128) {

@@ -1,5 +1,5 @@
-// The limiter on the mix and the interpolating filter for 22050 / 11025 Hz
-// effects.
+// The limiter on the mix and the interpolating filter that smooth effects
+// put on 22050 / 11025 Hz effects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,7 +71,8 @@ TEST_F(AudioTest, LoudMixIsLimitedQuietMixUnchanged) {
     for (size_t i = 0; i < 3000; ++i) ASSERT_EQ(q[2 * i], 2 * quiet[i]) << i;
 }
 
-TEST_F(AudioTest, UpsampledEffectsHaveNoImagesAbove11kHz) {
+TEST_F(AudioTest, SmoothedEffectsHaveNoImagesAbove11kHz) {
+    audioSetSmoothEffects(true);
     struct Case {
         uint32_t rate;
         double hz;
@@ -85,4 +86,5 @@ TEST_F(AudioTest, UpsampledEffectsHaveNoImagesAbove11kHz) {
         const double db = 10 * std::log10(high / low);
         EXPECT_LE(db, -40.0) << c.rate << " Hz, a " << c.hz << " Hz tone: images at " << db << " dB";
     }
+    audioSetSmoothEffects(false);
 }

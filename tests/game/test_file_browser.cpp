@@ -108,6 +108,24 @@ TEST_F(FileBrowserTest, LeavesItsRepeatSettingsAndTracesTheFolder) {
     EXPECT_TRUE(anyContains(traceLines(), "\"event\":\"screen\",\"pass\":0,\"kind\":\"browser\",\"path\":\"data/saves\""));
 }
 
+// Numbered files come in their numbers' order, not their characters'.
+TEST_F(FileBrowserTest, NamesAreInNaturalOrder) {
+    for (const char* n : {"level_10.map", "level_2.map", "level_1.map", "notes.txt"}) writeFile(std::string("data/pack/") + n, "x");
+    EXPECT_EQ(browse("data/pack", {D, D, X}), "data/pack/level_2.map");
+    EXPECT_EQ(browse("data/pack", {D, D, D, X}), "data/pack/level_10.map");
+
+    const struct {
+        const char *a, *b;
+        bool less;
+    } cases[] = {
+        {"level_2", "level_10", true}, {"level_10", "level_2", false}, {"a9", "a10", true},
+        {"a09", "a10", true},          {"a010", "a10", true},           {"MUSIC", "m1", true},
+        {"x", "x1", true},             {"x1", "x", false},              {"b1", "a2", false},
+        {"same", "same", false},       {"v1.10", "v1.9", false},        {"2", "10", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(naturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
 TEST_F(FileBrowserTest, AFolderWithMoreThan254EntriesListsTheFirst254) {
     fillFolder("data/big", 300);
     std::vector<uint32_t> taps(300, D);

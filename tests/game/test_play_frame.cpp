@@ -121,6 +121,61 @@ TEST_F(Frame, DarknessVeilAndCaveImage) {
     }
 }
 
+// While the flame burns, the veil flashes between the level's darkness and
+// almost nothing; with "reduce flashing" it settles at the flame cycle's
+// mean instead (never darker, so the player sees as much on average) and
+// darkens slowly once the flame stops.
+TEST_F(Frame, ReduceFlashingFollowsTheFlamesMean) {
+    const GameSettings before = sysGameSettings();
+    constexpr int kDark = 210, kMean = (4 * 10 + 5 * kDark + 6 * 1) / 15;
+    auto veilOf = [this](int alpha) {  // the pixel at (100, 200) under a veil of `alpha`
+        const uint32_t shown = pixelAt(100, 200);
+        gfxClearScreen(BLACK);
+        gfxDrawImage(world.backDrop);
+        gfxFillRect(80, 0, 430, 272, uint32_t(alpha) << 24);
+        const uint32_t want = pixelAt(100, 200);
+        gfxClearScreen(BLACK);
+        return shown == want;
+    };
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce flashing" : "flashing");
+        GameSettings g = before;
+        g.reduceFlashing = reduce;
+        sysStoreGameSettings(g);
+        world.gravity = 0;
+        support::storeOption(&GameSettings::particles, false);  // no sparks on the measured pixel
+        world.mapDarkness = world.darkness = kDark;
+        setGrid(std::vector<std::string>(20, std::string(30, '.')));
+        placeLander(300, 60);
+        lander.thrustX = lander.thrustY = 0;
+        for (int i = 0; i < 60; ++i) frame();  // settled at the level's darkness
+        int changes = 0, atMean = 0;
+        uint32_t last = pixelAt(100, 200);
+        for (int f = 0; f < 60; ++f) {
+            frame(PAD_CROSS);
+            lander.shipX = 300;  // hover in place
+            lander.shipY = 60;
+            const uint32_t now = pixelAt(100, 200);
+            if (f >= 10) {
+                changes += now != last;
+                atMean += veilOf(kMean);
+            }
+            last = now;
+        }
+        if (reduce) {
+            EXPECT_EQ(changes, 0) << "no strobe once settled";
+            EXPECT_EQ(atMean, 50);
+        } else {
+            EXPECT_GE(changes, 9) << "the flashes this option removes";
+        }
+        frame();  // flame off: one slow step darker, not back to the dark at once
+        if (reduce) {
+            EXPECT_TRUE(veilOf(kMean + 4));
+        }
+    }
+    sysStoreGameSettings(before);
+}
+
 // A lander resting on a platform and destroyed by an enemy or by the timer
 // explodes like a flying one: it is not landed again, the explosion runs to
 // its end and the fade-out carries out the lost life.

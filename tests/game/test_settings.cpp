@@ -122,8 +122,14 @@ TEST(Settings, LinesOfTheFile) {
         {"[controller]\nSCREENSHOT = North\n", false,
          "settings.ini line 2: SCREENSHOT can only be bound to keys", nullptr},
         {"music = off\n", false, "settings.ini line 1: 'music' comes before any [section]", nullptr},
-        {"[sound]\nvolume = 3\n[game]\nmusic = off\n", false, "settings.ini line 1: unknown section '[sound]'",
+        {"[audio]\nvolume = 3\n[game]\nmusic = off\n", false, "settings.ini line 1: unknown section '[audio]'",
          [](const Settings& s) { EXPECT_FALSE(s.game.music); }},
+        {"", true, "", [](const Settings& s) { EXPECT_FALSE(s.smoothEffects); }},
+        {"[sound]\nsmooth_effects = on\n", true, "", [](const Settings& s) { EXPECT_TRUE(s.smoothEffects); }},
+        {"[sound]\nvolume = 3\n", false, "settings.ini line 2: unknown setting 'volume' in [sound]", nullptr},
+        {"[sound]\nsmooth_effects = soft\n", false,
+         "settings.ini line 2: smooth_effects must be on or off, not 'soft'",
+         [](const Settings& s) { EXPECT_FALSE(s.smoothEffects); }},
         {"[game]\nmusic\n", false, "settings.ini line 2: expected NAME = VALUE, not 'music'", nullptr},
         {"[game]\nmusic = loud\n", false, "settings.ini line 2: music must be on or off, not 'loud'",
          [](const Settings& s) { EXPECT_TRUE(s.game.music); }},
@@ -152,6 +158,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     s.game.reduceFlashing = true;
     s.windowScale = 4;
     s.fullscreen = true;
+    s.smoothEffects = true;
     s.bindings.keys[BA_CROSS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
     s.bindings.buttons[BA_CIRCLE] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
     const std::string text = settingsFormat(s);
@@ -163,6 +170,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back.bindings.buttons[BA_CIRCLE], s.bindings.buttons[BA_CIRCLE]);
     EXPECT_FALSE(back.game.music);
     EXPECT_EQ(back.windowScale, 4);
+    EXPECT_TRUE(back.smoothEffects);
 }
 
 // The game's options land in --config-dir's settings.ini, atomically, and a

@@ -1,5 +1,7 @@
-// The window (SDL's dummy video driver): losing focus stops the passes, and a
-// notice is drawn in the window but never into the framebuffer or --png-at.
+// The window (SDL's dummy video driver): losing focus stops the passes, presses
+// between samples are kept, and the notices and the desktop layer (help,
+// settings, paused card, legend) are drawn in the window but never into the
+// framebuffer or --png-at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "temp_dir.h"
 #include "platform/system/run_options.h"
 #include "shell/screenshot.h"
+#include "platform/desktop/settings.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -36,6 +39,7 @@ protected:
     void SetUp() override {
         platformConfigureForTests("/nonexistent", "/nonexistent", {});
         runOptionsMutable().headless = false;
+        useOwnConfig();  // a windowed run would otherwise keep its settings in the user's folder
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
         windowInit();
         ASSERT_TRUE(windowOpen());
@@ -69,6 +73,37 @@ protected:
         e.window.event = what;
         SDL_PushEvent(&e);
     }
+
+    // A key pressed and let go.
+    static void tapKey(SDL_Scancode sc) {
+        for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = sc;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    // What the window shows after presenting the last finished frame.
+    static std::vector<uint32_t> windowPixels() {
+        SDL_Renderer* r = windowRenderer();
+        windowPresent(gfxShownFrame());
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        std::vector<uint32_t> px(size_t(w) * h);
+        // Read back what the last present drew (the software renderer keeps it).
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
+        return px;
+    }
+
+    static std::vector<uint32_t> shownFrame() {
+        return std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    }
+
+    // Settings written to a folder of the test's own, never the user's.
+    support::TempDir config_{"tuk_window_cfg"};
+    void useOwnConfig() { runOptionsMutable().configDir = config_.file("cfg"); }
 };
 }  // namespace
 
@@ -89,6 +124,157 @@ TEST_F(WindowTest, FocusLossStopsThePasses) {
     EXPECT_EQ(passesBeforeQuit(300), 1);
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     EXPECT_GT(passesBeforeQuit(300), 5);
+}
+
+// A press that begins and ends between two live samples (the keyboard state
+// read at the sample shows it up again) reaches the next sample as held for
+// that one sample; a controller button the same; Alt+Enter stays a window key.
+TEST_F(WindowTest, PressesBetweenSamplesAreNotLost) {
+    inputSetScript({}, false);  // live: the window's keyboard and controllers
+    struct Event {
+        Uint32 type;
+        int code;  // scancode or controller button
+        Uint16 mod = KMOD_NONE;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        uint32_t held;  // at the next sample
+    };
+    const Case cases[] = {
+        {"X tapped", {{SDL_KEYDOWN, SDL_SCANCODE_X}, {SDL_KEYUP, SDL_SCANCODE_X}}, PAD_CROSS},
+        {"Escape and Down tapped",
+         {{SDL_KEYDOWN, SDL_SCANCODE_ESCAPE}, {SDL_KEYUP, SDL_SCANCODE_ESCAPE}, {SDL_KEYDOWN, SDL_SCANCODE_DOWN},
+          {SDL_KEYUP, SDL_SCANCODE_DOWN}},
+         PAD_START | PAD_DOWN},
+        {"south button tapped",
+         {{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A}, {SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A}},
+         PAD_CROSS},
+        {"unbound key tapped", {{SDL_KEYDOWN, SDL_SCANCODE_J}, {SDL_KEYUP, SDL_SCANCODE_J}}, 0},
+        {"Alt+Enter", {{SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT}, {SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT}}, 0},
+    };
+    for (const Case& c : cases) {
+        padKeys = PadKeys{};
+        padReadKeys();
+        ASSERT_EQ(padKeys.held, 0u) << c.what;
+        for (const Event& ev : c.events) {
+            SDL_Event e{};
+            e.type = ev.type;
+            if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+                e.key.state = ev.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.key.keysym.scancode = SDL_Scancode(ev.code);
+                e.key.keysym.mod = ev.mod;
+            } else {
+                e.cbutton.state = ev.type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.cbutton.button = Uint8(ev.code);
+            }
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        padReadKeys();
+        EXPECT_EQ(padKeys.held, c.held) << c.what;
+        EXPECT_EQ(padKeys.pressed, c.held) << c.what;
+        padReadKeys();  // one sample only: the key is up by now
+        EXPECT_EQ(padKeys.held, 0u) << c.what;
+        EXPECT_EQ(padKeys.released, c.held) << c.what;
+    }
+}
+
+// Live play stays held after focus returns, until a press; the press that
+// resumes never reaches the game.
+TEST_F(WindowTest, PausedCardResumesOnAPressNotOnFocus) {
+    inputSetScript({}, false);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(passesBeforeQuit(300), 1);
+    EXPECT_EQ(deskCard(), DESK_PAUSED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(passesBeforeQuit(300), 1);  // focused again, still held
+    EXPECT_EQ(deskCard(), DESK_PAUSED);
+    tapKey(SDL_SCANCODE_X);
+    EXPECT_GT(passesBeforeQuit(300), 5);
+    EXPECT_EQ(deskCard(), DESK_NONE);
+    padKeys = PadKeys{};
+    padReadKeys();
+    EXPECT_EQ(padKeys.held, 0u);  // the X that resumed is not a thrust
+}
+
+// F10's card changes settings with the keys and writes settings.ini; a
+// remapped button shows in the help and the legend; Escape closes.
+TEST_F(WindowTest, SettingsCardChangesAndRemapsAndWritesTheFile) {
+    settingsCurrent() = Settings{};
+    tapKey(SDL_SCANCODE_F10);
+    windowPumpEvents();
+    ASSERT_EQ(deskCard(), DESK_SETTINGS);
+    auto row = [](const std::string& start) {
+        for (const std::string& l : deskSettingsLines())
+            if (l.rfind("> ", 0) == 0) return l.find(start) != std::string::npos;
+        return false;
+    };
+    EXPECT_TRUE(row("Music volume"));
+    tapKey(SDL_SCANCODE_LEFT);  // music one step down
+    tapKey(SDL_SCANCODE_DOWN);
+    tapKey(SDL_SCANCODE_DOWN);
+    windowPumpEvents();
+    EXPECT_TRUE(row("Reduce flashing"));
+    tapKey(SDL_SCANCODE_RIGHT);
+    for (int i = 0; i < 5; ++i) tapKey(SDL_SCANCODE_DOWN);  // past smooth, speed, scale, fullscreen
+    windowPumpEvents();
+    EXPECT_TRUE(row("Cross"));
+    tapKey(SDL_SCANCODE_RETURN);
+    tapKey(SDL_SCANCODE_J);  // Cross is now J
+    tapKey(SDL_SCANCODE_ESCAPE);
+    windowPumpEvents();
+    EXPECT_EQ(deskCard(), DESK_NONE);
+    EXPECT_EQ(settingsCurrent().musicVolume, kMaxVolumeStep - 1);
+    EXPECT_TRUE(settingsCurrent().game.reduceFlashing);
+    EXPECT_EQ(settingsCurrent().bindings.keys[BA_CROSS], std::vector<int>{SDL_SCANCODE_J});
+    const std::string ini = support::readFile(fs::path(config_.file("cfg")) / "settings.ini");
+    EXPECT_NE(ini.find("reduce_flashing = on"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("music_volume = 9"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CROSS = J\n"), std::string::npos) << ini;
+    bool thrustIsJ = false;
+    for (const std::string& l : deskHelpLines()) thrustIsJ |= l.rfind("Thrust", 0) == 0 && l.find(" J") != std::string::npos;
+    EXPECT_TRUE(thrustIsJ);
+    EXPECT_EQ(deskLegendText(1u << 0, false), std::string(1, GLYPH_CROSS) + " J");
+    EXPECT_EQ(deskLegendText(0, false), "");
+    settingsCurrent() = Settings{};
+}
+
+// The help card and the legend are drawn in the window only.
+TEST_F(WindowTest, HelpAndLegendAreDrawnInTheWindowOnly) {
+    gfxStartDrawing();
+    gfxClearScreen(RGBA(40, 90, 160));
+    gfxEndDrawing();
+    const auto frame = shownFrame();
+    const auto plain = windowPixels();
+    tapKey(SDL_SCANCODE_F1);
+    windowPumpEvents();
+    ASSERT_EQ(deskCard(), DESK_HELP);
+    const auto help = windowPixels();
+    EXPECT_NE(help, plain);
+    EXPECT_EQ(shownFrame(), frame);
+    tapKey(SDL_SCANCODE_SPACE);
+    windowPumpEvents();
+    EXPECT_EQ(deskCard(), DESK_NONE);
+    EXPECT_EQ(windowPixels(), plain);
+
+    // A frame printing a pad glyph gets the legend beside it.
+    gfxStartDrawing();
+    gfxClearScreen(RGBA(40, 90, 160));
+    textPrintAt(10, 100, std::string(1, GLYPH_CIRCLE) + " Back");
+    gfxEndDrawing();
+    const auto glyphFrame = shownFrame();
+    EXPECT_EQ(textGlyphsShown(), 1u << 1);
+    const auto legend = windowPixels();
+    gfxStartDrawing();
+    gfxClearScreen(RGBA(40, 90, 160));
+    textPrintAt(10, 100, "  Back");
+    gfxEndDrawing();
+    const auto noLegend = windowPixels();
+    // Only the legend's corner differs between the two (the glyph's cell aside).
+    size_t differing = 0;
+    for (size_t i = 0; i < legend.size(); ++i) differing += legend[i] != noLegend[i];
+    EXPECT_GT(differing, 500u);
+    EXPECT_EQ(glyphFrame.size(), frame.size());
 }
 
 TEST_F(WindowTest, NoticeIsDrawnInTheWindowOnly) {
@@ -131,6 +317,35 @@ TEST_F(WindowTest, FailedWritesShowANotice) {
 
 // The real program in a window, scripted: a screenshot's notice at pass 5
 // leaves the --png-at pictures of passes 6 and 30 identical to a run without it.
+// A first start (a settings folder without settings.ini) opens the help
+// card over the picture; --png-at is the same as a later start's, and the
+// start is remembered.
+TEST(NoticeRun, PngAtIsTheSameWithAndWithoutTheHelpCard) {
+    const support::TempDir root("tuk_deskrun");
+    fs::create_directories(root / "ms0");
+    fs::create_directories(root / "first");
+    fs::create_directories(root / "later");
+    support::writeFile(root / "later/settings.ini", "[game]\nmusic = on\n");
+    support::writeFile(root / "input.txt", "- x20\nDOWN\n- x20\n");
+    auto run = [&](const std::string& name) {
+        return support::runGame({"--seed", "1", "--skip-intro", "--game-dir", TUK_GAMEDIR, "--ms-root",
+                                 root.file("ms0"), "--config-dir", root.file(name), "--input", root.file("input.txt"),
+                                 "--png-at", "6=" + root.file(name + "_6.png"), "--png-at",
+                                 "30=" + root.file(name + "_30.png")},
+                                {.timeLimit = std::chrono::seconds(120)});
+    };
+    const support::ProgramResult first = run("first");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(root / "first/settings.ini"));  // greets once
+    const support::ProgramResult later = run("later");
+    ASSERT_EQ(later.status, 0) << later.err;
+    for (const char* pass : {"_6.png", "_30.png"}) {
+        const std::string a = support::readFile(root / (std::string("first") + pass));
+        EXPECT_FALSE(a.empty()) << pass;
+        EXPECT_EQ(a, support::readFile(root / (std::string("later") + pass))) << pass;
+    }
+}
+
 TEST(NoticeRun, PngAtIsTheSameWithAndWithoutANotice) {
     const support::TempDir root("tuk_notice");
     fs::create_directories(root / "ms0/PICTURE");

@@ -159,7 +159,7 @@ void makeParentDirs(const std::string& path) {
 }
 
 bool writePngRows(const std::string& path, int width, int height, int channels,
-                  const std::vector<uint8_t>& data) {
+                  const std::vector<uint8_t>& data, const std::string& title) {
     makeParentDirs(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -175,6 +175,13 @@ bool writePngRows(const std::string& path, int width, int height, int channels,
                  channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
+    if (!title.empty()) {
+        png_text text{};
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>("Title");
+        text.text = const_cast<char*>(title.c_str());
+        png_set_text(png, info, &text, 1);
+    }
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(data.data() + size_t(y) * width * channels));
@@ -255,7 +262,7 @@ bool writeKeyedPng(const std::string& path, const Canvas& c, const KeyedOptions&
 }
 
 bool writeOpaquePng(const std::string& path, const Canvas& c, Depth depth, bool dither,
-                    const uint8_t* avoidKey) {
+                    const uint8_t* avoidKey, const std::string& title) {
     const int w = c.width(), h = c.height();
     c.flush();
     std::vector<uint8_t> out(size_t(w) * h * 3);
@@ -269,7 +276,7 @@ bool writeOpaquePng(const std::string& path, const Canvas& c, Depth depth, bool 
             if (avoidKey) avoid(o, avoidKey, depth);
         }
     }
-    return writePngRows(path, w, h, 3, out);
+    return writePngRows(path, w, h, 3, out, title);
 }
 
 bool writeRgbaPng(const std::string& path, const Canvas& c) {

@@ -101,8 +101,9 @@ struct KeyedOptions {
 bool writeKeyedPng(const std::string& path, const Canvas& c, const KeyedOptions& opt);
 // RGB PNG of an opaque picture (alpha ignored). With `avoidKey` set, pixels
 // that would equal the key are nudged so nothing turns transparent.
+// A non-empty `title` is stored as the file's "Title" text chunk.
 bool writeOpaquePng(const std::string& path, const Canvas& c, Depth depth, bool dither,
-                    const uint8_t* avoidKey);
+                    const uint8_t* avoidKey, const std::string& title = "");
 // RGBA PNG with the drawn alpha.
 bool writeRgbaPng(const std::string& path, const Canvas& c);
 
@@ -113,7 +114,7 @@ void finishPixel(double r, double g, double b, int x, int y, Depth depth, bool d
 
 // Low-level writer: rows of width*channels bytes.
 bool writePngRows(const std::string& path, int width, int height, int channels,
-                  const std::vector<uint8_t>& data);
+                  const std::vector<uint8_t>& data, const std::string& title = "");
 
 // Creates every folder on the way to `path`'s parent.
 void makeParentDirs(const std::string& path);

@@ -1,5 +1,6 @@
 // The five full-screen pictures shown by the logo screens: sponsor logo,
-// the two bonus pictures, the end picture and the credits.
+// the two bonus pictures (each introducing the campaign level shown after
+// it), the end picture and the credits.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,9 +77,11 @@ void pad(cairo_t* cr, double cx, double y, double w) {
     cairo_fill(cr);
 }
 
-bool save(Output& out, const char* rel, const Canvas& c) {
+// `title` goes into the file as its Title text: for a bonus picture, the
+// level it introduces, which the tests hold against the campaign's maps.
+bool save(Output& out, const char* rel, const Canvas& c, const std::string& title = "") {
     // Loaded as 32-bit with no key: kept exactly as drawn.
-    const bool ok = writeOpaquePng(out.full(rel), c, Depth::Full, false, nullptr);
+    const bool ok = writeOpaquePng(out.full(rel), c, Depth::Full, false, nullptr, title);
     out.note(rel, KeyKind::None, ok);
     return ok;
 }
@@ -132,79 +135,108 @@ void writeSponsor(Output& out) {
     save(out, "logo/zenthra.png", c);
 }
 
+// A key as the pictures draw it: ring and bit, gold.
+void keyShape(cairo_t* cr, double x, double y) {
+    cairo_arc(cr, x - 5, y, 4, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 2.2);
+    setColor(cr, pal::yellow);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, x - 1, y - 1.2, 10, 2.4);
+    cairo_rectangle(cr, x + 5, y, 2, 4);
+    cairo_rectangle(cr, x + 8, y, 1.6, 3);
+    cairo_fill(cr);
+}
+
+// Shown before level 11 (the pictures are tied to the level numbers that
+// follow them): a short moon landing with one key and nobody in the way.
+constexpr const char* kPacBonusTitle = "Level 11: Calm";
 void writePacBonus(Output& out) {
     Canvas c(480, 272);
     cairo_t* cr = c.cr();
     paintSpace(cr, 5);
-    title(cr, "Bonus Stage", 240, 52, 34);
-    drawText(cr, "The maze caves", 240, 80, 16, Weight::Bold, pal::tealLight, 0.5);
-    // A little maze with a trail of keys.
-    const double mx = 140, my = 98, cell = 20;
-    const char* maze[6] = {"##########", "#k..#...k#", "#.#.#.##.#", "#.#...#..#",
-                           "#k..#.L.k#", "##########"};
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 10; ++x) {
-            const char ch = maze[y][x];
-            const double px = mx + x * cell, py = my + y * cell;
-            if (ch == '#') {
-                roundedRect(cr, px + 1, py + 1, cell - 2, cell - 2, 4);
-                setColor(cr, pal::teal);
-                cairo_fill(cr);
-            } else if (ch == 'k') {
-                cairo_arc(cr, px + 10, py + 10, 4, 0, 2 * M_PI);
-                setColor(cr, pal::yellow);
-                cairo_fill(cr);
-            } else if (ch == 'L') {
-                drawLanderShape(cr, px + 10, py + 10, 0.7, 0);
-            } else {
-                cairo_arc(cr, px + 10, py + 10, 1.5, 0, 2 * M_PI);
-                setColor(cr, pal::ice, 0.7);
-                cairo_fill(cr);
-            }
-        }
-    drawText(cr, "Find every key before the exit will open.", 240, 236, 12, Weight::Normal,
-             pal::ice, 0.5);
+    title(cr, kPacBonusTitle, 240, 52, 30);
+    drawText(cr, "A breather", 240, 80, 16, Weight::Bold, pal::tealLight, 0.5);
+    // Earth low in the sky over the moon.
+    cairo_pattern_t* eg = cairo_pattern_create_radial(392, 116, 3, 396, 120, 24);
+    cairo_pattern_add_color_stop_rgb(eg, 0, 0.55, 0.80, 1.0);
+    cairo_pattern_add_color_stop_rgb(eg, 1, 0.10, 0.30, 0.62);
+    cairo_arc(cr, 396, 120, 22, 0, 2 * M_PI);
+    cairo_set_source(cr, eg);
+    cairo_fill(cr);
+    cairo_pattern_destroy(eg);
+    ground(cr, 176);
+    pad(cr, 110, 178, 60);
+    pad(cr, 356, 176, 60);
+    // The lander drifting across, the one key on the way.
+    drawLanderShape(cr, 200, 130, 1.6, 1, 0.6);
+    keyShape(cr, 290, 150);
+    cairo_set_line_width(cr, 1.2);
+    setColor(cr, pal::ice, 0.5);
+    const double dashes[] = {3, 4};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_move_to(cr, 116, 168);
+    cairo_curve_to(cr, 150, 120, 260, 124, 290, 140);
+    cairo_curve_to(cr, 320, 152, 350, 150, 356, 168);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    drawText(cr, "One key, gentle gravity, no enemies.", 240, 218, 12, Weight::Normal, pal::ice, 0.5);
+    drawText(cr, "Catch your breath before the hard caves.", 240, 234, 12, Weight::Normal, pal::ice, 0.5);
     pressX(cr);
-    save(out, "logo/pacBonus.png", c);
+    save(out, "logo/pacBonus.png", c, kPacBonusTitle);
 }
 
+// Shown before level 16: a long, heavy cave crossed from one end to the
+// other, three keys and five guards along the way, fuel halfway.
+constexpr const char* kGravBonusTitle = "Level 16: Trek";
 void writeGravBonus(Output& out) {
     Canvas c(480, 272);
     cairo_t* cr = c.cr();
     paintSpace(cr, 6);
-    title(cr, "Bonus Stage", 240, 52, 34);
-    drawText(cr, "Gravity flip", 240, 80, 16, Weight::Bold, pal::tealLight, 0.5);
-    // Ceiling with a pad, and a lander hanging upside down under it.
-    cairo_rectangle(cr, 120, 96, 240, 14);
-    setColor(cr, pal::teal);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 240, 110);
-    cairo_scale(cr, 1, -1);
-    pad(cr, 0, -7, 70);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 240, 150);
-    cairo_rotate(cr, M_PI);
-    drawLanderShape(cr, 0, 0, 2.0, 2);
-    cairo_restore(cr);
-    // Arrows pointing up.
-    for (double ax : {160.0, 320.0}) {
-        cairo_move_to(cr, ax, 140);
-        cairo_line_to(cr, ax + 12, 160);
-        cairo_line_to(cr, ax + 5, 160);
-        cairo_line_to(cr, ax + 5, 190);
-        cairo_line_to(cr, ax - 5, 190);
-        cairo_line_to(cr, ax - 5, 160);
-        cairo_line_to(cr, ax - 12, 160);
+    title(cr, kGravBonusTitle, 240, 52, 30);
+    drawText(cr, "The long cave", 240, 80, 16, Weight::Bold, pal::tealLight, 0.5);
+    // The cave: a winding band of rock, wider than the screen.
+    auto rock = [&](bool top) {
+        const double ys[] = {top ? 96.0 : 196.0, top ? 112.0 : 182.0, top ? 100.0 : 200.0,
+                             top ? 118.0 : 188.0, top ? 98.0 : 194.0};
+        cairo_move_to(cr, 20, top ? 90 : 206);
+        for (int i = 0; i < 5; ++i) cairo_line_to(cr, 20 + i * 110, ys[i]);
+        cairo_line_to(cr, 460, top ? 90 : 206);
         cairo_close_path(cr);
-        setColor(cr, pal::orange);
+        setColor(cr, pal::teal);
+        cairo_fill_preserve(cr);
+        setColor(cr, pal::tealLight);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    };
+    rock(true);
+    rock(false);
+    pad(cr, 52, 182, 40);   // start
+    pad(cr, 240, 176, 40);  // fuel halfway
+    drawText(cr, "FUEL", 240, 172, 9, Weight::Bold, pal::green, 0.5);
+    pad(cr, 428, 182, 40);  // exit
+    for (double kx : {150.0, 300.0, 388.0}) keyShape(cr, kx, 148);
+    // Five guards.
+    for (double gx : {110.0, 196.0, 266.0, 340.0, 414.0}) {
+        cairo_arc(cr, gx, 132 + (int(gx) % 3) * 8, 5, 0, 2 * M_PI);
+        setColor(cr, pal::red);
         cairo_fill(cr);
     }
-    drawText(cr, "Up is down now: land on the ceiling pads.", 240, 226, 12, Weight::Normal,
-             pal::ice, 0.5);
+    drawLanderShape(cr, 52, 164, 1.0, 0);
+    // Arrow: all the way to the far end.
+    cairo_move_to(cr, 80, 210);
+    cairo_line_to(cr, 392, 210);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, pal::orange);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 404, 210);
+    cairo_line_to(cr, 390, 203);
+    cairo_line_to(cr, 390, 217);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    drawText(cr, "Heavy gravity, three keys, five guards.", 240, 232, 12, Weight::Normal, pal::ice, 0.5);
+    drawText(cr, "Refuel halfway.", 240, 248, 12, Weight::Normal, pal::ice, 0.5);
     pressX(cr);
-    save(out, "logo/gravBonus.png", c);
+    save(out, "logo/gravBonus.png", c, kGravBonusTitle);
 }
 
 void writeEnd(Output& out) {

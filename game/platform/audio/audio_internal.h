@@ -63,3 +63,16 @@ int16_t audioSoftLimit(int32_t x);
 // 44100 / factor Hz (factor 1, 2 or 4), through an interpolating filter.
 int16_t audioUpsample(const int16_t* pcm, size_t frames, int channels, int channel, int factor,
                       size_t outPos);
+// The same sample by repetition: each input sample output `factor` times.
+int16_t audioRepeatSample(const int16_t* pcm, size_t frames, int channels, int channel, int factor,
+                          size_t outPos);
+
+// Whether lower-rate effects go through the interpolating filter (the
+// [sound] smooth_effects setting) instead of plain repetition. Off unless
+// set; the mixer reads it once per block.
+void audioSetSmoothEffects(bool on);
+bool audioSmoothEffects();
+// The player's volume steps (0..10) for the music (.bgm voices and the
+// output channels) and for the effects (WAV voices). At 10 the samples pass
+// as the game made them.
+void audioSetVolumeSteps(int music, int effects);

@@ -1,6 +1,8 @@
 // The mixer: eight voices playing WAV and .bgm sounds plus four output
 // channels fed by fill callbacks, summed and softly limited into 44100 Hz
-// stereo. Lower-rate effects are brought up through an interpolating filter.
+// stereo. Lower-rate effects repeat each sample (twice at 22050 Hz, four
+// times at 11025 Hz), or go through an interpolating filter when the player
+// chose smooth effects.
 //
 // Threads: the main thread (and end handlers on the audio thread) change a
 // voice only through one atomic word per voice holding the sound's slot, the
@@ -85,6 +87,11 @@ ChannelRun gChanRun[AUDIO_CHANNELS];
 
 int clampVolume(uint16_t v) { return v > 32768 ? 32768 : int(v); }
 
+// The player's volume steps, tenths of full; read once per block.
+std::atomic<int> gMusicStep{10}, gEffectsStep{10};
+
+int stepped(int volume, int step) { return step >= 10 ? volume : volume * step / 10; }
+
 int32_t scale(int32_t sample, int vol) { return sample * vol / 32768; }
 
 // Stops the voice unless someone changed it since `seen` was read (an end
@@ -140,6 +147,7 @@ void bgmBlock(VoiceRun& r, int voice, uint64_t w, int16_t* mono) {
 // looping effect has no gap.
 template <bool Output>
 void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
+    const bool smooth = audioSmoothEffects();
     unsigned k = 0;
     unsigned restartedAt = ~0u;  // k at the last restart in this block
     while (k < VOICE_BLOCK_FRAMES) {
@@ -154,10 +162,10 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
             k += unsigned(step);
             r.pos += step;
         }
+        const auto sample = smooth ? audioUpsample : audioRepeatSample;
         while (Output && k < VOICE_BLOCK_FRAMES && r.pos < total) {
-            const int16_t l = audioUpsample(s->pcm.data(), srcFrames, ch, 0, s->repeat, r.pos);
-            const int16_t rr =
-                ch == 2 ? audioUpsample(s->pcm.data(), srcFrames, ch, 1, s->repeat, r.pos) : l;
+            const int16_t l = sample(s->pcm.data(), srcFrames, ch, 0, s->repeat, r.pos);
+            const int16_t rr = ch == 2 ? sample(s->pcm.data(), srcFrames, ch, 1, s->repeat, r.pos) : l;
             stereo[2 * k] = l;
             stereo[2 * k + 1] = rr;
             ++k;
@@ -207,8 +215,9 @@ void produceVoiceBlock(int voice) {
         wavBlock<true>(r, voice, w, pcm);
     }
     // Volumes are read once per block, as the output hardware would.
-    const int lv = clampVolume(s->leftVolume.load(std::memory_order_relaxed));
-    const int rv = clampVolume(s->rightVolume.load(std::memory_order_relaxed));
+    const int step = (mono ? gMusicStep : gEffectsStep).load(std::memory_order_relaxed);
+    const int lv = stepped(clampVolume(s->leftVolume.load(std::memory_order_relaxed)), step);
+    const int rv = stepped(clampVolume(s->rightVolume.load(std::memory_order_relaxed)), step);
     for (unsigned i = 0; i < VOICE_BLOCK_FRAMES; ++i) {
         const int32_t l = mono ? pcm[i] : pcm[2 * i];
         const int32_t rr = mono ? pcm[i] : pcm[2 * i + 1];
@@ -261,8 +270,13 @@ bool mixChannel(int ch, int32_t* acc, unsigned frames) {
         }
         const unsigned n = std::min(frames - done, AUDIO_BLOCK_FRAMES - c.pos);
         const int16_t* src = c.block + 2 * c.pos;
-        if constexpr (Output)
-            for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+        if constexpr (Output) {
+            const int step = gMusicStep.load(std::memory_order_relaxed);
+            if (step >= 10)
+                for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i];
+            else
+                for (unsigned i = 0; i < 2 * n; ++i) acc[2 * done + i] += src[i] * step / 10;
+        }
         c.pos += n;
         done += n;
     }
@@ -349,6 +363,11 @@ void sndPause(Sound* s, int mode) {
         });
     }
     traceSound(s, lastVoiceOf(slot), "pause", mode, true);
+}
+
+void audioSetVolumeSteps(int music, int effects) {
+    gMusicStep.store(std::clamp(music, 0, 10), std::memory_order_relaxed);
+    gEffectsStep.store(std::clamp(effects, 0, 10), std::memory_order_relaxed);
 }
 
 void audioInit() {

@@ -1,7 +1,10 @@
 // Shaping of the mixed sound: the soft limiter on the summed voices, and the
-// interpolating filter that brings 22050 and 11025 Hz effects up to 44100 Hz.
+// two ways 22050 and 11025 Hz effects are brought up to 44100 Hz: plain
+// sample repetition (the default, as the handheld played them) or, when the
+// player asks for smooth effects, an interpolating filter.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +49,8 @@ Phases makePhases(int factor) {
     return ph;
 }
 
+std::atomic<bool> gSmoothEffects{false};
+
 const Phases& phasesFor(int factor) {
     static const Phases two = makePhases(2), four = makePhases(4);
     return factor == 2 ? two : four;
@@ -76,3 +81,13 @@ int16_t audioUpsample(const int16_t* pcm, size_t frames, int channels, int chann
     const long v = std::lround(acc);
     return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
 }
+
+int16_t audioRepeatSample(const int16_t* pcm, size_t frames, int channels, int channel, int factor,
+                          size_t outPos) {
+    const size_t src = outPos / size_t(factor < 1 ? 1 : factor);
+    return src < frames ? pcm[src * channels + channel] : 0;
+}
+
+void audioSetSmoothEffects(bool on) { gSmoothEffects.store(on, std::memory_order_relaxed); }
+
+bool audioSmoothEffects() { return gSmoothEffects.load(std::memory_order_relaxed); }

@@ -71,8 +71,9 @@ Sound* sndParseWav(const std::vector<uint8_t>& bytes, const std::string& name) {
     s->kind = Sound::WAV;
     s->name = name;
     s->channels = channels;
-    // Output runs at 44100 Hz; slower files repeat each sample instead of
-    // being resampled.
+    // Output runs at 44100 Hz. A slower file plays at its own speed by
+    // output frames per sample: the mixer repeats each sample this many
+    // times, or interpolates between samples when smooth effects are on.
     s->repeat = rate >= 44100 ? 1 : rate >= 22050 ? 2 : 4;
     const size_t frameBytes = size_t(channels) * (bits / 8);
     const size_t frames = dataLen / frameBytes;

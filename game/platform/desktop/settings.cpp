@@ -16,11 +16,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/audio/audio_internal.h"
 #include "platform/system/file_streams.h"
+#include "platform/system/run_options.h"
 
 namespace {
 Settings gSettings;
 bool gLoadedClean = true;
+bool gFirstStart = false;
 std::string gSavedText;  // what settings.ini holds, to skip writes that change nothing
 
 std::string trim(const std::string& s) {
@@ -52,6 +55,14 @@ bool parseOnOff(const std::string& v, bool& out) {
 }
 
 const char* onOff(bool b) { return b ? "on" : "off"; }
+
+bool parseWhole(const std::string& v, int lo, int hi, int& out) {
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n < lo || n > hi) return false;
+    out = int(n);
+    return true;
+}
 
 // $NAME when it is an absolute path, else $HOME/fallback; empty without either.
 std::string xdgDir(const char* name, const char* fallback) {
@@ -106,7 +117,8 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
             const std::string name = line.back() == ']' ? lower(trim(line.substr(1, line.size() - 2))) : "";
-            if (name == "keys" || name == "controller" || name == "game" || name == "window") {
+            if (name == "keys" || name == "controller" || name == "game" || name == "window" ||
+                name == "sound") {
                 section = name;
             } else {
                 fail("unknown section '" + line + "'");
@@ -167,6 +179,28 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
             } else {
                 *target = flag;
             }
+        } else if (section == "sound") {
+            if (k == "music_volume" || k == "effects_volume") {
+                int n = 0;
+                if (!parseWhole(value, 0, kMaxVolumeStep, n))
+                    fail(key + " must be a whole number from 0 to " + std::to_string(kMaxVolumeStep) + ", not '" +
+                         value + "'");
+                else
+                    (k == "music_volume" ? out.musicVolume : out.effectsVolume) = n;
+            } else if (k != "smooth_effects") {
+                fail("unknown setting '" + key + "' in [sound]");
+            } else if (!parseOnOff(value, flag)) {
+                fail(key + " must be on or off, not '" + value + "'");
+            } else {
+                out.smoothEffects = flag;
+            }
+        } else if (k == "game_speed") {
+            int n = 0;
+            if (!parseWhole(value, kMinGameSpeed, 100, n))
+                fail("game_speed must be a whole number from " + std::to_string(kMinGameSpeed) + " to 100, not '" +
+                     value + "'");
+            else
+                out.gameSpeed = n;
         } else if (k == "scale") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);
@@ -199,9 +233,14 @@ std::string settingsFormat(const Settings& s) {
     out += std::string("music = ") + onOff(s.game.music) + "\n";
     out += std::string("particles = ") + onOff(s.game.particles) + "\n";
     out += std::string("reduce_flashing = ") + onOff(s.game.reduceFlashing) + "\n";
+    out += "\n[sound]\n";
+    out += "music_volume = " + std::to_string(s.musicVolume) + "\n";
+    out += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";
+    out += std::string("smooth_effects = ") + onOff(s.smoothEffects) + "\n";
     out += "\n[window]\n";
     out += "scale = " + std::to_string(s.windowScale) + "\n";
     out += std::string("fullscreen = ") + onOff(s.fullscreen) + "\n";
+    out += "game_speed = " + std::to_string(s.gameSpeed) + "\n";
     return out;
 }
 
@@ -217,6 +256,8 @@ void settingsLoad() {
     gSettings = Settings{};
     gLoadedClean = true;
     gSavedText.clear();
+    gFirstStart = false;
+    settingsApplyToSound();
     const std::string dir = settingsDir();
     if (dir.empty()) return;
     removeStaleTemporaries(dir);
@@ -228,7 +269,10 @@ void settingsLoad() {
         // written when something changes. Anything else that is there (a
         // FIFO, a huge file) is kept as it is and never overwritten.
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return;
+        if (!std::filesystem::exists(path, ec)) {
+            gFirstStart = true;  // written when something changes
+            return;
+        }
         gLoadedClean = false;
         const std::string msg = "cannot read " + path + ": " + why;
         std::fprintf(stderr, "tuklander: %s\n", msg.c_str());
@@ -238,6 +282,7 @@ void settingsLoad() {
     gSavedText.assign(bytes.begin(), bytes.end());
     std::vector<std::string> errors;
     gLoadedClean = settingsParse(gSavedText, gSettings, errors);
+    settingsApplyToSound();
     for (const std::string& e : errors) std::fprintf(stderr, "tuklander: %s\n", e.c_str());
     if (!errors.empty())
         notify(errors.size() == 1 ? errors[0]
@@ -247,6 +292,13 @@ void settingsLoad() {
 Settings& settingsCurrent() { return gSettings; }
 
 void settingsSetNoticeSink(void (*sink)(const std::string& text)) { gNoticeSink = sink; }
+
+bool settingsFirstStart() { return gFirstStart; }
+
+void settingsApplyToSound() {
+    audioSetSmoothEffects(gSettings.smoothEffects);
+    audioSetVolumeSteps(gSettings.musicVolume, gSettings.effectsVolume);
+}
 
 void settingsSave() {
     const std::string dir = settingsDir();

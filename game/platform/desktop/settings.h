@@ -8,14 +8,27 @@
 #include "platform/desktop/desktop.h"
 #include "platform/input/bindings.h"
 
+constexpr int kMaxVolumeStep = 10;
+
 struct Settings {
     Bindings bindings = defaultBindings();
     GameSettings game;
     int windowScale = 2;  // whole multiples of 480 x 272
     bool fullscreen = false;
+    // [sound] smooth_effects: lower-rate effects through an interpolating
+    // filter instead of repeating each sample.
+    bool smoothEffects = false;
+    // [sound] music_volume, effects_volume: steps of a tenth; 10 leaves
+    // every sample as the game made it.
+    int musicVolume = kMaxVolumeStep;
+    int effectsVolume = kMaxVolumeStep;
+    // [window] game_speed: percent of 60 passes a second. Only the pacing
+    // changes, never what a pass does.
+    int gameSpeed = 100;
 };
 
 constexpr int kMaxWindowScale = 8;
+constexpr int kMinGameSpeed = 50;
 
 // Reads settings.ini text over `out` (which starts as the defaults). A line
 // that cannot be used is skipped, whatever it set keeps its default, and
@@ -39,3 +52,9 @@ Settings& settingsCurrent();
 // Writes settings.ini (atomically) when the folder is in use and the file
 // loaded without errors, so a broken hand edit is never overwritten.
 void settingsSave();
+// Whether this is the player's first start: the folder is in use and held
+// no settings.ini when the settings were loaded.
+bool settingsFirstStart();
+// Hands the sound settings to the mixer (the loader does it, and so must
+// whoever changes them).
+void settingsApplyToSound();

@@ -34,6 +34,14 @@ struct WindowState {
     bool minimised = false;
     void (*screenshot)() = nullptr;
     std::string pendingNotice;  // shown once the window is open
+    // Pad buttons pressed since the last live sample. The keyboard and
+    // controller states are read once a sample, so a press that begins and
+    // ends between two samples would otherwise never be seen; it reaches
+    // the next sample as held for that one sample.
+    uint32_t latched = 0;
+    // Pad buttons held when a card of the desktop layer closed: the key
+    // that closed it stays out of the game until it is let go.
+    uint32_t suppressed = 0;
 };
 WindowState gWin;
 
@@ -118,9 +126,40 @@ bool useVsync() {
     return SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 60;
 }
 
+// The pad buttons held on the keyboard and every controller right now.
+uint32_t heldButtons() {
+    const Bindings& bindings = settingsCurrent().bindings;
+    int numKeys = 0;
+    const Uint8* k = SDL_GetKeyboardState(&numKeys);
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    uint32_t b = bindPadFromKeyboard(bindings, k, numKeys, alt);
+    for (SDL_GameController* c : gWin.controllers) {
+        b |= bindPadFromController(bindings, [c](int btn) {
+            return SDL_GameControllerGetButton(c, SDL_GameControllerButton(btn)) != 0;
+        });
+        constexpr Sint16 kDead = 16000;
+        const Sint16 ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        const Sint16 ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        if (ax < -kDead) b |= PAD_LEFT;
+        if (ax > kDead) b |= PAD_RIGHT;
+        if (ay < -kDead) b |= PAD_UP;
+        if (ay > kDead) b |= PAD_DOWN;
+    }
+    return b;
+}
+
+// Whether the desktop layer holds the game: a card is up and the player,
+// not a script, drives it.
+bool deskHoldsGame() { return deskCard() != DESK_NONE && inputIsLive(); }
+
 void handleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST: gWin.focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        gWin.focused = false;
+        // Play goes on only when the player presses something, not the
+        // moment focus comes back (a click on the window, say).
+        if (deskCard() == DESK_NONE && inputIsLive()) deskOpen(DESK_PAUSED);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: gWin.focused = true; break;
     case SDL_WINDOWEVENT_MINIMIZED: gWin.minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -171,12 +210,34 @@ void windowInit() {
     if (!gWin.pendingNotice.empty()) noticeShow(gWin.pendingNotice);
     gWin.pendingNotice.clear();
     inputSetLiveController(&kLiveController);
+    if (settingsFirstStart()) {
+        // A new player meets the help first; settings.ini is written so it
+        // greets them once.
+        deskOpen(DESK_HELP);
+        settingsSave();
+    }
+}
+
+void windowApplySettings() {
+    if (!gWin.window) return;
+    const Settings& s = settingsCurrent();
+    if (s.fullscreen != gWin.fullscreen) {
+        gWin.fullscreen = s.fullscreen;
+        applyFullscreen();
+    }
+    if (!gWin.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(gWin.window, &w, &h);
+        if (w != SCREEN_WIDTH * s.windowScale || h != SCREEN_HEIGHT * s.windowScale)
+            SDL_SetWindowSize(gWin.window, SCREEN_WIDTH * s.windowScale, SCREEN_HEIGHT * s.windowScale);
+    }
 }
 
 void windowShutdown() {
     inputSetLiveController(nullptr);
     if (gWin.window) settingsSave();  // the window scale, if it changed
     noticeShutdown();
+    deskShutdown();
     for (auto* c : gWin.controllers) SDL_GameControllerClose(c);
     gWin.controllers.clear();
     if (gWin.texture) SDL_DestroyTexture(gWin.texture);
@@ -191,6 +252,7 @@ void windowPresent(const uint32_t* frame) {
     SDL_SetRenderDrawColor(gWin.renderer, 0, 0, 0, 255);
     SDL_RenderClear(gWin.renderer);
     SDL_RenderCopy(gWin.renderer, gWin.texture, nullptr, nullptr);
+    deskDraw(gWin.renderer, int(gWin.controllers.size()));
     noticeDraw(gWin.renderer);
     SDL_RenderPresent(gWin.renderer);
 }
@@ -212,6 +274,13 @@ void windowPumpEvents() {
     const Bindings& b = settingsCurrent().bindings;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        const bool cardUp = deskCard() != DESK_NONE;
+        if (deskTakesEvent(e)) {
+            // The layer's key or button never reaches the game, nor does
+            // the one that closed a card while it is still held.
+            if (cardUp && deskCard() == DESK_NONE) gWin.suppressed = heldButtons();
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT: sysQuitRequested = 1; break;
         case SDL_KEYDOWN: {
@@ -221,8 +290,10 @@ void windowPumpEvents() {
             if (bindKeyIs(b, sc, BA_FULLSCREEN) || (enter && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
             if (bindKeyIs(b, sc, BA_SCREENSHOT) && gWin.screenshot) gWin.screenshot();
+            gWin.latched |= bindPadFromKey(b, sc, (e.key.keysym.mod & KMOD_ALT) != 0);
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN: gWin.latched |= bindPadFromButton(b, e.cbutton.button); break;
         case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
         case SDL_CONTROLLERDEVICEADDED: {
             const size_t before = gWin.controllers.size();
@@ -239,10 +310,11 @@ void windowPumpEvents() {
 
 bool windowUnfocused() { return gWin.window && (!gWin.focused || gWin.minimised); }
 
+// Also holds while a card of the desktop layer is up in a live run.
 void windowHoldWhileUnfocused() {
-    if (!windowUnfocused() || runOptions().headless) return;
+    if ((!windowUnfocused() && !deskHoldsGame()) || runOptions().headless) return;
     audioDevicePause(true);
-    while (windowUnfocused() && !sysQuitRequested) {
+    while ((windowUnfocused() || deskHoldsGame()) && !sysQuitRequested) {
         SDL_WaitEventTimeout(nullptr, 100);
         windowPumpEvents();
         if (!gWin.minimised) windowPresent(gfxShownFrame());  // keeps the notice fading
@@ -254,30 +326,16 @@ void windowHoldWhileUnfocused() {
 
 uint32_t windowLiveButtons() {
     if (!gWin.window) return 0;
-    const Bindings& bindings = settingsCurrent().bindings;
-    int numKeys = 0;
-    const Uint8* k = SDL_GetKeyboardState(&numKeys);
-    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
-    uint32_t b = bindPadFromKeyboard(bindings, k, numKeys, alt);
-    for (SDL_GameController* c : gWin.controllers) {
-        b |= bindPadFromController(bindings, [c](int btn) {
-            return SDL_GameControllerGetButton(c, SDL_GameControllerButton(btn)) != 0;
-        });
-        constexpr Sint16 kDead = 16000;
-        const Sint16 ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-        const Sint16 ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-        if (ax < -kDead) b |= PAD_LEFT;
-        if (ax > kDead) b |= PAD_RIGHT;
-        if (ay < -kDead) b |= PAD_UP;
-        if (ay > kDead) b |= PAD_DOWN;
-    }
+    const uint32_t held = heldButtons();
+    gWin.suppressed &= held;
+    const uint32_t b = (held & ~gWin.suppressed) | gWin.latched;
+    gWin.latched = 0;
     return b;
 }
 
 // ---------------------------------------------------------------- pacing
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 Clock::time_point gNextFrame{};
 bool gPacingStarted = false;
 }  // namespace
@@ -285,18 +343,22 @@ bool gPacingStarted = false;
 void pacingReset() { gPacingStarted = false; }
 
 void pacingWaitNextFrame() {
+    // A slower game speed stretches the wait between passes; what a pass
+    // does stays the same.
+    const int speed = std::clamp(settingsCurrent().gameSpeed, kMinGameSpeed, 100);
+    const auto framePeriod = std::chrono::nanoseconds(1'000'000'000LL * 100 / (60LL * speed));
     const auto now = Clock::now();
     if (!gPacingStarted) {
         gPacingStarted = true;
-        gNextFrame = now + kFramePeriod;
+        gNextFrame = now + framePeriod;
         return;
     }
     if (now < gNextFrame) {
         std::this_thread::sleep_until(gNextFrame);
-        gNextFrame += kFramePeriod;
+        gNextFrame += framePeriod;
     } else {
         // A late frame does not wait and does not try to catch up.
-        gNextFrame = now + kFramePeriod;
+        gNextFrame = now + framePeriod;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 
 // Window (absent in headless runs).
@@ -32,3 +33,27 @@ SDL_Renderer* windowRenderer();  // tests read back what the window shows
 // Frame pacing.
 void pacingReset();
 void pacingWaitNextFrame();
+
+// The desktop layer: the help, settings and paused cards and the button
+// legend, drawn over the scaled picture like the notices and never into the
+// framebuffer. A card open in a live run holds the game, as focus loss does.
+enum DeskCard : int { DESK_NONE, DESK_HELP, DESK_SETTINGS, DESK_PAUSED };
+union SDL_Event;
+void deskOpen(int card);
+int deskCard();
+// Offers an event to the layer; true when it was the layer's (a key or
+// button while a card is open, F1, F10). The caller then keeps it from
+// the game.
+bool deskTakesEvent(const SDL_Event& e);
+// The layer over the picture: the open card, or the legend of the pad
+// glyphs the frame shows. `controllers`: how many controllers are open.
+void deskDraw(SDL_Renderer* r, int controllers);
+void deskShutdown();
+// The lines of the help card as the bindings stand (tests).
+std::vector<std::string> deskHelpLines();
+// The legend line for the glyphs in `glyphs` (bit n - 1 for glyph n).
+std::string deskLegendText(uint32_t glyphs, bool controllers);
+// The rows of the settings card, the cursor's row marked (tests).
+std::vector<std::string> deskSettingsLines();
+// Applies the window settings (scale, fullscreen) after a change.
+void windowApplySettings();

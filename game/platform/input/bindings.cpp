@@ -139,6 +139,23 @@ uint32_t bindPadFromKeyboard(const Bindings& b, const uint8_t* keyState, int num
     return out;
 }
 
+uint32_t bindPadFromKey(const Bindings& b, int scancode, bool alt) {
+    if (alt && isEnter(scancode)) return 0;
+    uint32_t out = 0;
+    for (int a = 0; a < BA_COUNT; ++a)
+        for (int sc : b.keys[a])
+            if (sc == scancode) out |= kActions[a].bit;
+    return out;
+}
+
+uint32_t bindPadFromButton(const Bindings& b, int button) {
+    uint32_t out = 0;
+    for (int a = 0; a < BA_COUNT; ++a)
+        for (int btn : b.buttons[a])
+            if (btn == button) out |= kActions[a].bit;
+    return out;
+}
+
 bool bindKeyIs(const Bindings& b, int scancode, int action) {
     if (action < 0 || action >= BA_COUNT) return false;
     for (int sc : b.keys[action])

@@ -67,6 +67,10 @@ uint32_t bindPadFromController(const Bindings& b, Held held) {
             if (held(btn)) out |= bindActionPadBit(a);
     return out;
 }
+// The pad buttons one key gives when pressed (Enter none with Alt held).
+uint32_t bindPadFromKey(const Bindings& b, int scancode, bool alt);
+// The pad buttons one controller button gives.
+uint32_t bindPadFromButton(const Bindings& b, int button);
 // Whether a key press of `scancode` is bound to `action`.
 bool bindKeyIs(const Bindings& b, int scancode, int action);
 

@@ -52,6 +52,9 @@ void inputSetScript(std::vector<uint32_t> samples, bool scripted);
 void inputFlushRecording();
 // False in headless runs with no script: nobody can answer a message box.
 bool inputCanAnswer();
+// True when the samples come from the window's keyboard and controllers
+// (no script, no replay, no test's provider).
+bool inputIsLive();
 
 // The live devices, as the window layer sees them: it registers how to pump
 // its events and which buttons keyboard and controllers hold now while a

@@ -293,6 +293,8 @@ uint32_t inputNextSample() {
     return buttons;
 }
 
+bool inputIsLive() { return !gInput.provider && !gInput.stream && !gInput.scripted; }
+
 bool inputCanAnswer() { return gInput.provider || gInput.scripted || gLive; }
 
 void inputSetLiveController(const LiveController* live) { gLive = live; }

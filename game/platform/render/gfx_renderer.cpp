@@ -259,6 +259,7 @@ void gfxEndDrawing() {
     if (gfx::backdropIn && !gfx::coverDrawn) gfx::unveilAll(gfx::backing());
     gfx::backdropIn = gfx::coverDrawn = false;
     std::swap(gfx::drawBuffer, gfx::shownBuffer);
+    textFrameShown();
 }
 
 // There is a single screen buffer, so pointing drawing at it only has to make

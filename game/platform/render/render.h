@@ -136,3 +136,7 @@ int textWidth(const std::string& s);     // pixels
 // Text colours in force, so a modal screen can put them back.
 uint32_t textColor();
 uint32_t textBackground();
+// The pad glyphs (bit n - 1 for GLYPH n) printed into the frame on show;
+// gfxEndDrawing hands the frame's glyphs over with textFrameShown.
+uint32_t textGlyphsShown();
+void textFrameShown();

@@ -67,6 +67,19 @@ uint32_t textBackground() { return colours.background; }
 
 // Characters without a glyph take a blank cell, so every byte advances the
 // cursor by one cell and a line's width is always 8 pixels a character.
+namespace {
+// The pad glyphs printed into the frame being drawn, and into the frame on
+// show: bit n - 1 for glyph n. The window's button legend reads them.
+uint32_t gGlyphsDrawing = 0, gGlyphsShown = 0;
+}  // namespace
+
+void textFrameShown() {
+    gGlyphsShown = gGlyphsDrawing;
+    gGlyphsDrawing = 0;
+}
+
+uint32_t textGlyphsShown() { return gGlyphsShown; }
+
 void textPrint(const std::string& s) {
     // The cells the string covers, clipped, are named to the buffer once
     // rather than cell by cell. A new line starts at the left edge.
@@ -79,6 +92,7 @@ void textPrint(const std::string& s) {
             left = std::min<int64_t>(left, 0);
             bottom += FONT_CELL;
         } else {
+            if (ch >= GLYPH_CROSS && ch <= GLYPH_TRIANGLE) gGlyphsDrawing |= 1u << (ch - 1);
             x += FONT_CELL;
             right = std::max(right, x - 1);
         }
