@@ -21,9 +21,25 @@ QString GameFolder() {
     if (!gameDirOption.isEmpty()) return QDir(gameDirOption).absolutePath();
     const QString set = QSettings().value(QString::fromLatin1(kGameDirKey)).toString();
     if (IsGameFolder(set)) return QDir(set).absolutePath();
-    const QString beside = QDir(ProgramFolder()).filePath(QStringLiteral("gamedir"));
-    if (IsGameFolder(beside)) return beside;
-    if (QFileInfo(QDir(ProgramFolder()).filePath(QStringLiteral("data/maps"))).isDir()) return ProgramFolder();
+    return FindGameFolder(ProgramFolder());
+}
+
+QStringList GameFolderCandidates(const QString& programFolder) {
+    const QDir dir(programFolder);
+    return {QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("gamedir"))),
+            QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../share/games/tuklander"))),
+            QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../share/tuklander"))),
+            QDir::cleanPath(dir.absolutePath())};
+}
+
+QString FindGameFolder(const QString& programFolder) {
+    const QStringList candidates = GameFolderCandidates(programFolder);
+    for (const QString& dir : candidates) {
+        // The program's own folder counts only with maps in it: data/ alone
+        // there is too common a name to take as the game's.
+        const bool self = dir == candidates.last();
+        if (self ? QFileInfo(QDir(dir).filePath(QStringLiteral("data/maps"))).isDir() : IsGameFolder(dir)) return dir;
+    }
     return QString();
 }
 

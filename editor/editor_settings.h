@@ -18,10 +18,18 @@ inline constexpr const char* kLastFolderKey = "lastFolder";
 // --game-dir from the command line; it wins over the setting.
 void SetGameDirOption(const QString& dir);
 
-// The game folder: --game-dir, else the setting, else "gamedir" beside the
-// editor's executable (where the build puts it), else the executable's own
-// folder when it holds data/maps. Empty when none of them is a game folder.
+// The game folder: --game-dir, else the setting, else the first game folder
+// of GameFolderCandidates(ProgramFolder()). Empty when none is one.
 QString GameFolder();
+
+// Where an editor in programFolder looks for the game folder, in order:
+// "gamedir" beside it (a build tree), ../share/games/tuklander (the Debian
+// package: /usr/games beside /usr/share/games) and ../share/tuklander (any
+// other prefix), then the folder itself when it holds data/maps.
+QStringList GameFolderCandidates(const QString& programFolder);
+// The first candidate that holds data/ (data/maps for the folder itself),
+// as a clean absolute path; empty when none does.
+QString FindGameFolder(const QString& programFolder);
 
 // The game program: the setting, else "tuklander" beside the editor.
 QString GameProgram();

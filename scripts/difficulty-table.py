@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the campaign's difficulty table into README.md.
-
-The table goes between the lines <!-- campaign-table --> and
-<!-- /campaign-table --> of README.md, and is made from the maps in
+"""Writes the campaign's difficulty table into docs/replays.md, between the lines
+<!-- campaign-table --> and <!-- /campaign-table -->, from the maps in
 levels/tuk_story and the figures the autopilot measured on HARD
 (tests/replays/campaign_stats.jsonl, written by scripts/record-replays.sh)."""
 import json
@@ -55,11 +53,11 @@ def main():
         rows.append("| " + " | ".join(row) + " |")
         n += 1
     table = "\n".join(rows)
-    readme = os.path.join(ROOT, "README.md")
+    readme = os.path.join(ROOT, "docs", "replays.md")
     text = open(readme).read()
     begin, end = "<!-- campaign-table -->", "<!-- /campaign-table -->"
     if begin not in text:
-        sys.exit("README.md has no %s marker" % begin)
+        sys.exit("docs/replays.md has no %s marker" % begin)
     text = re.sub(re.escape(begin) + ".*?" + re.escape(end), begin + "\n" + table + "\n" + end, text,
                   flags=re.S)
     open(readme, "w").write(text)

@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages that building needs. Skips apt entirely when
+# everything is already present.
 #
-# Installs every Debian package the game, the editor, the asset generator and
-# the tests need. Skips apt entirely when everything is already present.
+#   scripts/install-deps.sh          # play: build and run the game and the editor
+#   scripts/install-deps.sh --test   # also the test, benchmark and packaging tools
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tuk_help "$@"
 
-PACKAGES=(
+# Building and running the game, the asset generator and the editor.
+PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libmad0-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev fonts-dejavu-core
+)
+# The tests (GoogleTest, the sanitizer and fuzz builds with clang, the MP3
+# fixtures made with lame, sox and mpg123, windows under Xvfb), the
+# benchmarks, and the packages with their checks.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   lame sox mpg123 xvfb xauth
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file lintian
 )
+
+case "${1:-}" in
+  "") PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+  --test) PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  --list) printf '%s\n' "${PLAY_PACKAGES[@]}"; exit 0 ;;
+  --list-test) printf '%s\n' "${TEST_PACKAGES[@]}"; exit 0 ;;
+  -h|--help)
+    sed -n '3,8s/^# \{0,1\}//p' "$0"
+    echo "  --list, --list-test print the play list or the test additions and exit"
+    exit 0 ;;
+  *) echo "install-deps: unknown option $1 (try --help)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

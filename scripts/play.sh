@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game (release) and starts it in a window.
-#
-# Installs what is missing, builds the game and starts it in a window.
-# Extra arguments go to the game (see `tuklander --help`).
+# Installs what building needs (no test tools), builds the game and the
+# editor (build/release) and starts the game in a window. Extra arguments go
+# to the game (see `tuklander --help`).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tuk_help "$@"

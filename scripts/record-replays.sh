@@ -11,7 +11,7 @@
 #    credits pictures and back to the menu (full_run.txt), in a copy of the
 #    game folder whose pack ends at level FULL_MAPS (full_run.cfg);
 #  - the figures the HARD flights measured (campaign_stats.jsonl), from which
-#    scripts/difficulty-table.py writes the README's table.
+#    scripts/difficulty-table.py writes the table in docs/replays.md.
 # Run it after changing a campaign map or the flight rules, then check the
 # new files in. LEVELS="1 2 3" limits it to some levels (the other levels'
 # figures stay as they are), FULL_RUN=0 leaves the whole run out.

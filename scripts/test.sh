@@ -9,7 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tuk_help "$@"
 cd "$TUK_ROOT"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 tuk_headless
 export ASAN_OPTIONS=detect_leaks=0
 # The game's modules include one another downwards only.
@@ -18,7 +18,9 @@ cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
 ctest --preset ci -j"$(nproc)"
 # The campaign replays (optimised build), the fuzz targets' corpora and
-# regression inputs with a short fuzz of each, and the installed tree.
+# regression inputs with a short fuzz of each, the installed tree, and the
+# Debian packages under lintian.
 bash scripts/test-replays.sh
 bash scripts/fuzz-ci.sh
 bash scripts/install-check.sh build/ci
+bash scripts/package-check.sh

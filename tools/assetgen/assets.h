@@ -51,7 +51,7 @@ void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame,
 
 void writeMenuArt(Output& out);
 void writeSpriteArt(Output& out);
-void writeIconArt(Output& out);  // icons/tuklander-{48,128,256}.png
+void writeIconArt(Output& out);  // icons/tuklander{,-editor}-{16..256}.png and .svg
 void writeLevelArt(Output& out);
 // A level tile strip: the wall frame drawn by `wall` at x offset `ox`, the
 // platform, exit, extra-life and key frames shared by every theme.

@@ -161,6 +161,7 @@ void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame,
     cairo_pattern_add_color_stop_rgb(wg, 1, 0.10, 0.30, 0.52);
     cairo_set_source(cr, wg);
     cairo_fill_preserve(cr);
+    cairo_pattern_destroy(wg);
     setColor(cr, outline);
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <signal.h>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/system/file_streams.h"
 #include "platform/audio/audio.h"
@@ -63,15 +66,49 @@ std::string defaultUserDir(const RunOptions& o) {
     return "";
 }
 
-// An installed game finds its folder beside the executable's bin/ as
-// share/tuklander; a build tree stages it beside the executable as gamedir.
-std::string defaultGameDir() {
+// Where the game looks for its folder when --game-dir names none, from the
+// executable's own folder: a build tree stages it beside the executable as
+// gamedir; an install keeps it in share/games/tuklander (Debian's place for
+// a game's data, /usr/games beside /usr/share/games) or share/tuklander of
+// the same prefix.
+std::vector<std::string> gameDirCandidates() {
     const std::string exe = executableDir();
+    return {exe + "/gamedir", exe + "/../share/games/tuklander", exe + "/../share/tuklander"};
+}
+
+bool isGameDir(const std::string& dir) {
     std::error_code ec;
-    const std::string installed = exe + "/../share/tuklander";
-    if (std::filesystem::exists(installed + "/gam.cfg", ec))
-        return std::filesystem::path(installed).lexically_normal().string();
-    return exe + "/gamedir";
+    return std::filesystem::is_directory(dir + "/data", ec);
+}
+
+std::string defaultGameDir() {
+    const std::vector<std::string> candidates = gameDirCandidates();
+    for (const std::string& dir : candidates)
+        if (isGameDir(dir)) return std::filesystem::path(dir).lexically_normal().string();
+    // None holds the game: say where we looked before loading fails on the
+    // first picture, and keep the build's place as the folder in use.
+    std::string looked;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        looked += (i == 0 ? "" : i + 1 == candidates.size() ? " and " : ", ");
+        looked += std::filesystem::path(candidates[i]).lexically_normal().string();
+    }
+    std::fprintf(stderr, "tuklander: no game folder found: looked for data/ in %s; name the folder with --game-dir DIR\n",
+                 looked.c_str());
+    return candidates.front();
+}
+
+// SDL falls back to a driver that shows nothing (offscreen, dummy) when it
+// finds no display, and the game would run unseen until killed. Those
+// drivers are fine when SDL_VIDEODRIVER asks for them (the tests do).
+void requireDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && std::strstr(asked, driver)) return;
+    std::fprintf(stderr,
+                 "tuklander: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);\n"
+                 "start it from a desktop session, or add --headless to run without a window\n");
+    std::exit(1);
 }
 
 void loadScript(const std::string& path) {
@@ -86,7 +123,12 @@ void loadScript(const std::string& path) {
 void platformInit() {
     sysSetShutdownHook(platformShutdown);
     RunOptions& o = runOptionsMutable();
-    if (o.gameDir.empty()) o.gameDir = defaultGameDir();
+    if (o.gameDir.empty()) {
+        o.gameDir = defaultGameDir();
+    } else if (!isGameDir(o.gameDir)) {
+        std::fprintf(stderr, "tuklander: %s (from --game-dir) has no data/ folder: it is not a game folder\n",
+                     o.gameDir.c_str());
+    }
     if (o.userDir.empty()) o.userDir = defaultUserDir(o);
     if (o.msRoot.empty()) o.msRoot = (o.userDir.empty() ? o.gameDir : o.userDir) + "/ms0";
     settingsSetNoticeSink(platformNotice);
@@ -111,9 +153,12 @@ void platformInit() {
     if (!o.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "tuklander: cannot start SDL: %s\n", SDL_GetError());
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+                std::fprintf(stderr, "tuklander: no display is set; add --headless to run without a window\n");
             std::exit(1);
         }
         gSdlStarted = true;
+        requireDisplay();
         windowInit();
     }
 }
