@@ -14,6 +14,8 @@ tuk_headless
 export ASAN_OPTIONS=detect_leaks=0
 # The game's modules include one another downwards only.
 python3 scripts/check-include-graph.py
+# The C++ sources are laid out as .clang-format says.
+bash scripts/check-format.sh
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
 ctest --preset ci -j"$(nproc)"
