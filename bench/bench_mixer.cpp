@@ -16,7 +16,8 @@ namespace {
 std::vector<uint8_t> wavBytes(uint32_t rate, size_t samples) {
     std::vector<int16_t> pcm(samples);
     for (size_t i = 0; i < samples; ++i)
-        pcm[i] = int16_t(14000 * std::sin(2 * M_PI * 440.0 * double(i) / rate) + 3000 * std::sin(double(i)));
+        pcm[i] = int16_t(14000 * std::sin(2 * M_PI * 440.0 * double(i) / rate) +
+                         3000 * std::sin(double(i)));
     const uint32_t data = uint32_t(samples * 2);
     std::vector<uint8_t> b(44 + data);
     auto put32 = [&](size_t o, uint32_t v) { std::memcpy(&b[o], &v, 4); };

@@ -82,10 +82,14 @@ void buildCave(int size, int count) {
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) {
             int code = 0;
-            if (x == 0 || y == 0 || x == size - 1 || y == size - 1) code = 1;
-            else if ((x * 31 + y * 17) % 23 == 0) code = 1;
-            else if ((x * 13 + y * 7) % 97 == 0) code = 2;
-            else if ((x * 11 + y * 5) % 89 == 0) code = 9;
+            if (x == 0 || y == 0 || x == size - 1 || y == size - 1)
+                code = 1;
+            else if ((x * 31 + y * 17) % 23 == 0)
+                code = 1;
+            else if ((x * 13 + y * 7) % 97 == 0)
+                code = 2;
+            else if ((x * 11 + y * 5) % 89 == 0)
+                code = 9;
             world.cell(x, y) = code;
         }
     world.gridWidth = world.gridHeight = size;

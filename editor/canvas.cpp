@@ -1,8 +1,8 @@
 #include "canvas.h"
 
 #include <QAbstractScrollArea>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,10 +27,10 @@ const QRgb kGridColour = kFrameGrey;
 // The canvas's button numbering: left 1, right 2, middle 4.
 int ButtonBit(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return 1;
-        case Qt::RightButton: return 2;
-        case Qt::MiddleButton: return 4;
-        default: return 0;
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
     }
 }
 
@@ -56,13 +56,13 @@ void FillBox(QImage& img, int x0, int y0, int x1, int y1, QRgb colour) {
 
 QString StrokeName(Tool tool) {
     switch (tool) {
-        case Tool::Pencil: return QStringLiteral("Paint");
-        case Tool::Line: return QStringLiteral("Line");
-        case Tool::Rectangle: return QStringLiteral("Rectangle");
-        case Tool::FilledRectangle: return QStringLiteral("Filled Rectangle");
-        case Tool::Fill: return QStringLiteral("Fill");
-        case Tool::Eyedropper:
-        case Tool::Select: break;
+    case Tool::Pencil: return QStringLiteral("Paint");
+    case Tool::Line: return QStringLiteral("Line");
+    case Tool::Rectangle: return QStringLiteral("Rectangle");
+    case Tool::FilledRectangle: return QStringLiteral("Filled Rectangle");
+    case Tool::Fill: return QStringLiteral("Fill");
+    case Tool::Eyedropper:
+    case Tool::Select: break;
     }
     return QString();
 }
@@ -82,9 +82,7 @@ MapCanvas::MapCanvas(QWidget* parent)
     picture_.fill(Qt::black);
 }
 
-int MapCanvas::CellOf(double coordinate) {
-    return static_cast<int>(std::floor(coordinate / kCell));
-}
+int MapCanvas::CellOf(double coordinate) { return static_cast<int>(std::floor(coordinate / kCell)); }
 
 const std::vector<int>& MapCanvas::ZoomSteps() {
     static const std::vector<int> steps = {25, 50, 75, 100, 150, 200, 300, 400};
@@ -241,10 +239,10 @@ QSize MapCanvas::sizeHint() const {
 
 std::vector<Cell> MapCanvas::shapeCells() const {
     switch (tool_) {
-        case Tool::Line: return LineCells(anchor_, current_);
-        case Tool::Rectangle: return RectCells(anchor_, current_, false);
-        case Tool::FilledRectangle: return RectCells(anchor_, current_, true);
-        default: return {};
+    case Tool::Line: return LineCells(anchor_, current_);
+    case Tool::Rectangle: return RectCells(anchor_, current_, false);
+    case Tool::FilledRectangle: return RectCells(anchor_, current_, true);
+    default: return {};
     }
 }
 
@@ -280,8 +278,8 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
     } else if (!selection_.empty()) {
         p.setPen(QPen(QColor(255, 255, 255), 0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(selection_.x * kCell, selection_.y * kCell, selection_.width * kCell,
-                          selection_.height * kCell));
+        p.drawRect(
+            QRectF(selection_.x * kCell, selection_.y * kCell, selection_.width * kCell, selection_.height * kCell));
     }
     if (pasting_) {
         p.setRenderHint(QPainter::Antialiasing);
@@ -369,8 +367,8 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
     haveLast_ = false;
-    drag_ = (tool_ == Tool::Line || tool_ == Tool::Rectangle || tool_ == Tool::FilledRectangle) ? Drag::Shape
-                                                                                                 : Drag::Paint;
+    drag_ =
+        (tool_ == Tool::Line || tool_ == Tool::Rectangle || tool_ == Tool::FilledRectangle) ? Drag::Shape : Drag::Paint;
     if (!InMap(mapDoc, {x, y})) {
         if (drag_ == Drag::Shape) drag_ = Drag::None;
         return;
@@ -513,28 +511,27 @@ void MapCanvas::wheelEvent(QWheelEvent* event) {
 
 void MapCanvas::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Escape:
-            if (!cancelDrag() && !selection_.empty()) setSelection({});
-            return;
-        case Qt::Key_Space:
-            if (!event->isAutoRepeat()) {
-                spaceHeld_ = true;
-                if (drag_ == Drag::None) setCursor(Qt::OpenHandCursor);
-            }
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            QAbstractScrollArea* area = scrollArea();
-            if (!area) break;
-            const int h = area->horizontalScrollBar()->singleStep(), v = area->verticalScrollBar()->singleStep();
-            const int k = event->key();
-            scrollBy(k == Qt::Key_Left ? -h : k == Qt::Key_Right ? h : 0,
-                     k == Qt::Key_Up ? -v : k == Qt::Key_Down ? v : 0);
-            return;
+    case Qt::Key_Escape:
+        if (!cancelDrag() && !selection_.empty()) setSelection({});
+        return;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = true;
+            if (drag_ == Drag::None) setCursor(Qt::OpenHandCursor);
         }
-        default: break;
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        QAbstractScrollArea* area = scrollArea();
+        if (!area) break;
+        const int h = area->horizontalScrollBar()->singleStep(), v = area->verticalScrollBar()->singleStep();
+        const int k = event->key();
+        scrollBy(k == Qt::Key_Left ? -h : k == Qt::Key_Right ? h : 0, k == Qt::Key_Up ? -v : k == Qt::Key_Down ? v : 0);
+        return;
+    }
+    default: break;
     }
     QWidget::keyPressEvent(event);
 }

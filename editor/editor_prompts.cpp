@@ -75,9 +75,9 @@ SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& title, cons
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
-        case QMessageBox::Save: return SaveChoice::Save;
-        case QMessageBox::Discard: return SaveChoice::Discard;
-        default: return SaveChoice::Cancel;
+    case QMessageBox::Save: return SaveChoice::Save;
+    case QMessageBox::Discard: return SaveChoice::Discard;
+    default: return SaveChoice::Cancel;
     }
 }
 
@@ -105,8 +105,7 @@ bool QtPrompts::reviewProblems(QWidget* parent, const QString& title, const QStr
 }
 
 QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& defaultName,
-                       const QList<FileFilter>& filter, const QString& initialFolder,
-                       const QString& defaultExtension) {
+                       const QList<FileFilter>& filter, const QString& initialFolder, const QString& defaultExtension) {
     FileDialogRequest request;
     request.owner = owner;
     request.kind = kind;

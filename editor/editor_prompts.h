@@ -69,8 +69,7 @@ void SetPrompts(EditorPrompts* prompts);
 
 // The editor's common file dialog procedure.
 QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& defaultName,
-                       const QList<FileFilter>& filter, const QString& initialFolder,
-                       const QString& defaultExtension);
+                       const QList<FileFilter>& filter, const QString& initialFolder, const QString& defaultExtension);
 
 // The folder of the editor's executable: where every file dialog starts.
 QString ProgramFolder();

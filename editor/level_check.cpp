@@ -71,19 +71,20 @@ std::vector<LevelProblem> CheckLevel(const MapDocument& doc, const std::string& 
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             switch (doc.mapTiles[x][y]) {
-                case 4: entries.push_back({x, y}); break;
-                case 5: exits.push_back({x, y}); break;
-                case 6:
-                case 7: enemies.push_back({x, y}); break;
-                case 8:
-                case 9: pickups.push_back({x, y}); break;
-                default: break;
+            case 4: entries.push_back({x, y}); break;
+            case 5: exits.push_back({x, y}); break;
+            case 6:
+            case 7: enemies.push_back({x, y}); break;
+            case 8:
+            case 9: pickups.push_back({x, y}); break;
+            default: break;
             }
         }
     }
 
     if (entries.empty()) {
-        problems.push_back({Kind::NoEntry, "There is no entry (4 - Player Entry): the lander has nowhere to start.", {}});
+        problems.push_back(
+            {Kind::NoEntry, "There is no entry (4 - Player Entry): the lander has nowhere to start.", {}});
     } else if (entries.size() > 1) {
         problems.push_back({Kind::ManyEntries,
                             "There are " + std::to_string(entries.size()) +
@@ -100,8 +101,8 @@ std::vector<LevelProblem> CheckLevel(const MapDocument& doc, const std::string& 
         for (Cell c : pickups) {
             if (isReached(c)) continue;
             const char* what = doc.mapTiles[c.x][c.y] == 9 ? "The key" : "The extra life";
-            problems.push_back({Kind::Unreachable,
-                                std::string(what) + " at " + At(c) + " cannot be reached from the entry.", {c}});
+            problems.push_back(
+                {Kind::Unreachable, std::string(what) + " at " + At(c) + " cannot be reached from the entry.", {c}});
         }
         for (Cell c : exits) {
             // The exit is touched, not entered: a reached neighbour is enough.
@@ -124,8 +125,7 @@ std::vector<LevelProblem> CheckLevel(const MapDocument& doc, const std::string& 
     const MapProperties props = PropertiesOf(doc);
     for (const std::string& which : NamesNotOneWord(props)) {
         problems.push_back({Kind::NameNotOneWord,
-                            "The " + which +
-                                " name is empty or holds a blank; the game reads each name as one word.",
+                            "The " + which + " name is empty or holds a blank; the game reads each name as one word.",
                             {}});
     }
 

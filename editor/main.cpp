@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
         } else if (file.isEmpty()) {
             file = arg;
         } else {
-            std::fprintf(stderr, "tuklander-editor: one map file at a time (%s and %s)\n",
-                         qPrintable(file), argv[i]);
+            std::fprintf(stderr, "tuklander-editor: one map file at a time (%s and %s)\n", qPrintable(file), argv[i]);
             return 2;
         }
     }

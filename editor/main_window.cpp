@@ -58,9 +58,7 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     return action;
 }
 
-void AddSeparator(QMenu* menu, const char* name) {
-    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-}
+void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QString::fromLatin1(name)); }
 
 struct ToolInfo {
     Tool tool;
@@ -96,10 +94,11 @@ QString PaletteCaption(int code) {
 }  // namespace
 
 QString AboutText() {
-    return QStringLiteral("Durur Tilvano\n"
-                          "Copyright (C) 2026 the Tuk Lander developers\n"
-                          "Map editor for Tuk Lander cave levels.\n"
-                          "Version ") +
+    return QStringLiteral(
+               "Durur Tilvano\n"
+               "Copyright (C) 2026 the Tuk Lander developers\n"
+               "Map editor for Tuk Lander cave levels.\n"
+               "Version ") +
            QStringLiteral(TUK_EDITOR_VERSION);
 }
 
@@ -127,8 +126,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setBackgroundRole(QPalette::Shadow);
-    canvasWindow_ = mdi_->addSubWindow(scroll_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                    Qt::WindowMinMaxButtonsHint);
+    canvasWindow_ = mdi_->addSubWindow(
+        scroll_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     canvasWindow_->resize(Tw(8940), Tw(7305));
     canvasWindow_->move(0, 0);
     // The window's caption is the canvas's caption (" QORB", the hover text).
@@ -284,8 +283,10 @@ void MainWindow::buildMenus() {
         item = AddItem(mnuEdit_, s.name, QString::fromLatin1(s.caption));
         item->setShortcut(s.key);
         connect(item, &QAction::triggered, this, s.slot);
-        if (std::strcmp(s.name, "mnuPaste") == 0) pasteAction_ = item;
-        else selectionActions_ << item;
+        if (std::strcmp(s.name, "mnuPaste") == 0)
+            pasteAction_ = item;
+        else
+            selectionActions_ << item;
     }
     item = AddItem(mnuEdit_, "mnuFlipH", QStringLiteral("Flip Horizontally"));
     item->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_H));
@@ -437,8 +438,8 @@ void MainWindow::refreshPictures() {
     const bool want = pictureToggle_ && pictureToggle_->isChecked();
     const QString dir = GameFolder();
     GamePictures probe;
-    const QString key = dir + QLatin1Char('\n') + QString::fromLatin1(mapDoc.mapTileset.c_str()) +
-                        QLatin1Char('\n') + QString::fromLatin1(mapDoc.mapEnemyImage.c_str());
+    const QString key = dir + QLatin1Char('\n') + QString::fromLatin1(mapDoc.mapTileset.c_str()) + QLatin1Char('\n') +
+                        QString::fromLatin1(mapDoc.mapEnemyImage.c_str());
     if (key != pictures_.key()) pictures_.load(dir, mapDoc);
     if (pictureToggle_) pictureToggle_->setEnabled(!dir.isEmpty());
     form1_->setPictures(&pictures_, want);
@@ -621,8 +622,8 @@ bool MainWindow::OpenMapFile(const QString& path) {
     const QString names = NameProblemText(PropertiesOf(mapDoc));
     if (!names.isEmpty()) warnings << names + QStringLiteral("Correct them in Map > Properties... before saving.");
     if (!warnings.isEmpty()) {
-        const QString head = read.cuts.empty() ? QString()
-                                               : QStringLiteral("Not all of the file was read as it stands:\r\n\r\n");
+        const QString head =
+            read.cuts.empty() ? QString() : QStringLiteral("Not all of the file was read as it stands:\r\n\r\n");
         Prompts().notify(this, QStringLiteral("Load"), head + warnings.join(QStringLiteral("\r\n")),
                          QMessageBox::Warning);
     }
@@ -633,9 +634,9 @@ bool MainWindow::maybeSave(const QString& title) {
     if (!hasUnsavedChanges()) return true;
     switch (Prompts().askSaveChanges(this, title,
                                      QStringLiteral("The map has unsaved changes.\r\nSave them before going on?"))) {
-        case SaveChoice::Save: return save();
-        case SaveChoice::Discard: return true;
-        case SaveChoice::Cancel: break;
+    case SaveChoice::Save: return save();
+    case SaveChoice::Discard: return true;
+    case SaveChoice::Cancel: break;
     }
     return false;
 }
@@ -665,8 +666,8 @@ void MainWindow::mnuNew_Click() {
 
 void MainWindow::mnuLoad_Click() {
     if (!maybeSave(QStringLiteral("Load"))) return;
-    const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(), kAllFiles, StartFolder(),
-                                        QString());
+    const QString path =
+        ShowFileDialog(this, 1, QStringLiteral("Load"), QString(), kAllFiles, StartFolder(), QString());
     if (path.isEmpty()) return;
     OpenMapFile(path);
 }
@@ -677,8 +678,8 @@ void MainWindow::mnuSaveAs_Click() { saveAs(); }
 
 bool MainWindow::save() {
     if (currentFile_.isEmpty()) {
-        const QString path = ShowFileDialog(this, 2, QStringLiteral("Save"), QString(), kMapFiles, StartFolder(),
-                                            QStringLiteral("map"));
+        const QString path =
+            ShowFileDialog(this, 2, QStringLiteral("Save"), QString(), kMapFiles, StartFolder(), QStringLiteral("map"));
         // Cancel means the user does not want the map written anywhere.
         if (path.isEmpty()) return false;
         return saveTo(path);
@@ -687,8 +688,8 @@ bool MainWindow::save() {
 }
 
 bool MainWindow::saveAs() {
-    const QString path = ShowFileDialog(this, 2, QStringLiteral("Save As"), QString(), kMapFiles, StartFolder(),
-                                        QStringLiteral("map"));
+    const QString path =
+        ShowFileDialog(this, 2, QStringLiteral("Save As"), QString(), kMapFiles, StartFolder(), QStringLiteral("map"));
     if (path.isEmpty()) return false;
     return saveTo(path);
 }
@@ -697,8 +698,9 @@ bool MainWindow::saveTo(const QString& path) {
     QStringList problems;
     for (const LevelProblem& p : CheckLevel(mapDoc, QFile::encodeName(GameFolder()).toStdString()))
         problems << FromBytes(p.message);
-    if (!problems.isEmpty() && !Prompts().reviewProblems(this, QStringLiteral("Save"), problems,
-                                                                  QStringLiteral("Save Anyway"))) return false;
+    if (!problems.isEmpty() &&
+        !Prompts().reviewProblems(this, QStringLiteral("Save"), problems, QStringLiteral("Save Anyway")))
+        return false;
     const SaveResult result = SaveMapFile(QFile::encodeName(path).toStdString());
     if (!result.ok) {
         Prompts().notify(this, QStringLiteral("Save"),
@@ -801,8 +803,10 @@ void MainWindow::buildCheckDock() {
     addDockWidget(Qt::BottomDockWidgetArea, checkDock_);
     checkDock_->hide();
     connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool shown) {
-        if (shown) refreshChecks();
-        else form1_->setHighlight({});
+        if (shown)
+            refreshChecks();
+        else
+            form1_->setHighlight({});
     });
 }
 
@@ -826,7 +830,8 @@ void MainWindow::refreshChecks() {
     QListWidgetItem* current = checkList_->currentItem();
     std::vector<Cell> cells;
     if (current)
-        for (const QVariant& v : current->data(Qt::UserRole).toList()) cells.push_back({v.toPoint().x(), v.toPoint().y()});
+        for (const QVariant& v : current->data(Qt::UserRole).toList())
+            cells.push_back({v.toPoint().x(), v.toPoint().y()});
     form1_->setHighlight(cells);
 }
 
@@ -895,8 +900,8 @@ void MainWindow::startPlayTest() {
     const SaveResult written = SaveMapFile(QFile::encodeName(mapPath).toStdString());
     if (!written.ok) {
         Prompts().notify(this, QStringLiteral("Play-test"),
-                         QStringLiteral("The map could not be written to\r\n") + mapPath +
-                             QStringLiteral("\r\n\r\n") + QString::fromLocal8Bit(written.reason.c_str()),
+                         QStringLiteral("The map could not be written to\r\n") + mapPath + QStringLiteral("\r\n\r\n") +
+                             QString::fromLocal8Bit(written.reason.c_str()),
                          QMessageBox::Warning);
         return;
     }

@@ -47,13 +47,9 @@ void ApplyProperties(const MapProperties& p, MapDocument& doc) {
     doc.mapDarkness = p.darkness;
 }
 
-bool InGrid(int x, int y) {
-    return x >= 0 && y >= 0 && x <= kGridMaxIndex && y <= kGridMaxIndex;
-}
+bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x <= kGridMaxIndex && y <= kGridMaxIndex; }
 
-int16_t GetTile(int x, int y, const MapDocument& doc) {
-    return InGrid(x, y) ? doc.mapTiles[x][y] : int16_t{0};
-}
+int16_t GetTile(int x, int y, const MapDocument& doc) { return InGrid(x, y) ? doc.mapTiles[x][y] : int16_t{0}; }
 
 bool SetTile(int x, int y, int code, MapDocument& doc) {
     if (!InGrid(x, y)) return false;
@@ -69,9 +65,8 @@ void FillMapGrid(int code, MapDocument& doc) {
 
 std::string TileName(int code) {
     static const char* const names[10] = {
-        "Empty Space",        "Solid Wall",         "Fuel Platform (Left)", "Fuel Platform (Right)",
-        "Player Entry",       "Player Exit",        "Enemy (Horizontal)",   "Enemy (Vertical)",
-        "Player Extra Life",  "Player Exit Key",
+        "Empty Space", "Solid Wall",         "Fuel Platform (Left)", "Fuel Platform (Right)", "Player Entry",
+        "Player Exit", "Enemy (Horizontal)", "Enemy (Vertical)",     "Player Extra Life",     "Player Exit Key",
     };
     if (code < 0 || code > 9) return "Unknown";
     return names[code];
@@ -83,8 +78,8 @@ std::string HoverText(int x, int y, const MapDocument& doc) {
 
 bool MarkerColour(int code, MarkerRgb& out) {
     static const MarkerRgb colours[10] = {
-        {0, 0, 0},       {154, 154, 166},   {255, 255, 0}, {255, 255, 0},   {0, 255, 0},
-        {255, 0, 0},     {255, 0, 255},  {255, 0, 255}, {0, 255, 255},   {255, 255, 255},
+        {0, 0, 0},   {154, 154, 166}, {255, 255, 0}, {255, 255, 0}, {0, 255, 0},
+        {255, 0, 0}, {255, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
     };
     if (code < 0 || code > 9) return false;
     out = colours[code];

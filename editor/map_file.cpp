@@ -127,8 +127,7 @@ bool ParseInt16(std::string_view text, int16_t& out, double scale) {
         text.remove_prefix(1);
     }
     // Only plain decimal numbers: no second sign, no "inf" or "nan".
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
-        return false;
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return false;
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size()) return false;
@@ -378,8 +377,7 @@ ReadResult ReadMapFile(const std::string& path, MapDocument& doc) {
             work.mapTiles[x][y] = static_cast<int16_t>(c - '0');
         }
         if ((line.size() + 1) / 2 < static_cast<std::size_t>(width) && ++shortRows == 1) firstShort = y;
-        if (line.find_first_not_of(' ', static_cast<std::size_t>(2 * width)) != std::string::npos &&
-            ++longRows == 1)
+        if (line.find_first_not_of(' ', static_cast<std::size_t>(2 * width)) != std::string::npos && ++longRows == 1)
             firstLong = y;
     }
     // Everything outside the loaded map is cleared, cells the row's extra
@@ -403,17 +401,16 @@ ReadResult ReadMapFile(const std::string& path, MapDocument& doc) {
                               "before it.");
     }
     if (rowsRead < height)
-        result.cuts.push_back("The file holds " + std::to_string(rowsRead) + " of the map's " +
-                              std::to_string(height) + " rows: " + RowRange(rowsRead, height - 1) +
-                              " keep the cells they held before.");
+        result.cuts.push_back("The file holds " + std::to_string(rowsRead) + " of the map's " + std::to_string(height) +
+                              " rows: " + RowRange(rowsRead, height - 1) + " keep the cells they held before.");
     if (shortRows > 0)
         result.cuts.push_back(std::to_string(shortRows) + (shortRows == 1 ? " row holds" : " rows hold") +
                               " fewer than " + std::to_string(width) + " cells (the first is row " +
                               std::to_string(firstShort) + "): the missing cells keep what they held before.");
     if (longRows > 0)
-        result.cuts.push_back(std::to_string(longRows) + (longRows == 1 ? " row holds" : " rows hold") +
-                              " more than " + std::to_string(width) + " cells (the first is row " +
-                              std::to_string(firstLong) + "): the cells beyond the width were left out.");
+        result.cuts.push_back(std::to_string(longRows) + (longRows == 1 ? " row holds" : " rows hold") + " more than " +
+                              std::to_string(width) + " cells (the first is row " + std::to_string(firstLong) +
+                              "): the cells beyond the width were left out.");
     if (badCells > 0)
         result.cuts.push_back(std::to_string(badCells) + (badCells == 1 ? " cell holds" : " cells hold") +
                               " no code from 0 to 9 and " + (badCells == 1 ? "keeps" : "keep") +

@@ -33,48 +33,41 @@ constexpr double kSecondsPerTimerUnit = 61.0 / 60.0;
 
 void SetUnits(ValueSpinBox* spin, int index) {
     switch (index) {
-        case PropertiesDialog::kGravity:
-            // Pixels per frame per frame, with its sign: + pulls down.
-            spin->setToolTip(QStringLiteral("Gravity in pixels per frame per frame; + pulls down, - pulls up"));
-            spin->format = [](int v) {
-                return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v / 1000.0, 'f', 3);
-            };
-            spin->parse = [](const QString& t, bool& ok) { return qRound(t.toDouble(&ok) * 1000.0); };
-            break;
-        case PropertiesDialog::kTimeLimit:
-            spin->setToolTip(QStringLiteral("Time limit in seconds of play; 0 s: no time limit"));
-            spin->format = [](int v) {
-                return QStringLiteral("%1 s").arg(qRound(v * PropertiesDialog::kTimeStep * kSecondsPerTimerUnit));
-            };
-            spin->parse = [](const QString& t, bool& ok) {
-                QString n = t.trimmed();
-                if (n.endsWith(QLatin1Char('s'))) n.chop(1);
-                const double seconds = n.trimmed().toDouble(&ok);
-                return qRound(seconds / kSecondsPerTimerUnit / PropertiesDialog::kTimeStep);
-            };
-            break;
-        case PropertiesDialog::kDarkness:
-            spin->setToolTip(QStringLiteral("Darkness: 0 fully lit, 255 black"));
-            break;
-        case PropertiesDialog::kRotation:
-            spin->setToolTip(QStringLiteral("Enemy spin in degrees per frame"));
-            break;
-        default:
-            spin->setToolTip(QStringLiteral("Size in tiles"));
-            break;
+    case PropertiesDialog::kGravity:
+        // Pixels per frame per frame, with its sign: + pulls down.
+        spin->setToolTip(QStringLiteral("Gravity in pixels per frame per frame; + pulls down, - pulls up"));
+        spin->format = [](int v) {
+            return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v / 1000.0, 'f', 3);
+        };
+        spin->parse = [](const QString& t, bool& ok) { return qRound(t.toDouble(&ok) * 1000.0); };
+        break;
+    case PropertiesDialog::kTimeLimit:
+        spin->setToolTip(QStringLiteral("Time limit in seconds of play; 0 s: no time limit"));
+        spin->format = [](int v) {
+            return QStringLiteral("%1 s").arg(qRound(v * PropertiesDialog::kTimeStep * kSecondsPerTimerUnit));
+        };
+        spin->parse = [](const QString& t, bool& ok) {
+            QString n = t.trimmed();
+            if (n.endsWith(QLatin1Char('s'))) n.chop(1);
+            const double seconds = n.trimmed().toDouble(&ok);
+            return qRound(seconds / kSecondsPerTimerUnit / PropertiesDialog::kTimeStep);
+        };
+        break;
+    case PropertiesDialog::kDarkness: spin->setToolTip(QStringLiteral("Darkness: 0 fully lit, 255 black")); break;
+    case PropertiesDialog::kRotation: spin->setToolTip(QStringLiteral("Enemy spin in degrees per frame")); break;
+    default: spin->setToolTip(QStringLiteral("Size in tiles")); break;
     }
 }
 
 struct ScrollSpec {
     int min, max;
 };
-const ScrollSpec kRanges[PropertiesDialog::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20}, {0, 10}, {0, 255}, {0, 80}};
+const ScrollSpec kRanges[PropertiesDialog::kScrollCount] = {{10, 100}, {10, 100}, {-20, 20},
+                                                            {0, 10},   {0, 255},  {0, 80}};
 
 }  // namespace
 
-QString ValueSpinBox::textFromValue(int value) const {
-    return format ? format(value) : QSpinBox::textFromValue(value);
-}
+QString ValueSpinBox::textFromValue(int value) const { return format ? format(value) : QSpinBox::textFromValue(value); }
 
 int ValueSpinBox::valueFromText(const QString& text) const {
     if (!parse) return QSpinBox::valueFromText(text);
@@ -94,8 +87,8 @@ QValidator::State ValueSpinBox::validate(QString& text, int& pos) const {
 PropertiesDialog::PropertiesDialog(MapCanvas* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Properties"));
-    setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFont(DialogFont());
     setFixedSize(Tw(7815), Tw(3615));
@@ -285,9 +278,9 @@ QString PropertiesDialog::ImageNameFromPath(const QString& path) {
 }
 
 void PropertiesDialog::browseInto(QLineEdit* target) {
-    const QString path = ShowFileDialog(this, 1, QStringLiteral("Load"), QString(),
-                                        {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}},
-                                        ProgramFolder(), QString());
+    const QString path =
+        ShowFileDialog(this, 1, QStringLiteral("Load"), QString(),
+                       {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}}, ProgramFolder(), QString());
     if (path.isEmpty()) return;
     target->setText(ImageNameFromPath(path));
 }

@@ -18,8 +18,7 @@ QSpinBox* EdgeBox(const char* name, QWidget* parent) {
 
 }  // namespace
 
-ResizeDialog::ResizeDialog(int width, int height, QWidget* parent)
-    : QDialog(parent), width_(width), height_(height) {
+ResizeDialog::ResizeDialog(int width, int height, QWidget* parent) : QDialog(parent), width_(width), height_(height) {
     setObjectName(QStringLiteral("resizeDialog"));
     setWindowTitle(QStringLiteral(" Resize Edges"));
     auto* column = new QVBoxLayout(this);

@@ -77,22 +77,22 @@ void PaintMarker(QPainter& p, const QRectF& c, int code) {
         p.fillRect(QRectF(c.left() + l * u, c.top() + t * u, (r - l) * u, (b - t) * u), colour);
     };
     switch (code) {
-        case 1: box(1, 1, 16, 16); break;  // a solid block up to the grid lines
-        case 2:                            // left end of a tray: post and floor
-            box(4, 5, 7, 13);
-            box(4, 10, 16, 13);
-            break;
-        case 3:  // right end of the tray
-            box(10, 5, 13, 13);
-            box(1, 10, 13, 13);
-            break;
-        case 6: DoubleArrow(p, c, true, colour); break;
-        case 7: DoubleArrow(p, c, false, colour); break;
-        case 8:  // a cross
-            box(6.5, 3, 9.5, 13);
-            box(3, 6.5, 13, 9.5);
-            break;
-        default: box(4, 4, 13, 13); break;  // entry, exit, key: a square of 9 units
+    case 1: box(1, 1, 16, 16); break;  // a solid block up to the grid lines
+    case 2:                            // left end of a tray: post and floor
+        box(4, 5, 7, 13);
+        box(4, 10, 16, 13);
+        break;
+    case 3:  // right end of the tray
+        box(10, 5, 13, 13);
+        box(1, 10, 13, 13);
+        break;
+    case 6: DoubleArrow(p, c, true, colour); break;
+    case 7: DoubleArrow(p, c, false, colour); break;
+    case 8:  // a cross
+        box(6.5, 3, 9.5, 13);
+        box(3, 6.5, 13, 9.5);
+        break;
+    default: box(4, 4, 13, 13); break;  // entry, exit, key: a square of 9 units
     }
 }
 
@@ -106,8 +106,8 @@ bool GamePictures::load(const QString& gameDir, const MapDocument& doc) {
     const QImage tiles =
         LoadPicture(dir.filePath(QStringLiteral("data/tiles/%1.png").arg(QString::fromLatin1(doc.mapTileset.c_str()))));
     if (tiles.isNull() || tiles.height() < kFrame) return false;
-    const QImage enemy = LoadPicture(
-        dir.filePath(QStringLiteral("data/sprites/enemies/%1.png").arg(QString::fromLatin1(doc.mapEnemyImage.c_str()))));
+    const QImage enemy = LoadPicture(dir.filePath(
+        QStringLiteral("data/sprites/enemies/%1.png").arg(QString::fromLatin1(doc.mapEnemyImage.c_str()))));
     const QImage lander = LoadPicture(dir.filePath(QStringLiteral("data/sprites/lander.png")));
     const int frames = tiles.width() / kFrame;
     for (int code = 0; code < 10; ++code) {

@@ -44,6 +44,7 @@ QString NameProblemText(const MapProperties& p) {
         }
     }
     if (text.isEmpty()) return text;
-    return text + QStringLiteral("The game reads each name as one word, so a blank or an empty name shifts every "
-                                 "line after it. Use \"_\" in place of a blank.\r\n");
+    return text + QStringLiteral(
+                      "The game reads each name as one word, so a blank or an empty name shifts every "
+                      "line after it. Use \"_\" in place of a blank.\r\n");
 }

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<ConfDb> db = confLoad(path);
     if (db) {
         volatile unsigned sink = unsigned(confGetInt("Maps", db.get()));
-        for (int i = 0; i < db->entryCount; ++i) sink = sink + unsigned(confGetInt(db->keys[i], db.get()));
+        for (int i = 0; i < db->entryCount; ++i)
+            sink = sink + unsigned(confGetInt(db->keys[i], db.get()));
         (void)sink;
     }
     return 0;

@@ -8,7 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::writeScratch("fuzz.map", data, size);
     try {
         loadMap(path);
-    } catch (const fuzz::GameExited&) {
-    }
+    } catch (const fuzz::GameExited&) {}
     return 0;
 }

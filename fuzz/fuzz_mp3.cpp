@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mp3Play();
     std::vector<int16_t> block(2 * AUDIO_BLOCK_FRAMES);
     // Enough blocks for every frame a small input can hold, twice over.
-    for (int i = 0; i < 32 && mp3IsPlaying(); ++i) mp3FillBlock(block.data(), AUDIO_BLOCK_FRAMES, nullptr);
+    for (int i = 0; i < 32 && mp3IsPlaying(); ++i)
+        mp3FillBlock(block.data(), AUDIO_BLOCK_FRAMES, nullptr);
     mp3Pause();
     mp3Stop();
     return 0;

@@ -1,9 +1,9 @@
 // A fuzzed map played for 60 passes with fuzzed controller samples.
 #include "fuzz_support.h"
-#include "shell/level_start.h"
 #include "level/level_world.h"
 #include "play/lander.h"
 #include "play_input.h"
+#include "shell/level_start.h"
 #include "shell/menu.h"
 #include "shell/progression.h"
 #include "shell/shell_state.h"
@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         progression.lives = livesForDifficulty(2);
         resetPlayer(2);
         fuzz::enterSteadyPlay();
-    } catch (const fuzz::GameExited&) {
-        return 0;
-    }
+    } catch (const fuzz::GameExited&) { return 0; }
     fuzz::playPasses(in.samples, in.sampleSize, fuzz::kPlayPasses);
     fuzz::undoWrites();
     return 0;

@@ -16,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         shellSession.gameMode = GM_MAP_PACK;
         if (!loadGameFrom(path, shellSession.difficulty)) return 0;
         fuzz::enterSteadyPlay();
-    } catch (const fuzz::GameExited&) {
-        return 0;
-    }
+    } catch (const fuzz::GameExited&) { return 0; }
     fuzz::playPasses(in.samples, in.sampleSize, fuzz::kPlayPasses);
     fuzz::undoWrites();
     return 0;

@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::writeScratch("fuzz.sav", data, size);
     try {
         loadGameFrom(path, shellSession.difficulty);
-    } catch (const fuzz::GameExited&) {
-    }
+    } catch (const fuzz::GameExited&) {}
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "level/level_world.h"
+#include "music/mp3_player.h"
 #include "platform/audio/audio_internal.h"
 #include "platform/kit.h"
 #include "platform/system/run_options.h"
@@ -19,7 +20,6 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
-#include "music/mp3_player.h"
 #include "shell/menu.h"
 #include "shell/progression.h"
 #include "shell/shell_state.h"
@@ -179,9 +179,20 @@ void initGame() {
     if (gStart) return;
     initPlatform();
     startup();
-    gStart = new Snapshot{world, lander, play, enemies, particles, hud, progression, session,
-                          menu, shell, sysGameSettings(), padKeys,
-                          readSmallFile(gGameDir + "/name.cfg"), listFolder(gGameDir + "/data/saves")};
+    gStart = new Snapshot{world,
+                          lander,
+                          play,
+                          enemies,
+                          particles,
+                          hud,
+                          progression,
+                          session,
+                          menu,
+                          shell,
+                          sysGameSettings(),
+                          padKeys,
+                          readSmallFile(gGameDir + "/name.cfg"),
+                          listFolder(gGameDir + "/data/saves")};
 }
 
 std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {
@@ -242,8 +253,7 @@ void playPasses(const uint8_t* data, size_t size, int passes) {
     });
     try {
         for (int i = 0; i < passes && !sysQuitRequested; ++i) mainLoopPass();
-    } catch (const GameExited&) {
-    }
+    } catch (const GameExited&) {}
     platformSetSampleProvider(nullptr);
     sysQuitRequested = 0;
 }

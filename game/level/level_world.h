@@ -9,15 +9,15 @@ struct Image;
 enum CellCode : int {
     CELL_EMPTY = 0,
     CELL_WALL = 1,
-    CELL_PLATFORM_LEFT = 2,   // fuel platforms
+    CELL_PLATFORM_LEFT = 2,  // fuel platforms
     CELL_PLATFORM_RIGHT = 3,
-    CELL_ENTRY = 4,           // the lander's entry point; empty in play
+    CELL_ENTRY = 4,  // the lander's entry point; empty in play
     CELL_EXIT = 5,
     CELL_ENEMY_HORIZONTAL = 6,  // an enemy starting to the left; empty in play
     CELL_ENEMY_VERTICAL = 7,    // an enemy starting downwards; empty in play
     CELL_EXTRA_LIFE = 8,
     CELL_KEY = 9,
-    TAKEN_KEY = 666,          // a key cell once collected (never in a map file)
+    TAKEN_KEY = 666,  // a key cell once collected (never in a map file)
 };
 
 enum EnemyMotion : int { EM_NONE = 0, EM_UP = 1, EM_DOWN = 2, EM_LEFT = 3, EM_RIGHT = 4 };
@@ -29,9 +29,9 @@ struct EnemyRecord {
     EnemyMotion motion = EM_NONE;
 };
 
-constexpr int GRID_CELLS = 100;     // the grid is 100 x 100
+constexpr int GRID_CELLS = 100;  // the grid is 100 x 100
 constexpr int MAX_ENEMIES = 50;
-constexpr int MAX_NAME = 199;       // longest name a map may carry
+constexpr int MAX_NAME = 199;  // longest name a map may carry
 
 struct LevelWorld {
     int tileGrid[GRID_CELLS * GRID_CELLS] = {};  // cell (x, y) at x * 100 + y

@@ -110,8 +110,8 @@ void loadMap(const std::string& path) {
     in.readFloat(world.gravity);
     if (world.gravity > kMaxGravity || world.gravity < -kMaxGravity) {
         const float clamped = world.gravity > 0 ? kMaxGravity : -kMaxGravity;
-        warn(source, "gravity " + std::to_string(world.gravity) + " clamped to " +
-                         std::to_string(clamped));
+        warn(source,
+             "gravity " + std::to_string(world.gravity) + " clamped to " + std::to_string(clamped));
         world.gravity = clamped;
     }
     readName(in, world.levelTitle, "title", source);
@@ -183,9 +183,7 @@ void loadMap(const std::string& path) {
         for (int x = 0; x < world.gridWidth; ++x) {
             const int code = world.cell(x, y);
             switch (code) {
-            case CELL_ENTRY:
-                placeEntry(x, y);
-                break;
+            case CELL_ENTRY: placeEntry(x, y); break;
             case CELL_ENEMY_HORIZONTAL:
             case CELL_ENEMY_VERTICAL:
                 if (enemies == MAX_ENEMIES) {
@@ -194,14 +192,12 @@ void loadMap(const std::string& path) {
                 }
                 world.enemyTable[enemies].startX = (float)(32 * x + 16);
                 world.enemyTable[enemies].startY = (float)(32 * y + 16);
-                world.enemyTable[enemies].motion = code == CELL_ENEMY_HORIZONTAL ? EM_LEFT : EM_DOWN;
+                world.enemyTable[enemies].motion =
+                    code == CELL_ENEMY_HORIZONTAL ? EM_LEFT : EM_DOWN;
                 ++enemies;
                 break;
-            case CELL_KEY:
-                ++world.keysTotal;
-                break;
-            default:
-                break;
+            case CELL_KEY: ++world.keysTotal; break;
+            default: break;
             }
         }
     }

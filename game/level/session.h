@@ -16,7 +16,7 @@ enum GameStateValue : int { GS_FADE_OUT = 100, GS_FADE_IN = 101, GS_STEADY = 102
 // value not named here only fade.
 enum GameAction : int {
     GA_NONE = 0,
-    GA_MAP_CHOICE = 2,      // the map browser of a single-map game
+    GA_MAP_CHOICE = 2,  // the map browser of a single-map game
     GA_OPTIONS = 3,
     GA_MAIN_MENU = 4,
     GA_DIFFICULTY = 5,
@@ -26,7 +26,7 @@ enum GameAction : int {
     GA_BACK_TO_MENU = 9,
     GA_NAME_ENTRY = 10,
     GA_LOAD_GAME = 11,
-    GA_START_UP = 101,      // pending at program start: the first fade-in carries out nothing
+    GA_START_UP = 101,  // pending at program start: the first fade-in carries out nothing
 };
 
 // The largest level number a saved game or "Maps=" in gam.cfg may name: far
@@ -60,12 +60,12 @@ enum GameMode : int { GM_NONE = 0, GM_MAP_PACK = 1, GM_SINGLE_MAP = 2, GM_QUIT =
 // cannot include; to them it is read-only.
 struct SessionView {
     GameMode gameMode = GM_NONE;
-    int difficulty = 0;               // 0 hard, 1 medium, 2 easy
-    int debugMode = 0;                // gam.cfg's "Debug"
-    int maxLevel = 0;                 // gam.cfg's "Maps": the pack's last level
+    int difficulty = 0;  // 0 hard, 1 medium, 2 easy
+    int debugMode = 0;   // gam.cfg's "Debug"
+    int maxLevel = 0;    // gam.cfg's "Maps": the pack's last level
     std::string packName = "tuk_story";
-    std::string pilotName;            // at most 199 characters
-    int musicSourceFlag = -1;         // 1 while the MP3 player is the music, -1 otherwise
-    Sound* bgm = nullptr;             // the looping background music, voice 0
+    std::string pilotName;     // at most 199 characters
+    int musicSourceFlag = -1;  // 1 while the MP3 player is the music, -1 otherwise
+    Sound* bgm = nullptr;      // the looping background music, voice 0
 };
 extern const SessionView& session;

@@ -10,9 +10,9 @@
 class TokenReader {
 public:
     enum Result {
-        Ok,    // the token converted; the variable was written
-        Bad,   // a token was there but did not convert; the variable is unchanged
-        End,   // no token left; the variable is unchanged
+        Ok,   // the token converted; the variable was written
+        Bad,  // a token was there but did not convert; the variable is unchanged
+        End,  // no token left; the variable is unchanged
     };
 
     explicit TokenReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

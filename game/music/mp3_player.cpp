@@ -104,9 +104,7 @@ void takeOwnership() {
     while (switches.inFill.load()) std::this_thread::yield();
 }
 
-void clearHoldHead() {
-    std::memset(mp3.hold, 0, sizeof(int16_t) * 2 * kPauseClearFrames);
-}
+void clearHoldHead() { std::memset(mp3.hold, 0, sizeof(int16_t) * 2 * kPauseClearFrames); }
 
 void initDecoder() {
     mad_stream_init(&mp3.stream);

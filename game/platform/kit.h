@@ -10,7 +10,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/runtime.h"
 #include "platform/input/input.h"
-#include "platform/render/render.h"
 #include "platform/render/frame_view.h"
+#include "platform/render/render.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"

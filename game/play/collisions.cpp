@@ -4,8 +4,8 @@
 
 #include "level/level_world.h"
 #include "level/session.h"
-#include "platform/render/image_frame.h"
 #include "platform/kit.h"
+#include "platform/render/image_frame.h"
 #include "play/enemies.h"
 #include "play/lander.h"
 #include "play/particles.h"
@@ -26,40 +26,37 @@ void drawLander(Image* img) {
 // `destroyed`: the lander was already exploding when this walk began.
 void applyCell(int x, int y, int code, bool destroyed) {
     switch (code) {
-        case CELL_WALL:
+    case CELL_WALL: crash(); break;
+    case CELL_PLATFORM_LEFT:
+    case CELL_PLATFORM_RIGHT:
+        // A lander already exploding stays destroyed: an enemy or the timer
+        // that hit it while it rested on a platform must not be undone by
+        // landing it again. Within one walk a later platform still cancels
+        // an earlier wall, as reading order always has.
+        if (!destroyed) landingTest();
+        break;
+    case CELL_EXIT:
+        if (world.keysLeft != 0) {
             crash();
-            break;
-        case CELL_PLATFORM_LEFT:
-        case CELL_PLATFORM_RIGHT:
-            // A lander already exploding stays destroyed: an enemy or the timer
-            // that hit it while it rested on a platform must not be undone by
-            // landing it again. Within one walk a later platform still cancels
-            // an earlier wall, as reading order always has.
-            if (!destroyed) landingTest();
-            break;
-        case CELL_EXIT:
-            if (world.keysLeft != 0) {
-                crash();
-            } else if (session.gameMode == GM_MAP_PACK) {
-                requestAction(GA_LEVEL_COMPLETE);
-            } else if (session.gameMode == GM_SINGLE_MAP) {
-                requestAction(GA_BACK_TO_MENU);
-            } else {
-                // No mode: the fade carries out whatever was already pending.
-                requestAction(progression.pendingAction);
-            }
-            break;
-        case CELL_EXTRA_LIFE:
-            if (progression.lives < MAX_LIVES) progression.lives += 1;
-            world.cell(x, y) = CELL_EMPTY;  // taken even when no life could be added
-            break;
-        case CELL_KEY:
-            world.keysLeft -= 1;
-            sndPlay(res.key_noise, 2);
-            world.cell(x, y) = TAKEN_KEY;
-            break;
-        default:
-            break;
+        } else if (session.gameMode == GM_MAP_PACK) {
+            requestAction(GA_LEVEL_COMPLETE);
+        } else if (session.gameMode == GM_SINGLE_MAP) {
+            requestAction(GA_BACK_TO_MENU);
+        } else {
+            // No mode: the fade carries out whatever was already pending.
+            requestAction(progression.pendingAction);
+        }
+        break;
+    case CELL_EXTRA_LIFE:
+        if (progression.lives < MAX_LIVES) progression.lives += 1;
+        world.cell(x, y) = CELL_EMPTY;  // taken even when no life could be added
+        break;
+    case CELL_KEY:
+        world.keysLeft -= 1;
+        sndPlay(res.key_noise, 2);
+        world.cell(x, y) = TAKEN_KEY;
+        break;
+    default: break;
     }
 }
 
@@ -98,21 +95,20 @@ void drawLanderAndFlame() {
 
 int tileFrame(int code) {
     switch (code) {
-        case CELL_WALL: return 1;
-        case CELL_PLATFORM_LEFT: return 2;
-        case CELL_PLATFORM_RIGHT: return 3;
-        case CELL_EXIT: return world.keysLeft > 0 ? 4 : 5;
-        case CELL_EXTRA_LIFE: return 6;
-        case CELL_KEY: return 7;
-        default: return 0;  // 0, 4, 6, 7, taken keys and unknown codes
+    case CELL_WALL: return 1;
+    case CELL_PLATFORM_LEFT: return 2;
+    case CELL_PLATFORM_RIGHT: return 3;
+    case CELL_EXIT: return world.keysLeft > 0 ? 4 : 5;
+    case CELL_EXTRA_LIFE: return 6;
+    case CELL_KEY: return 7;
+    default: return 0;  // 0, 4, 6, 7, taken keys and unknown codes
     }
 }
 
 int shipTouches(int width, int height, float x, float y) {
     const float left = lander.shipX - 13;
     const float top = lander.shipY - 13;
-    return (left < x + width && x < left + SHIP_BOX_W && top < y + height &&
-            y < top + SHIP_BOX_H)
+    return (left < x + width && x < left + SHIP_BOX_W && top < y + height && y < top + SHIP_BOX_H)
                ? 1
                : 0;
 }

@@ -34,21 +34,33 @@ bool enemyAwake(const EnemyRecord& e, int enemiesMoveOffScreen, const Lander& l)
 
 void moveEnemy(EnemyRecord& e, float step) {
     switch (e.motion) {
-        case EM_UP: e.y = e.y - step; break;
-        case EM_DOWN: e.y = e.y + step; break;
-        case EM_LEFT: e.x = e.x - step; break;
-        case EM_RIGHT: e.x = e.x + step; break;
-        default: break;
+    case EM_UP: e.y = e.y - step; break;
+    case EM_DOWN: e.y = e.y + step; break;
+    case EM_LEFT: e.x = e.x - step; break;
+    case EM_RIGHT: e.x = e.x + step; break;
+    default: break;
     }
 }
 
 void bounceEnemy(EnemyRecord& e, float step) {
     switch (e.motion) {
-        case EM_DOWN: e.motion = EM_UP; e.y = e.y - step; break;
-        case EM_UP: e.motion = EM_DOWN; e.y = e.y + step; break;
-        case EM_LEFT: e.motion = EM_RIGHT; e.x = e.x + step; break;
-        case EM_RIGHT: e.motion = EM_LEFT; e.x = e.x - step; break;
-        default: break;
+    case EM_DOWN:
+        e.motion = EM_UP;
+        e.y = e.y - step;
+        break;
+    case EM_UP:
+        e.motion = EM_DOWN;
+        e.y = e.y + step;
+        break;
+    case EM_LEFT:
+        e.motion = EM_RIGHT;
+        e.x = e.x + step;
+        break;
+    case EM_RIGHT:
+        e.motion = EM_LEFT;
+        e.x = e.x - step;
+        break;
+    default: break;
     }
 }
 

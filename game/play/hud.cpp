@@ -20,7 +20,8 @@ constexpr int COUNTDOWN_AT = 7;
 constexpr int MAX_LIFE_BOXES = 5;
 
 // Horizontal spans of the life boxes, relative to the life panel.
-constexpr int LIFE_BOX_SPANS[MAX_LIFE_BOXES][2] = {{9, 21}, {28, 40}, {48, 60}, {67, 79}, {87, 100}};
+constexpr int LIFE_BOX_SPANS[MAX_LIFE_BOXES][2] = {
+    {9, 21}, {28, 40}, {48, 60}, {67, 79}, {87, 100}};
 
 void printNumber(int x, int y, const char* format, int value) {
     char buf[64];

@@ -15,8 +15,8 @@ constexpr float FULL_TANK = 100.0f;
 // The thrust factor is a double constant: the product is worked in double
 // precision and stored back as a float, as the original arithmetic does.
 constexpr double THRUST = 0.03;
-constexpr double DAMPING = 0.001;        // applied in double precision
-constexpr double GRAVITY_STEP = 0.001;   // debug keys, in double precision
+constexpr double DAMPING = 0.001;       // applied in double precision
+constexpr double GRAVITY_STEP = 0.001;  // debug keys, in double precision
 constexpr int TURN_STEP = 2;
 
 // The view scrolls instead of the lander moving while the lander is in the
@@ -49,10 +49,10 @@ void resetPlayer(int difficulty) {
     lander.velX = 0;
     lander.velY = 0;
     switch (difficulty) {
-        case 0: lander.fuelRate = 0.08f; break;
-        case 1: lander.fuelRate = 0.06f; break;
-        case 2: lander.fuelRate = 0.05f; break;
-        default: break;  // keeps the previous rate
+    case 0: lander.fuelRate = 0.08f; break;
+    case 1: lander.fuelRate = 0.06f; break;
+    case 2: lander.fuelRate = 0.05f; break;
+    default: break;  // keeps the previous rate
     }
     lander.fuel = FULL_TANK;
     // Motion codes are kept: an enemy resumes in the direction it last had.

@@ -56,7 +56,8 @@ void updateParticles(const ParticleAnchor& l) {
         if (p.active != 1) continue;
         p.life -= 1;
         p.colour = p.life >= 21 ? PARTICLE_RED : p.life >= 11 ? PARTICLE_ORANGE : PARTICLE_YELLOW;
-        gfxFillRect(mathPixel(p.x), mathPixel(p.y), mathPixel(p.x + 1), mathPixel(p.y + 1), p.colour);
+        gfxFillRect(mathPixel(p.x), mathPixel(p.y), mathPixel(p.x + 1), mathPixel(p.y + 1),
+                    p.colour);
         if (p.life <= 0) p.active = 0;
 
         // Carried with the level when the view is about to scroll. The right

@@ -6,8 +6,8 @@
 #include "level/level_world.h"
 #include "level/session.h"
 #include "music/mp3_player.h"
-#include "platform/render/image_frame.h"
 #include "platform/kit.h"
+#include "platform/render/image_frame.h"
 #include "play/collisions.h"
 #include "play/enemies.h"
 #include "play/hud.h"
@@ -41,8 +41,10 @@ int shownVeil(int target) {
     // stops may still hold one of its lit values.
     const bool lit = play.playState == PS_THRUSTING && world.mapDarkness > 0;
     const int goal = lit ? flameMeanVeil(world.mapDarkness) : world.mapDarkness;
-    if (shown > goal) shown = std::max(goal, shown - kLightenPerPass);
-    else if (shown < goal) shown = std::min(goal, shown + kDarkenPerPass);
+    if (shown > goal)
+        shown = std::max(goal, shown - kLightenPerPass);
+    else if (shown < goal)
+        shown = std::min(goal, shown + kDarkenPerPass);
     return shown;
 }
 

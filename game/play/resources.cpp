@@ -42,41 +42,44 @@ void loadImages(uint32_t key, std::initializer_list<ImageEntry> entries) {
 
 void loadImageCatalogue() {
     loadImages(kWhiteKey, {
-        {&res.option1, "data/menu/singlep.png", PF_5551, 13, "option1"},
-        {&res.option2, "data/menu/multip.png", PF_5551, 16, "option2"},
-        {&res.option3, "data/menu/loadmap.png", PF_5551, 19, "option3"},
-        {&res.option4, "data/menu/options.png", PF_5551, 22, "option4"},
-        {&res.option5, "data/menu/exit.png", PF_5551, 25, "option5"},
-    });
+                              {&res.option1, "data/menu/singlep.png", PF_5551, 13, "option1"},
+                              {&res.option2, "data/menu/multip.png", PF_5551, 16, "option2"},
+                              {&res.option3, "data/menu/loadmap.png", PF_5551, 19, "option3"},
+                              {&res.option4, "data/menu/options.png", PF_5551, 22, "option4"},
+                              {&res.option5, "data/menu/exit.png", PF_5551, 25, "option5"},
+                          });
     // The catalogue's enemy image goes into the level's slot; the step before
     // the catalogue put a default there, which it replaces.
     if (world.spikeimg) {
         gfxDeleteImage(world.spikeimg);
         world.spikeimg = nullptr;
     }
-    loadImages(kCyanKey, {
-        {&res.cave_img, "data/sprites/cave_img.png", PF_8888, 34, "cave_img"},
-        {&res.star, "data/menu/star.png", PF_5551, 37, "star"},
-        {&res.menu_background, "data/menu/menu_background.png", PF_8888, 40, "menu_background"},
-        {&res.img_pauseSG, "data/menu/pause_sg.png", PF_5551, 43, "img_pauseSG"},
-        {&res.img_pauseLG, "data/menu/pause_lg.png", PF_5551, 46, "img_pauseLG"},
-        {&res.img_pauseMP, "data/menu/pause_mp.png", PF_5551, 49, "img_pauseMP"},
-        {&res.img_pauseLM, "data/menu/pause_lm.png", PF_5551, 52, "img_pauseLM"},
-        {&res.img_pausedBack, "data/menu/pause_back.png", PF_8888, 55, "img_pausedBack"},
-        {&res.namer1_bgd, "data/menu/namer1.png", PF_5551, 58, "namer1_bgd"},
-        {&res.namer2_bgd, "data/menu/namer2.png", PF_5551, 61, "namer2_bgd"},
-        {&res.menu_options_img, "data/menu/menu_options.png", PF_5551, 64, "menu_options_img"},
-        {&res.life_bar, "data/sprites/healthBar.png", PF_5551, 67, "life_bar"},
-        {&world.spikeimg, "data/sprites/enemies/spike.png", PF_5551, 70, "spikeimg"},
-        {&res.lander, "data/sprites/lander.png", PF_5551, 73, "lander"},
-        {&res.lander1, "data/sprites/lander1.png", PF_5551, 76, "lander1"},
-        {&res.lander2, "data/sprites/lander2.png", PF_5551, 79, "lander2"},
-        {&res.lander3, "data/sprites/lander3.png", PF_5551, 82, "lander3"},
-        {&res.vaziziv, "data/sprites/vaziziv.png", PF_5551, 86, "vaziziv"},
-    });
-    loadImages(kBlackKey, {
-        {&res.explosion, "data/sprites/explosion.png", PF_5551, 95, "explosion"},
-    });
+    loadImages(
+        kCyanKey,
+        {
+            {&res.cave_img, "data/sprites/cave_img.png", PF_8888, 34, "cave_img"},
+            {&res.star, "data/menu/star.png", PF_5551, 37, "star"},
+            {&res.menu_background, "data/menu/menu_background.png", PF_8888, 40, "menu_background"},
+            {&res.img_pauseSG, "data/menu/pause_sg.png", PF_5551, 43, "img_pauseSG"},
+            {&res.img_pauseLG, "data/menu/pause_lg.png", PF_5551, 46, "img_pauseLG"},
+            {&res.img_pauseMP, "data/menu/pause_mp.png", PF_5551, 49, "img_pauseMP"},
+            {&res.img_pauseLM, "data/menu/pause_lm.png", PF_5551, 52, "img_pauseLM"},
+            {&res.img_pausedBack, "data/menu/pause_back.png", PF_8888, 55, "img_pausedBack"},
+            {&res.namer1_bgd, "data/menu/namer1.png", PF_5551, 58, "namer1_bgd"},
+            {&res.namer2_bgd, "data/menu/namer2.png", PF_5551, 61, "namer2_bgd"},
+            {&res.menu_options_img, "data/menu/menu_options.png", PF_5551, 64, "menu_options_img"},
+            {&res.life_bar, "data/sprites/healthBar.png", PF_5551, 67, "life_bar"},
+            {&world.spikeimg, "data/sprites/enemies/spike.png", PF_5551, 70, "spikeimg"},
+            {&res.lander, "data/sprites/lander.png", PF_5551, 73, "lander"},
+            {&res.lander1, "data/sprites/lander1.png", PF_5551, 76, "lander1"},
+            {&res.lander2, "data/sprites/lander2.png", PF_5551, 79, "lander2"},
+            {&res.lander3, "data/sprites/lander3.png", PF_5551, 82, "lander3"},
+            {&res.vaziziv, "data/sprites/vaziziv.png", PF_5551, 86, "vaziziv"},
+        });
+    loadImages(kBlackKey,
+               {
+                   {&res.explosion, "data/sprites/explosion.png", PF_5551, 95, "explosion"},
+               });
     if (res.explosion) {
         res.explosion->frameWidth = 64;
         res.explosion->frameHeight = 64;

@@ -179,7 +179,8 @@ bool loadGameFrom(const std::string& path, int& difficulty) {
     for (long long i = 0; i < pairs; ++i) {
         int x = 0, y = 0;
         if (in.readInt(x) != TokenReader::Ok || in.readInt(y) != TokenReader::Ok) break;
-        if (session.debugMode == 1) debugBox("LoadGame", __LINE__, "main", formatInts("Map[%d][%d]", x, y));
+        if (session.debugMode == 1)
+            debugBox("LoadGame", __LINE__, "main", formatInts("Map[%d][%d]", x, y));
         if (x >= 0 && x < world.gridWidth && y >= 0 && y < world.gridHeight)
             world.cell(x, y) = TAKEN_KEY;
     }

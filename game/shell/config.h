@@ -5,8 +5,8 @@
 #include <string>
 
 constexpr int CONF_MAX_ENTRIES = 255;
-constexpr int CONF_MAX_TEXT = 254;    // characters of a key or a value
-constexpr int CONF_MAX_LINE = 1999;   // characters of a line
+constexpr int CONF_MAX_TEXT = 254;   // characters of a key or a value
+constexpr int CONF_MAX_LINE = 1999;  // characters of a line
 
 struct ConfDb {
     std::string sourcePath;

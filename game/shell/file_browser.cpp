@@ -15,11 +15,11 @@ int fileChosen = 0;
 
 namespace {
 
-constexpr int SLOTS = 256;           // slot 0 is never used
+constexpr int SLOTS = 256;  // slot 0 is never used
 constexpr int LAST_SLOT = SLOTS - 1;
-constexpr int MAX_LISTED = 254;      // entries of a folder that are listed
-constexpr size_t MAX_TEXT = 254;     // characters of a name or a path
-constexpr size_t MAX_FOLDER = 511;   // characters of the current folder
+constexpr int MAX_LISTED = 254;     // entries of a folder that are listed
+constexpr size_t MAX_TEXT = 254;    // characters of a name or a path
+constexpr size_t MAX_FOLDER = 511;  // characters of the current folder
 constexpr int ROWS = 20;
 constexpr const char* NOTHING_PICKED = "blah";
 
@@ -103,8 +103,9 @@ void listFolder(const std::string& folder) {
 
     std::vector<DirEntry> entries;  // without "." and ".."
     const bool opened = sysListDir(b.folder, entries);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DirEntry& x, const DirEntry& y) { return naturalLess(x.name, y.name); });
+    std::stable_sort(entries.begin(), entries.end(), [](const DirEntry& x, const DirEntry& y) {
+        return naturalLess(x.name, y.name);
+    });
 
     int slot = 1;
     if (!isRoot(b.folder)) {
@@ -171,14 +172,11 @@ void actOnCursor() {
         b.cursor = 2;
         listFolder(slot.path);
         break;
-    case EntryType::Parent:
-        goUp();
-        break;
+    case EntryType::Parent: goUp(); break;
     case EntryType::File:
         if (!slot.pathCut) b.result = slot.path;
         break;
-    case EntryType::None:
-        break;
+    case EntryType::None: break;
     }
 }
 

@@ -11,12 +11,9 @@
 
 int livesForDifficulty(int difficulty) {
     switch (difficulty) {
-    case 1:
-        return 4;
-    case 2:
-        return 5;
-    default:
-        return 3;
+    case 1: return 4;
+    case 2: return 5;
+    default: return 3;
     }
 }
 

@@ -27,8 +27,8 @@ void applyVolumes() {
         shellSession.bgm->leftVolume = music;
         shellSession.bgm->rightVolume = music;
     }
-    for (Sound* s : {res.key_noise, res.fire, res.boom, res.menu1, res.menu2, res.snd_empty,
-                     res.snd_dcount}) {
+    for (Sound* s :
+         {res.key_noise, res.fire, res.boom, res.menu1, res.menu2, res.snd_empty, res.snd_dcount}) {
         if (!s) continue;
         s->leftVolume = effects;
         s->rightVolume = effects;

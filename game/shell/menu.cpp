@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "shell/level_start.h"
 #include "music/mp3_player.h"
 #include "platform/kit.h"
-#include "shell/options.h"
 #include "play/resources.h"
+#include "shell/level_start.h"
+#include "shell/options.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -95,11 +95,8 @@ void mainMenu() {
             shellSession.gameMode = GM_SINGLE_MAP;
             requestAction(GA_MAP_CHOICE);
             break;
-        case 4:
-            requestAction(GA_OPTIONS);
-            break;
-        case 5:
-            sysExit(0);
+        case 4: requestAction(GA_OPTIONS); break;
+        case 5: sysExit(0);
         default:
             // A cursor moved past either end this frame (wrapped next frame):
             // deliberately no action.
@@ -143,18 +140,15 @@ void difficultyScreen() {
 
 std::string optionLine(int item) {
     switch (item) {
-    case 1:
-        return "Player name: " + shellSession.pilotName;
-    case 2:
-        return soundFxFlag() == -1 ? "Sound FX: < On >" : "Sound FX: < Off >";
+    case 1: return "Player name: " + shellSession.pilotName;
+    case 2: return soundFxFlag() == -1 ? "Sound FX: < On >" : "Sound FX: < Off >";
     case 3:
         // While an MP3 picked in the pause menu is the music this also reads
         // "Off", whatever the stored option says (deliberate: the line shows
         // the music source, as it always has).
         return shellSession.musicSourceFlag == 1 ? "BackGround Music: < Off >"
                                                  : "BackGround Music: < On >";
-    default:
-        return particlesOn() == 0 ? "Particle System: < Off >" : "Particle System: < On >";
+    default: return particlesOn() == 0 ? "Particle System: < Off >" : "Particle System: < On >";
     }
 }
 
@@ -186,18 +180,10 @@ void optionsScreen() {
 
     if (!newlyPressed(PAD_CROSS)) return;
     switch (selected) {
-    case 1:
-        requestAction(GA_NAME_ENTRY);
-        break;
-    case 2:
-        switchSoundFx();
-        break;
-    case 3:
-        toggleMusicSource();
-        break;
-    default:
-        switchParticles();
-        break;
+    case 1: requestAction(GA_NAME_ENTRY); break;
+    case 2: switchSoundFx(); break;
+    case 3: toggleMusicSource(); break;
+    default: switchParticles(); break;
     }
 }
 

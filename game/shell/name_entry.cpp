@@ -1,7 +1,7 @@
 // Name entry: the modal screen on which the pilot spells a ten-character name
 // with the direction pad, or takes over the name saved last time.
-#include "shell/first_word.h"
 #include "shell/name_entry.h"
+#include "shell/first_word.h"
 
 #include <cstdio>
 #include <string>

@@ -42,14 +42,13 @@ void SaveGame() {
     }
     if (!isSaveSlot(chosen)) {
         traceEvent("save", JsonObject().add("path", chosen).add("ok", false));
-        sysMessageBox("Games are saved only over the .sav files in data/saves/.\nNothing was written to\n" +
-                          chosen,
-                      "Save refused", {{PAD_CROSS, MB_OK}});
+        sysMessageBox(
+            "Games are saved only over the .sav files in data/saves/.\nNothing was written to\n" +
+                chosen,
+            "Save refused", {{PAD_CROSS, MB_OK}});
         return;
     }
     saveGameTo(chosen);
 }
 
-bool LoadGame() {
-    return loadGameFrom(fileBrowser("./data/saves"), shellSession.difficulty);
-}
+bool LoadGame() { return loadGameFrom(fileBrowser("./data/saves"), shellSession.difficulty); }

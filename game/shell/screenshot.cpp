@@ -19,7 +19,8 @@ const char* const kFolder = "ms0:/PICTURE";
 // The number of a "Snapshot_N.png" name, or -1 for any other name.
 long long snapshotNumber(const std::string& name) {
     const std::string head = "Snapshot_", tail = ".png";
-    if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail))
+    if (name.size() <= head.size() + tail.size() || !name.starts_with(head) ||
+        !name.ends_with(tail))
         return -1;
     const char* first = name.data() + head.size();
     const char* last = name.data() + name.size() - tail.size();
@@ -47,7 +48,8 @@ void saveScreenshot() {
         screenshots.numbered = true;
         continueNumbering();
     }
-    const std::string name = std::string(kFolder) + "/Snapshot_" + std::to_string(screenshots.counter) + ".png";
+    const std::string name =
+        std::string(kFolder) + "/Snapshot_" + std::to_string(screenshots.counter) + ".png";
     // Taken from the frame shown last, never the half-drawn one.
     const std::string path = sysResolvePath(name);
     std::string reason;

@@ -119,7 +119,8 @@ void startup() {
     // Compared unsigned, a count below 0 meant "no last level"; it is read as
     // the largest level number, which keeps that and leaves room to count on.
     if (shellSession.maxLevel < 0 || shellSession.maxLevel > MAX_LEVEL_NUMBER) {
-        std::fprintf(stderr, "gam.cfg: Maps=%d read as %d\n", shellSession.maxLevel, MAX_LEVEL_NUMBER);
+        std::fprintf(stderr, "gam.cfg: Maps=%d read as %d\n", shellSession.maxLevel,
+                     MAX_LEVEL_NUMBER);
         shellSession.maxLevel = MAX_LEVEL_NUMBER;
     }
     shellSession.debugMode = confGetInt("Debug", configuration.get());

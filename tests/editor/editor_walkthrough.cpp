@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     Key(w, Qt::Key_L);
     Drag(w, 20, 1, 20, 28);
     Drag(w, 40, 38, 40, 12);
-    Drag(w, 2, 20, 15, 33);  // a mistake...
+    Drag(w, 2, 20, 15, 33);                  // a mistake...
     Key(w, Qt::Key_Z, Qt::ControlModifier);  // ...undone
     // The palette dock chooses the codes now.
     auto pick = [&w](int code) { w.paletteList()->setCurrentRow(code); };

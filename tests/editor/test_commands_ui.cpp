@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cstring>
@@ -40,7 +40,8 @@ QRgb MarkerAt(const Form1* canvas, int x, int y) { return canvas->picture().pixe
 // (caption, object name) of every item of a menu, separators as "-".
 QList<QPair<QString, QString>> Items(QMenu* menu) {
     QList<QPair<QString, QString>> out;
-    for (QAction* a : menu->actions()) out.append({a->isSeparator() ? QStringLiteral("-") : a->text(), a->objectName()});
+    for (QAction* a : menu->actions())
+        out.append({a->isSeparator() ? QStringLiteral("-") : a->text(), a->objectName()});
     return out;
 }
 
@@ -83,18 +84,27 @@ private slots:
         // The original items keep their captions, names and order; the new
         // ones sit between them.
         using P = QPair<QString, QString>;
-        QCOMPARE(Items(top[0]->menu()),
-                 (QList<P>{{"New...", "mnuNew"}, {"-", "mnuSep1"}, {"Load...", "mnuLoad"}, {"Open Recent", ""},
-                           {"Save...", "mnuSave"}, {"Save As...", "mnuSaveAs"}, {"-", "mnuSep2"}, {"Exit", "mnuExit"}}));
-        QCOMPARE(Items(top[3]->menu()),
-                 (QList<P>{{"Properties...", "mnuSize"}, {"View Source...", "mnuInfo"},
-                           {"Resize Edges...", "mnuResize"}, {"-", "mnuSep3"},
-                           {"Clear (Empty Space)", "mnuClear"}, {"Clear (Solid Wall)", "mnuClear"},
-                           {"-", "mnuSep5"}, {"Check Level...", "mnuCheck"}, {"Play-test", "mnuPlayTest"}}));
+        QCOMPARE(Items(top[0]->menu()), (QList<P>{{"New...", "mnuNew"},
+                                                  {"-", "mnuSep1"},
+                                                  {"Load...", "mnuLoad"},
+                                                  {"Open Recent", ""},
+                                                  {"Save...", "mnuSave"},
+                                                  {"Save As...", "mnuSaveAs"},
+                                                  {"-", "mnuSep2"},
+                                                  {"Exit", "mnuExit"}}));
+        QCOMPARE(Items(top[3]->menu()), (QList<P>{{"Properties...", "mnuSize"},
+                                                  {"View Source...", "mnuInfo"},
+                                                  {"Resize Edges...", "mnuResize"},
+                                                  {"-", "mnuSep3"},
+                                                  {"Clear (Empty Space)", "mnuClear"},
+                                                  {"Clear (Solid Wall)", "mnuClear"},
+                                                  {"-", "mnuSep5"},
+                                                  {"Check Level...", "mnuCheck"},
+                                                  {"Play-test", "mnuPlayTest"}}));
         QCOMPARE(Items(top[4]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
-        const QStringList palette = {"0 - Empty Space",      "1 - Solid Wall",         "2 - Fuel Platform (Left)",
-                                     "3 - Fuel Platform (Right)", "4 - Player Entry",   "5 - Player Exit",
-                                     "6 - Enemy (Horizontal)", "7 - Enemy (Vertical)", "8 - Player Extra Life",
+        const QStringList palette = {"0 - Empty Space",           "1 - Solid Wall",       "2 - Fuel Platform (Left)",
+                                     "3 - Fuel Platform (Right)", "4 - Player Entry",     "5 - Player Exit",
+                                     "6 - Enemy (Horizontal)",    "7 - Enemy (Vertical)", "8 - Player Extra Life",
                                      "9 - Player Exit Key"};
         const QList<QAction*> tiles = window->editMenu()->actions().mid(0, 10);
         for (int i = 0; i < 10; ++i) {
@@ -113,11 +123,16 @@ private slots:
             for (QAction* a : all) QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
         }
         const QList<QPair<const char*, QKeySequence>> keys = {
-            {"mnuNew", QKeySequence(Qt::CTRL | Qt::Key_N)},     {"mnuLoad", QKeySequence(Qt::CTRL | Qt::Key_O)},
-            {"mnuSave", QKeySequence(Qt::CTRL | Qt::Key_S)},    {"mnuSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-            {"mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},    {"mnuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-            {"mnuRedo", QKeySequence(Qt::CTRL | Qt::Key_Y)},    {"mnuPlayTest", QKeySequence(Qt::Key_F5)},
-            {"mnuZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus)}, {"mnuZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+            {"mnuNew", QKeySequence(Qt::CTRL | Qt::Key_N)},
+            {"mnuLoad", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {"mnuSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {"mnuSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+            {"mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+            {"mnuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {"mnuRedo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            {"mnuPlayTest", QKeySequence(Qt::Key_F5)},
+            {"mnuZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+            {"mnuZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
             {"mnuZoomReset", QKeySequence(Qt::CTRL | Qt::Key_0)}};
         for (const auto& [name, key] : keys) {
             QAction* a = Item(*window, name);
@@ -201,7 +216,7 @@ private slots:
         QCOMPARE(MarkerAt(window->canvas(), 0, 0), QRgb(0x00FF00));
         QCOMPARE(MarkerAt(window->canvas(), 5, 5), QRgb(0xFFFFFF));
         QCOMPARE(window->canvas()->picture().pixel(10 * 16 + 5, 0) & 0xFFFFFF, QRgb(0));  // old width gone
-        QCOMPARE(prompts->asked.size(), 0);  // Load never asks
+        QCOMPARE(prompts->asked.size(), 0);                                               // Load never asks
 
         const FileDialogRequest& r = prompts->fileRequests.first();
         QCOMPARE(r.owner, window.get());

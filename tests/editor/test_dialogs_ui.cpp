@@ -2,13 +2,13 @@
 // browse buttons, the estimate.
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -272,7 +272,8 @@ private slots:
 
     void realMessageBoxAsksWithQuestionIconAndYesNo() {
         QtPrompts real;
-        for (auto [button, expected] : {std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {
+        for (auto [button, expected] :
+             {std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {
             QString shownText;
             QMessageBox::Icon icon = QMessageBox::NoIcon;
             QMessageBox::StandardButtons buttons;

@@ -404,7 +404,10 @@ private slots:
         const QString kept = tmp.filePath(QStringLiteral("kept.map"));
         WriteFile(kept, WholeMap("Kept"));
         const QString binary = tmp.filePath(QStringLiteral("program"));
-        WriteFile(binary, std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + std::string(3000, 'x'));
+        WriteFile(binary, std::string("\x7f"
+                                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                                      20) +
+                              std::string(3000, 'x'));
         const std::string binaryBytes = FileBytes(binary);
         prompts->files = {kept, binary};
         window->mnuLoad_Click();
@@ -475,9 +478,9 @@ private slots:
         QCOMPARE(canvas->zoomPercent(), 150);
         // Ctrl+wheel kept the cell under the mouse where it was.
         const QPoint after = canvas->mapTo(scroll->viewport(), inCanvas * 3 / 2);
-        QVERIFY2((after - inView).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 vs %3,%4")
-                                                                      .arg(after.x()).arg(after.y())
-                                                                      .arg(inView.x()).arg(inView.y())));
+        QVERIFY2(
+            (after - inView).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(after.x()).arg(after.y()).arg(inView.x()).arg(inView.y())));
         for (int i = 0; i < 3; ++i) QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(canvas->zoomPercent(), 400);
         QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);

@@ -20,19 +20,23 @@ QString q(const std::filesystem::path& p) { return QString::fromStdString(p.stri
 
 struct Layout {
     const char* name;
-    const char* program;                        // the editor's folder
-    std::initializer_list<const char*> made;    // folders that exist
-    const char* expected;                       // the game folder, "" for none
+    const char* program;                      // the editor's folder
+    std::initializer_list<const char*> made;  // folders that exist
+    const char* expected;                     // the game folder, "" for none
 };
 
 TEST(GameFolderSearch, FindsTheFolderOfEachLayout) {
     const Layout layouts[] = {
         {"build tree", "build/release", {"build/release/gamedir/data/maps"}, "build/release/gamedir"},
-        {"Debian package", "usr/games", {"usr/games", "usr/share/games/tuklander/data/maps"},
+        {"Debian package",
+         "usr/games",
+         {"usr/games", "usr/share/games/tuklander/data/maps"},
          "usr/share/games/tuklander"},
         {"other prefix", "opt/tuk/bin", {"opt/tuk/bin", "opt/tuk/share/tuklander/data"}, "opt/tuk/share/tuklander"},
-        {"the build's folder wins over an install beside it", "p/bin",
-         {"p/bin/gamedir/data", "p/share/games/tuklander/data"}, "p/bin/gamedir"},
+        {"the build's folder wins over an install beside it",
+         "p/bin",
+         {"p/bin/gamedir/data", "p/share/games/tuklander/data"},
+         "p/bin/gamedir"},
         {"a folder with maps of its own", "copy", {"copy/data/maps"}, "copy"},
         {"data/ alone beside the program is not taken", "lone", {"lone/data"}, ""},
         {"share/games without data/ is not a game folder", "q/games", {"q/games", "q/share/games/tuklander"}, ""},

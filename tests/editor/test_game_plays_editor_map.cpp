@@ -31,14 +31,14 @@ TEST(EditorMapInGame, GameLoadsTheSavedMapWithItsSizeKeysAndEntry) {
     FillMapGrid(1, doc);
     for (int x = 1; x < 22; ++x)
         for (int y = 1; y < 13; ++y) doc.mapTiles[x][y] = 0;
-    doc.mapTiles[3][2] = 4;                      // entry
-    doc.mapTiles[5][12] = 2;                     // fuel platform
+    doc.mapTiles[3][2] = 4;   // entry
+    doc.mapTiles[5][12] = 2;  // fuel platform
     doc.mapTiles[6][12] = 3;
-    doc.mapTiles[10][5] = 9;                     // three keys
+    doc.mapTiles[10][5] = 9;  // three keys
     doc.mapTiles[15][8] = 9;
     doc.mapTiles[20][11] = 9;
-    doc.mapTiles[21][12] = 5;                    // exit
-    doc.mapTiles[25][3] = 9;                     // hidden: outside the map, not saved
+    doc.mapTiles[21][12] = 5;  // exit
+    doc.mapTiles[25][3] = 9;   // hidden: outside the map, not saved
     const std::string mapPath = dir.file("editor.map");
     ASSERT_TRUE(SaveMapFile(mapPath, doc).ok);
 

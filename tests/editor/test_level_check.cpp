@@ -44,8 +44,8 @@ std::vector<LevelProblem::Kind> Kinds(const std::vector<LevelProblem>& problems)
 }
 
 TEST(GridTools, LinesHaveNoGapsAndBothEnds) {
-    const std::pair<Cell, Cell> lines[] = {
-        {{0, 0}, {9, 0}}, {{0, 0}, {0, 7}}, {{2, 3}, {11, 7}}, {{11, 7}, {2, 3}}, {{5, 5}, {5, 5}}, {{0, 9}, {9, 0}}};
+    const std::pair<Cell, Cell> lines[] = {{{0, 0}, {9, 0}},  {{0, 0}, {0, 7}}, {{2, 3}, {11, 7}},
+                                           {{11, 7}, {2, 3}}, {{5, 5}, {5, 5}}, {{0, 9}, {9, 0}}};
     for (const auto& [a, b] : lines) {
         const std::vector<Cell> cells = LineCells(a, b);
         ASSERT_FALSE(cells.empty());
@@ -96,8 +96,8 @@ TEST(Reachability, FollowsSidesThroughPassableCellsOnly) {
     const std::vector<char> reached = ReachableFrom(doc, {0, 0});
     auto at = [&](int x, int y) { return reached[static_cast<std::size_t>(x * kGridCells + y)] != 0; };
     EXPECT_TRUE(at(0, 0));
-    EXPECT_TRUE(at(3, 0));   // round the wall
-    EXPECT_TRUE(at(3, 3));   // the extra life
+    EXPECT_TRUE(at(3, 0));  // round the wall
+    EXPECT_TRUE(at(3, 3));  // the extra life
     EXPECT_TRUE(at(3, 4));
     EXPECT_FALSE(at(2, 0));  // walls are not passed
     EXPECT_FALSE(at(2, 4));  // nor platforms
@@ -155,8 +155,8 @@ TEST(LevelCheck, MessagesNameTheCellsAndTheRule) {
     EXPECT_EQ(problems[0].cells[0], (Cell{3, 0}));
     // The game starts at the entry read last, so that is where the search starts.
     const auto two = CheckLevel(MapOf({"49#", "###", "5.4"}), "");
-    ASSERT_EQ(Kinds(two), (std::vector<LevelProblem::Kind>{LevelProblem::Kind::ManyEntries,
-                                                           LevelProblem::Kind::Unreachable}));
+    ASSERT_EQ(Kinds(two),
+              (std::vector<LevelProblem::Kind>{LevelProblem::Kind::ManyEntries, LevelProblem::Kind::Unreachable}));
     EXPECT_EQ(two[0].message, "There are 2 entries; the game starts at the last one, (2, 2).");
 }
 

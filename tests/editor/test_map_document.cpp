@@ -34,8 +34,8 @@ TEST(MapDocumentGrid, SetTileChecksBothIndicesAgainst0To100) {
     struct {
         int x, y;
         bool inside;
-    } cases[] = {{0, 0, true}, {100, 100, true}, {100, 0, true}, {101, 0, false},
-                 {0, 101, false}, {-1, 5, false}, {5, -1, false}};
+    } cases[] = {{0, 0, true},    {100, 100, true}, {100, 0, true}, {101, 0, false},
+                 {0, 101, false}, {-1, 5, false},   {5, -1, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(SetTile(c.x, c.y, 4, doc), c.inside) << c.x << "," << c.y;
         EXPECT_EQ(GetTile(c.x, c.y, doc), c.inside ? 4 : 0);
@@ -97,9 +97,8 @@ TEST(MapDocumentNames, MarkerColours) {
     struct {
         int code;
         MarkerRgb rgb;
-    } cases[] = {{0, {0, 0, 0}},       {1, {154, 154, 166}}, {2, {255, 255, 0}}, {3, {255, 255, 0}},
-                 {4, {0, 255, 0}},     {5, {255, 0, 0}},     {6, {255, 0, 255}}, {7, {255, 0, 255}},
-                 {8, {0, 255, 255}},   {9, {255, 255, 255}}};
+    } cases[] = {{0, {0, 0, 0}},   {1, {154, 154, 166}}, {2, {255, 255, 0}}, {3, {255, 255, 0}}, {4, {0, 255, 0}},
+                 {5, {255, 0, 0}}, {6, {255, 0, 255}},   {7, {255, 0, 255}}, {8, {0, 255, 255}}, {9, {255, 255, 255}}};
     for (const auto& c : cases) {
         MarkerRgb got{1, 2, 3};
         ASSERT_TRUE(MarkerColour(c.code, got)) << c.code;

@@ -58,8 +58,8 @@ TEST(MapReadLimits, LongLineStopsTheReadAndKeepsWhatCameBefore) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteBytes(dir.file("long.map"), "20 15\r\n0.0050\r\n" + std::string(c.titleLength, 'T') +
-                                             "\r\nt_cave\r\nb_cave\r\ne_rock\r\n0 2\r\n30 40\r\n" +
-                                             Repeat("1 ", 20) + "\r\n");
+                                             "\r\nt_cave\r\nb_cave\r\ne_rock\r\n0 2\r\n30 40\r\n" + Repeat("1 ", 20) +
+                                             "\r\n");
         MapDocument doc;
         const ReadResult r = ReadMapFile(dir.file("long.map"), doc);
         EXPECT_EQ(r.stoppedAtLongLine, c.stops);

@@ -58,10 +58,12 @@ struct Refusal {
 };
 
 TEST(MapReadRefusal, FilesThatAreNotMapsLeaveTheDocumentAsItWas) {
-    const std::string elf = Bytes("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0") +
+    const std::string elf = Bytes(
+                                "\x7f"
+                                "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0") +
                             RandomBytes(4000);
-    const std::string png = Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x20\x08\x06\0\0\0") +
-                            RandomBytes(2000);
+    const std::string png =
+        Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x20\x08\x06\0\0\0") + RandomBytes(2000);
     const Refusal cases[] = {
         {"ELF program", elf, "control characters"},
         {"PNG picture", png, "control characters"},
@@ -111,19 +113,22 @@ TEST(MapReadCuts, EverythingCutIsNamed) {
         std::vector<const char*> says;  // one entry per expected sentence
     };
     const Case cases[] = {
-        {"size too large", "1000 1000\r\n" + kHeaderTail + Rows(100, 100, '1'),
+        {"size too large",
+         "1000 1000\r\n" + kHeaderTail + Rows(100, 100, '1'),
          {"1000 x 1000, lies outside 1 to 100: the map was read as 100 x 100"}},
-        {"negative size", "-5 -7\r\n" + kHeaderTail + Rows(1, 1, '1'),
+        {"negative size",
+         "-5 -7\r\n" + kHeaderTail + Rows(1, 1, '1'),
          {"-5 x -7, lies outside 1 to 100: the map was read as 1 x 1"}},
-        {"missing rows", "10 12\r\n" + kHeaderTail + Rows(5, 10, '1'),
+        {"missing rows",
+         "10 12\r\n" + kHeaderTail + Rows(5, 10, '1'),
          {"holds 5 of the map's 12 rows: rows 5 to 11 keep the cells they held before"}},
         {"short and long rows and a letter",
          "10 3\r\n" + kHeaderTail + "1 1 1 \r\n1 1 1 1 1 1 1 1 1 1 9 9 \r\n1 x 1 1 1 1 1 1 1 1 \r\n",
          {"1 row holds fewer than 10 cells (the first is row 0)",
           "1 row holds more than 10 cells (the first is row 1): the cells beyond the width were left out",
           "1 cell holds no code from 0 to 9"}},
-        {"grid line over 200 characters", "10 3\r\n" + kHeaderTail + Rows(1, 10, '1') + std::string(300, '1') +
-                                               "\r\n" + Rows(1, 10, '1'),
+        {"grid line over 200 characters",
+         "10 3\r\n" + kHeaderTail + Rows(1, 10, '1') + std::string(300, '1') + "\r\n" + Rows(1, 10, '1'),
          {"Line 10 is longer than 200 characters", "holds 1 of the map's 3 rows: rows 1 to 2"}},
     };
     for (const Case& c : cases) {

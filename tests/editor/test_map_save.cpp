@@ -1,10 +1,10 @@
 // Save's text and its atomic write, and the source view's text and estimate.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <sys/stat.h>
 
 #include "editor_test_util.h"
 #include "map_document.h"
@@ -12,8 +12,7 @@
 
 namespace {
 
-const std::string kDefaultHeader =
-    "16 12\r\n0.0100\r\nUntitled\r\nt_moon\r\nb_stars\r\ne_star\r\n1 6\r\n0 0\r\n";
+const std::string kDefaultHeader = "16 12\r\n0.0100\r\nUntitled\r\nt_moon\r\nb_stars\r\ne_star\r\n1 6\r\n0 0\r\n";
 const std::string kEmptyRow16 = Repeat("0 ", 16) + "\r\n";
 
 // Line n (1-based) of a CR LF text.
@@ -51,7 +50,6 @@ struct LineCase {
 // Names the case in test output instead of dumping its raw bytes.
 inline void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-
 class MapSaveLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(MapSaveLines, HeaderLine) {
@@ -64,21 +62,29 @@ TEST_P(MapSaveLines, HeaderLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapSaveLines,
-    ::testing::Values(
-        LineCase{"GravityMinus20", [](MapDocument& d) { d.mapGravity = -20; }, 2, "-0.0200", "-0.0200"},
-        LineCase{"GravityZero", [](MapDocument& d) { d.mapGravity = 0; }, 2, "0.0000", "0.0000"},
-        LineCase{"GravityMinus1", [](MapDocument& d) { d.mapGravity = -1; }, 2, "-0.0010", "-0.0010"},
-        LineCase{"GravityLargest", [](MapDocument& d) { d.mapGravity = 32767; }, 2, "32.7670", "32.7670"},
-        LineCase{"GravitySmallest", [](MapDocument& d) { d.mapGravity = -32768; }, 2, "-32.7680", "-32.7680"},
-        LineCase{"TimeLimit1200", [](MapDocument& d) { d.mapTimeLimit = 1200; d.mapDarkness = 200; }, 8,
-                 "1200 200", "1200 200"},
-        LineCase{"EnemySettings", [](MapDocument& d) { d.mapMoveOffScreen = 0; d.mapEnemyRotation = 10; }, 7,
-                 "0 10", "0 10"},
-        LineCase{"TitleBlanksStripped", [](MapDocument& d) { d.mapTitle = "  Deep  Cave  "; }, 3, "Deep  Cave",
-                 "  Deep  Cave  "},
-        LineCase{"EmptyName", [](MapDocument& d) { d.mapEnemyImage = ""; }, 6, "", ""},
-        LineCase{"BackgroundTrailingBlank", [](MapDocument& d) { d.mapBackground = "b_cave "; }, 5, "b_cave",
-                 "b_cave "}),
+    ::testing::Values(LineCase{"GravityMinus20", [](MapDocument& d) { d.mapGravity = -20; }, 2, "-0.0200", "-0.0200"},
+                      LineCase{"GravityZero", [](MapDocument& d) { d.mapGravity = 0; }, 2, "0.0000", "0.0000"},
+                      LineCase{"GravityMinus1", [](MapDocument& d) { d.mapGravity = -1; }, 2, "-0.0010", "-0.0010"},
+                      LineCase{"GravityLargest", [](MapDocument& d) { d.mapGravity = 32767; }, 2, "32.7670", "32.7670"},
+                      LineCase{"GravitySmallest", [](MapDocument& d) { d.mapGravity = -32768; }, 2, "-32.7680",
+                               "-32.7680"},
+                      LineCase{"TimeLimit1200",
+                               [](MapDocument& d) {
+                                   d.mapTimeLimit = 1200;
+                                   d.mapDarkness = 200;
+                               },
+                               8, "1200 200", "1200 200"},
+                      LineCase{"EnemySettings",
+                               [](MapDocument& d) {
+                                   d.mapMoveOffScreen = 0;
+                                   d.mapEnemyRotation = 10;
+                               },
+                               7, "0 10", "0 10"},
+                      LineCase{"TitleBlanksStripped", [](MapDocument& d) { d.mapTitle = "  Deep  Cave  "; }, 3,
+                               "Deep  Cave", "  Deep  Cave  "},
+                      LineCase{"EmptyName", [](MapDocument& d) { d.mapEnemyImage = ""; }, 6, "", ""},
+                      LineCase{"BackgroundTrailingBlank", [](MapDocument& d) { d.mapBackground = "b_cave "; }, 5,
+                               "b_cave", "b_cave "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapSave, GridRowsCarryTheShownMapOnlyWithTrailingBlanks) {
@@ -157,7 +163,6 @@ struct FailureCase {
 };
 // Names the case in test output instead of dumping its raw bytes.
 inline void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
 
 class MapSaveFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -329,8 +329,7 @@ private slots:
         const QString log = tmp.filePath(QStringLiteral("starts.log"));
         const QString fake = tmp.filePath(QStringLiteral("slow-game.sh"));
         // Notes each start and stays running until it is ended.
-        WriteScript(fake, "#!/bin/sh\necho start >> '" + QFile::encodeName(log).toStdString() +
-                              "'\nexec sleep 30\n");
+        WriteScript(fake, "#!/bin/sh\necho start >> '" + QFile::encodeName(log).toStdString() + "'\nexec sleep 30\n");
         QSettings().setValue(QString::fromLatin1(kPlayTestProgramKey), fake);
 
         // A map with problems: the list comes first, Cancel starts nothing.
@@ -361,14 +360,15 @@ private slots:
         QVERIFY(second != first);
         QVERIFY(second->waitForStarted(10000));
         QVERIFY(second->processId() != firstPid);
-        QCOMPARE(window->findChildren<QProcess*>(QStringLiteral("playTestProcess")).size() -
-                     [&] {
-                         int ended = 0;
-                         for (QProcess* p : window->findChildren<QProcess*>(QStringLiteral("playTestProcess")))
-                             if (p->state() == QProcess::NotRunning) ++ended;
-                         return ended;
-                     }(),
-                 1);
+        QCOMPARE(
+            window->findChildren<QProcess*>(QStringLiteral("playTestProcess")).size() -
+                [&] {
+                    int ended = 0;
+                    for (QProcess* p : window->findChildren<QProcess*>(QStringLiteral("playTestProcess")))
+                        if (p->state() == QProcess::NotRunning) ++ended;
+                    return ended;
+                }(),
+            1);
         second->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!window->playTestProcess(), 10000);
         // The killed game is reported; the replaced one never was.

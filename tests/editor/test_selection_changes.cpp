@@ -36,7 +36,7 @@ TEST(SelectionChanges, NothingLandsOutsideTheMap) {
     MapDocument d = Row();
     ApplyChanges(MoveChanges(d, {0, 0, 5, 1}, 7, 0), d);
     EXPECT_EQ(RowCodes(d), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 2, 3}));
-    EXPECT_EQ(d.mapTiles[10][0], 0);  // the cells past the edge are dropped, not hidden
+    EXPECT_EQ(d.mapTiles[10][0], 0);                    // the cells past the edge are dropped, not hidden
     CellBlock block = CopyBlock(Row(), {3, 0, 10, 1});  // clipped to the map: 4 5 0 ...
     EXPECT_EQ(block.width, 7);
     MapDocument e = Row();

@@ -26,8 +26,8 @@ public:
         QMessageBox::Icon icon;
     };
 
-    QList<Answer> answers;      // next answers to Yes/No questions (No when empty)
-    QList<QString> files;       // next file dialog results (empty: cancelled)
+    QList<Answer> answers;  // next answers to Yes/No questions (No when empty)
+    QList<QString> files;   // next file dialog results (empty: cancelled)
     QList<Asked> asked;
     QList<Note> notes;
     QList<FileDialogRequest> fileRequests;
@@ -48,10 +48,10 @@ public:
 
     QList<SaveChoice> saveChoices;  // next answers to the unsaved-changes question (Cancel when empty)
     QList<Asked> saveQuestions;
-    QList<bool> reviewAnswers;      // next answers to a problem list before a save or play (go on when empty)
+    QList<bool> reviewAnswers;  // next answers to a problem list before a save or play (go on when empty)
     QList<QStringList> reviews;
     QList<QString> reviewTitles;
-    QList<QString> reviewGoOns;     // the go-on caption of each review, empty for OK only
+    QList<QString> reviewGoOns;  // the go-on caption of each review, empty for OK only
     SaveChoice askSaveChanges(QWidget*, const QString& title, const QString& text) override {
         saveQuestions.append({title, text});
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();

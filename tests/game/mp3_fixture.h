@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -62,28 +62,29 @@ inline std::vector<int> tone(int rate, double freq, double seconds) {
 
 // Encodes samples with lame (no info tag, so both decoders start at the same
 // frame) and decodes the result with mpg123.
-inline Mp3Fixture encode(const std::string& name, int rate, int channels, const std::vector<int>& samples) {
+inline Mp3Fixture encode(const std::string& name, int rate, int channels,
+                         const std::vector<int>& samples) {
     Mp3Fixture fx;
     fx.rate = rate;
     fx.channels = channels;
     // CTest runs tests as parallel processes sharing one temporary folder:
     // the process id keeps one test's fixture files from being rewritten
     // under another that is reading them.
-    const std::string stem = ::testing::TempDir() + "mp3fx_" + std::to_string(::getpid()) + "_" + name;
+    const std::string stem =
+        ::testing::TempDir() + "mp3fx_" + std::to_string(::getpid()) + "_" + name;
     const std::string wav = stem + ".wav";
     fx.mp3 = stem + ".mp3";
     const std::string raw = stem + ".raw";
     {
         const auto bytes = makeWav(uint32_t(rate), channels, 16, samples);
-        std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   std::streamsize(bytes.size()));
+        std::ofstream(wav, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     char khz[32];
     std::snprintf(khz, sizeof khz, "%g", rate / 1000.0);
     const std::string lame = std::string("lame --quiet -t --noreplaygain -b ") +
-                             (rate >= 32000 ? "128" : "64") + " -m " +
-                             (channels == 1 ? "m" : "s") + " --resample " + khz + " '" + wav +
-                             "' '" + fx.mp3 + "'";
+                             (rate >= 32000 ? "128" : "64") + " -m " + (channels == 1 ? "m" : "s") +
+                             " --resample " + khz + " '" + wav + "' '" + fx.mp3 + "'";
     EXPECT_EQ(std::system(lame.c_str()), 0) << lame;
     const std::string mpg = "mpg123 -q --no-gapless -s '" + fx.mp3 + "' > '" + raw + "'";
     EXPECT_EQ(std::system(mpg.c_str()), 0) << mpg;

@@ -162,8 +162,8 @@ protected:
     void TearDown() override {
         traceClose();
         std::remove(tracePath_.c_str());
-        for (Sound* s : {res.fire, res.key_noise, res.boom, res.snd_empty, res.snd_dcount, res.menu1,
-                         shellSession.bgm})
+        for (Sound* s : {res.fire, res.key_noise, res.boom, res.snd_empty, res.snd_dcount,
+                         res.menu1, shellSession.bgm})
             sndStop(s);
         res = Resources{};
         world.tileSet = world.backDrop = world.spikeimg = nullptr;

@@ -113,11 +113,14 @@ protected:
         return ownedImages.back().get();
     }
 
-    void writeFile(const std::string& rel, const std::string& content) { support::writeFile(gameDir / rel, content); }
+    void writeFile(const std::string& rel, const std::string& content) {
+        support::writeFile(gameDir / rel, content);
+    }
 
     void writeBytes(const fs::path& p, const uint8_t* data, size_t n) {
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(n));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(n));
     }
 
     bool fileExists(const std::string& rel) const { return fs::exists(gameDir / rel); }
@@ -139,8 +142,9 @@ protected:
     }
 
     static bool anyContains(const std::vector<std::string>& lines, const std::string& needle) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(needle) != std::string::npos;
+        });
     }
 
 private:

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "level/level_world.h"
@@ -79,7 +79,9 @@ protected:
         padKeys.repeatCounter = 0;
     }
 
-    void writeFile(const std::string& rel, const std::string& content) { support::writeFile(gameDir / rel, content); }
+    void writeFile(const std::string& rel, const std::string& content) {
+        support::writeFile(gameDir / rel, content);
+    }
 
     std::string readFile(const std::string& rel) const { return support::readFile(gameDir / rel); }
 
@@ -94,7 +96,8 @@ protected:
     }
 
     // The three level images a map names.
-    void writeLevelImages(const std::string& tiles, const std::string& back, const std::string& enemy) {
+    void writeLevelImages(const std::string& tiles, const std::string& back,
+                          const std::string& enemy) {
         writeImage("data/tiles/" + tiles + ".png", 256, 32, RGBA(90, 90, 90), 0xFFFFFF00);
         writeImage("data/backgrounds/" + back + ".png", 480, 272, RGBA(10, 10, 40), 0xFFFFFF00);
         writeImage("data/sprites/enemies/" + enemy + ".png", 21, 15, RGBA(250, 120, 0), 0xFFFFFF00);
@@ -109,14 +112,15 @@ protected:
     }
 
     static std::string header(int w, int h, const std::string& title = "Cave",
-                              const std::string& gravity = "0.0100", const std::string& tail =
-                                  "1 6\r\n30 40\r\n") {
+                              const std::string& gravity = "0.0100",
+                              const std::string& tail = "1 6\r\n30 40\r\n") {
         return std::to_string(w) + " " + std::to_string(h) + "\r\n" + gravity + "\r\n" + title +
                "\r\nt_x\r\nb_x\r\ne_x\r\n" + tail;
     }
 
     // A w x h grid of zeros with the given cells set.
-    static std::vector<std::string> grid(int w, int h, std::vector<std::tuple<int, int, int>> cells) {
+    static std::vector<std::string> grid(int w, int h,
+                                         std::vector<std::tuple<int, int, int>> cells) {
         std::vector<std::vector<int>> g(size_t(h), std::vector<int>(size_t(w), 0));
         for (auto [x, y, code] : cells) g[size_t(y)][size_t(x)] = code;
         std::vector<std::string> rows;

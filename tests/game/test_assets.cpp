@@ -34,8 +34,8 @@ std::string readFile(const std::string& rel) {
 struct Picture {
     bool ok = false;
     int width = 0, height = 0;
-    bool hasAlpha = false;            // the file itself carries alpha
-    std::vector<uint8_t> rgba;        // decoded pixels
+    bool hasAlpha = false;      // the file itself carries alpha
+    std::vector<uint8_t> rgba;  // decoded pixels
     const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
     bool is(int x, int y, int r, int g, int b) const {
         const uint8_t* p = at(x, y);
@@ -142,8 +142,8 @@ std::string pngText(const std::string& rel, const std::string& key) {
                            size_t(uint8_t(b[p + 2])) << 8 | size_t(uint8_t(b[p + 3]));
         if (p + 12 + len > b.size()) break;
         const std::string body = b.substr(p + 8, len);
-        if (b.compare(p + 4, 4, "tEXt") == 0 && body.size() > key.size() && body.compare(0, key.size(), key) == 0 &&
-            body[key.size()] == '\0')
+        if (b.compare(p + 4, 4, "tEXt") == 0 && body.size() > key.size() &&
+            body.compare(0, key.size(), key) == 0 && body[key.size()] == '\0')
             return body.substr(key.size() + 1);
         p += 12 + len;
     }
@@ -170,7 +170,8 @@ TEST(Assets, BonusPicturesIntroduceTheLevelThatFollows) {
     for (const auto& c : cases) {
         const std::string title = mapTitle(c.level);
         ASSERT_FALSE(title.empty()) << c.level;
-        EXPECT_EQ(pngText(c.picture, "Title"), "Level " + std::to_string(c.level) + ": " + title) << c.picture;
+        EXPECT_EQ(pngText(c.picture, "Title"), "Level " + std::to_string(c.level) + ": " + title)
+            << c.picture;
     }
 }
 
@@ -191,10 +192,11 @@ bool allPixels(const Picture& p, int x0, int y0, int x1, int y1, int r, int g, i
 
 TEST(Assets, OpaquePicturesHaveNoKeyColouredHoles) {
     // Loaded with the cyan key but meant to cover the whole screen.
-    for (const char* rel : {"data/menu/namer1.png", "data/menu/namer2.png", "data/menu/menu_options.png",
-                            "data/backgrounds/b_cave.png", "data/backgrounds/b_stars.png",
-                            "data/backgrounds/b_ice.png", "data/backgrounds/b_lava.png",
-                            "data/backgrounds/b_crystal.png", "data/backgrounds/b_base.png"}) {
+    for (const char* rel :
+         {"data/menu/namer1.png", "data/menu/namer2.png", "data/menu/menu_options.png",
+          "data/backgrounds/b_cave.png", "data/backgrounds/b_stars.png",
+          "data/backgrounds/b_ice.png", "data/backgrounds/b_lava.png",
+          "data/backgrounds/b_crystal.png", "data/backgrounds/b_base.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -203,8 +205,9 @@ TEST(Assets, OpaquePicturesHaveNoKeyColouredHoles) {
 }
 
 TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
-    for (const char* rel : {"data/tiles/t_cave.png", "data/tiles/t_moon.png", "data/tiles/t_ice.png",
-                            "data/tiles/t_lava.png", "data/tiles/t_crystal.png", "data/tiles/t_base.png"}) {
+    for (const char* rel :
+         {"data/tiles/t_cave.png", "data/tiles/t_moon.png", "data/tiles/t_ice.png",
+          "data/tiles/t_lava.png", "data/tiles/t_crystal.png", "data/tiles/t_base.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -221,11 +224,12 @@ TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
 }
 
 TEST(Assets, SpritesAreCentredWithTransparentCorners) {
-    for (const char* rel : {"data/sprites/lander.png", "data/sprites/lander1.png", "data/sprites/lander2.png",
-                            "data/sprites/lander3.png", "data/sprites/enemies/spike.png",
-                            "data/sprites/enemies/e_rock.png", "data/sprites/enemies/e_star.png",
-                            "data/sprites/enemies/e_shard.png", "data/sprites/enemies/e_ember.png",
-                            "data/sprites/enemies/e_prism.png", "data/sprites/enemies/e_drone.png"}) {
+    for (const char* rel :
+         {"data/sprites/lander.png", "data/sprites/lander1.png", "data/sprites/lander2.png",
+          "data/sprites/lander3.png", "data/sprites/enemies/spike.png",
+          "data/sprites/enemies/e_rock.png", "data/sprites/enemies/e_star.png",
+          "data/sprites/enemies/e_shard.png", "data/sprites/enemies/e_ember.png",
+          "data/sprites/enemies/e_prism.png", "data/sprites/enemies/e_drone.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -235,7 +239,8 @@ TEST(Assets, SpritesAreCentredWithTransparentCorners) {
     }
     // The flame grows from lander1 to lander3 and stays inside the box.
     int previous = 0;
-    for (const char* rel : {"data/sprites/lander1.png", "data/sprites/lander2.png", "data/sprites/lander3.png"}) {
+    for (const char* rel :
+         {"data/sprites/lander1.png", "data/sprites/lander2.png", "data/sprites/lander3.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         int lowest = 0;
@@ -275,8 +280,9 @@ TEST(Assets, ExplosionHasSixteenFramesOnBlack) {
 }
 
 TEST(Assets, MenuItemsFitTheirPlacesAndUseTheWhiteKey) {
-    for (const char* rel : {"data/menu/singlep.png", "data/menu/multip.png", "data/menu/loadmap.png",
-                            "data/menu/options.png", "data/menu/exit.png"}) {
+    for (const char* rel :
+         {"data/menu/singlep.png", "data/menu/multip.png", "data/menu/loadmap.png",
+          "data/menu/options.png", "data/menu/exit.png"}) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -352,7 +358,8 @@ TEST(Assets, CaveVeilsDarkenTheSidesButLetTheLanderShow) {
     for (int y : {0, 135, 271}) {
         for (int x : {0, 79, 430, 479}) {
             EXPECT_GE(p.at(x, y)[3], 150) << x << "," << y;
-            EXPECT_LE(p.at(x, y)[3], 200) << x << "," << y << ": a lander at the edge must show through";
+            EXPECT_LE(p.at(x, y)[3], 200)
+                << x << "," << y << ": a lander at the edge must show through";
             EXPECT_TRUE(p.is(x, y, 0, 0, 0));
         }
         for (int x : {120, 240, 380}) EXPECT_EQ(p.at(x, y)[3], 0) << x << "," << y;
@@ -497,8 +504,8 @@ struct MapFile {
 MapFile parseMap(const std::string& text) {
     MapFile m;
     std::istringstream in(text);
-    in >> m.width >> m.height >> m.gravity >> m.title >> m.tiles >> m.backdrop >> m.enemy >> m.moveFlag >>
-        m.spin >> m.timeLimit >> m.darkness;
+    in >> m.width >> m.height >> m.gravity >> m.title >> m.tiles >> m.backdrop >> m.enemy >>
+        m.moveFlag >> m.spin >> m.timeLimit >> m.darkness;
     int v;
     while (in >> v) m.cells.push_back(v);
     return m;
@@ -517,7 +524,8 @@ void expectEditorLayout(const std::string& text, const MapFile& m) {
     }
     ASSERT_EQ(lines.size(), size_t(8 + m.height));
     for (const std::string& l : lines)
-        EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "stray line end in \"" << l << "\"";
+        EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos)
+            << "stray line end in \"" << l << "\"";
     EXPECT_EQ(lines[0], std::to_string(m.width) + " " + std::to_string(m.height));
     char g[32];
     std::snprintf(g, sizeof g, "%.4f", m.gravity);
@@ -556,7 +564,8 @@ void expectPlayable(const MapFile& m) {
         todo.pop_back();
         const int nx[4] = {x + 1, x - 1, x, x}, ny[4] = {y, y, y + 1, y - 1};
         for (int k = 0; k < 4; ++k)
-            if (roomy(nx[k], ny[k]) && seen.insert({nx[k], ny[k]}).second) todo.push_back({nx[k], ny[k]});
+            if (roomy(nx[k], ny[k]) && seen.insert({nx[k], ny[k]}).second)
+                todo.push_back({nx[k], ny[k]});
     }
     auto reachable = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -583,7 +592,8 @@ void expectPlayable(const MapFile& m) {
 
 TEST(Assets, MapsAreWellFormedAndPlayable) {
     std::vector<std::string> maps = {"data/maps/level_1.map"};
-    for (int n = 1; n <= 20; ++n) maps.push_back("data/maps/tuk_story/level_" + std::to_string(n) + ".map");
+    for (int n = 1; n <= 20; ++n)
+        maps.push_back("data/maps/tuk_story/level_" + std::to_string(n) + ".map");
     std::set<std::string> titles;
     int dark = 0, withEnemies = 0, inverted = 0, timed = 0, big = 0, huge = 0, crowded = 0;
     std::set<int> spins, moveFlags;
@@ -611,7 +621,8 @@ TEST(Assets, MapsAreWellFormedAndPlayable) {
         // font: the whole line must end inside the 480-pixel screen.
         const auto level = rel.find("level_");
         if (rel.find("tuk_story") != std::string::npos) {
-            const std::string line = "Map #:" + rel.substr(level + 6, rel.size() - level - 10) + " | " + m.title;
+            const std::string line =
+                "Map #:" + rel.substr(level + 6, rel.size() - level - 10) + " | " + m.title;
             EXPECT_LE(330 + 8 * int(line.size()), 480) << line;
         }
 
@@ -625,7 +636,8 @@ TEST(Assets, MapsAreWellFormedAndPlayable) {
                 exits += c == 5;
                 enemies += c == 6 || c == 7;
                 if (c == 2) {
-                    EXPECT_EQ(m.at(x + 1, y), 3) << "platform halves side by side at " << x << "," << y;
+                    EXPECT_EQ(m.at(x + 1, y), 3)
+                        << "platform halves side by side at " << x << "," << y;
                     ++platforms;
                 }
                 if (x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1) {

@@ -18,7 +18,8 @@ int gPump = 0;
 Sound* gChained = nullptr;
 
 void note(const std::string& what, int voice) {
-    gLog.push_back("pump " + std::to_string(gPump) + " " + what + " voice " + std::to_string(voice));
+    gLog.push_back("pump " + std::to_string(gPump) + " " + what + " voice " +
+                   std::to_string(voice));
 }
 
 int logAndStop(Sound* s, int voice) {
@@ -82,15 +83,30 @@ std::vector<std::string> play(Pump pump) {
     for (int p = 0; p < 36; ++p) {
         gPump = p;
         switch (p) {
-        case 0: sndPlay(once, 0); sndPlay(loop, 1); break;
+        case 0:
+            sndPlay(once, 0);
+            sndPlay(loop, 1);
+            break;
         case 1: sndPlay(bgm, 2); break;
         case 2: sndPlay(slow, 3); break;
-        case 3: sndPause(loop, 1); audioSetChannelCallback(3, fill, &ids[1]); break;
-        case 5: sndPause(loop, 0); sndPlay(chain, 4); break;
+        case 3:
+            sndPause(loop, 1);
+            audioSetChannelCallback(3, fill, &ids[1]);
+            break;
+        case 5:
+            sndPause(loop, 0);
+            sndPlay(chain, 4);
+            break;
         case 7: sndStop(bgm); break;
-        case 9: sndPlay(slow, 0); audioSetChannelCallback(0, nullptr, nullptr); break;
+        case 9:
+            sndPlay(slow, 0);
+            audioSetChannelCallback(0, nullptr, nullptr);
+            break;
         case 12: sndPause(loop, -1); break;
-        case 13: sndPause(loop, -1); sndPlay(bgm, 5); break;
+        case 13:
+            sndPause(loop, -1);
+            sndPlay(bgm, 5);
+            break;
         case 20: sndStop(loop); break;
         default: break;
         }

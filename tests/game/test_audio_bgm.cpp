@@ -16,9 +16,8 @@ struct CodeCase {
 
 TEST(BgmCodec, CodesChangePredictorAndIndexAsTheFormatSays) {
     const CodeCase cases[] = {
-        {0, 0, 0x7, 14, 12},           // 0 + 1 + 3 + 7, plus the extra half step 3
-        {0, 0, 0xF, -14, 12},
-        {0, 0, 0x6, 10, 7},            // step 7: 0 + 3 + 7; index +7, not +6
+        {0, 0, 0x7, 14, 12},  // 0 + 1 + 3 + 7, plus the extra half step 3
+        {0, 0, 0xF, -14, 12},         {0, 0, 0x6, 10, 7},  // step 7: 0 + 3 + 7; index +7, not +6
         {0, 0, 0x3, 4, -1},            // index below 0 is kept until the next code
         {0, -1, 0x4, 7, 2},            // ...which clamps it to 0 first
         {0, 99, 0x0, 4095, 87},        // clamped to 88: step 32767 >> 3
@@ -117,8 +116,10 @@ TEST_F(BgmPlayback, LastBlockEndsInSilenceThenTheLoopHandlerRestartsFromScratch)
     ASSERT_EQ(want.size(), 600u);
     for (size_t i = 0; i < 1536; ++i) {
         int16_t expect = 0;
-        if (i < 600) expect = want[i];
-        else if (i >= 1024) expect = want[i - 1024];  // decoder state reset on restart
+        if (i < 600)
+            expect = want[i];
+        else if (i >= 1024)
+            expect = want[i - 1024];  // decoder state reset on restart
         ASSERT_EQ(out[2 * i], audioSoftLimit(expect)) << "frame " << i;
         ASSERT_EQ(out[2 * i + 1], audioSoftLimit(expect)) << "frame " << i;
     }
@@ -145,7 +146,8 @@ TEST_F(BgmPlayback, SlowerRatesRepeatEachSampleAndTakeFewerBytesPerBlock) {
         const auto out = mix(512 * (blocks + 2));
         for (size_t i = 0; i < out.size() / 2; ++i) {
             const int16_t expect = i < want.size() ? want[i] : 0;
-            ASSERT_EQ(out[2 * i], audioSoftLimit(expect)) << "divider " << divider << " frame " << i;
+            ASSERT_EQ(out[2 * i], audioSoftLimit(expect))
+                << "divider " << divider << " frame " << i;
         }
         // A zero result stopped the voice: the handler ran once only.
         EXPECT_EQ(gLog.calls, 1) << "divider " << divider;

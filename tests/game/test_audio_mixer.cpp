@@ -45,7 +45,8 @@ TEST_F(AudioTest, WavRatesPlayAtTheirOwnSpeed) {
                 if (c.repeat == 1 || !smooth) {
                     // By default every rate is sample for sample, lower ones
                     // each sample repeated: the ramp's values exactly.
-                    ASSERT_EQ(out[2 * i], exact) << c.rate << " frame " << i << " smooth " << smooth;
+                    ASSERT_EQ(out[2 * i], exact)
+                        << c.rate << " frame " << i << " smooth " << smooth;
                 } else if (i >= size_t(8 * c.repeat) && i + size_t(8 * c.repeat) < length) {
                     // Interpolated: the ramp between the samples, not steps.
                     const double between = -5000 + 97.0 * double(i) / c.repeat;
@@ -117,12 +118,10 @@ TEST_F(AudioTest, VolumeRuleScalesBy32768AndPlaysLargerValuesAtFull) {
     const VolumeCase cases[] = {
         {0xFFFF, 20000, 20000},   // the "on" value -1 plays at full volume
         {40000, -20000, -20000},  // anything above 32768 is full
-        {32768, 24000, 24000},
-        {16384, 20000, 10000},
+        {32768, 24000, 24000},   {16384, 20000, 10000},
         {16384, -20001, -10000},  // truncated toward zero
         {1, 24000, 0},            // the "off" value 1 is nearly silent
-        {2, -24576, -1},
-        {0, 24000, 0},
+        {2, -24576, -1},         {0, 24000, 0},
     };
     for (const VolumeCase& c : cases) {
         audioResetState();
@@ -173,7 +172,8 @@ TEST_F(AudioTest, ChannelsDeliver1024FrameBlocksMixedWithVoicesAndSaturate) {
     for (size_t i = 0; i < 4 * 735; ++i) {
         const int channels = 2 * int(i % 30000);  // both counters advance together
         ASSERT_EQ(out[2 * i], audioSoftLimit(channels - 100)) << i;
-        ASSERT_EQ(out[2 * i + 1], audioSoftLimit(39900)) << "30000 + 10000 - 100 is limited, frame " << i;
+        ASSERT_EQ(out[2 * i + 1], audioSoftLimit(39900))
+            << "30000 + 10000 - 100 is limited, frame " << i;
     }
 
     // Negative sums are limited the same way; unbinding a channel silences it.

@@ -12,7 +12,8 @@ using namespace audiotest;
 namespace {
 // Energy of out[first .. first + n) (left side) in the bands below and above
 // `splitHz`, through a Hann window and a plain DFT.
-std::pair<double, double> bandEnergy(const std::vector<int16_t>& out, size_t first, size_t n, double splitHz) {
+std::pair<double, double> bandEnergy(const std::vector<int16_t>& out, size_t first, size_t n,
+                                     double splitHz) {
     double low = 0, high = 0;
     for (size_t k = 1; k < n / 2; ++k) {
         double re = 0, im = 0;
@@ -30,7 +31,8 @@ std::pair<double, double> bandEnergy(const std::vector<int16_t>& out, size_t fir
 
 std::vector<int> tone(uint32_t rate, double hz, size_t samples, double amp) {
     std::vector<int> v(samples);
-    for (size_t i = 0; i < samples; ++i) v[i] = int(std::lround(amp * std::sin(2 * M_PI * hz * double(i) / rate)));
+    for (size_t i = 0; i < samples; ++i)
+        v[i] = int(std::lround(amp * std::sin(2 * M_PI * hz * double(i) / rate)));
     return v;
 }
 }  // namespace
@@ -79,12 +81,14 @@ TEST_F(AudioTest, SmoothedEffectsHaveNoImagesAbove11kHz) {
     };
     for (const Case c : {Case{22050, 3000}, Case{22050, 7000}, Case{11025, 2000}}) {
         audioResetState();
-        sndPlay(sndParseWav(makeWav(c.rate, 1, 16, tone(c.rate, c.hz, c.rate / 2, 12000)), "fx"), 3);
+        sndPlay(sndParseWav(makeWav(c.rate, 1, 16, tone(c.rate, c.hz, c.rate / 2, 12000)), "fx"),
+                3);
         const auto out = mix(8192);
         const auto [low, high] = bandEnergy(out, 2048, 2048, 11025.0);
         ASSERT_GT(low, 0);
         const double db = 10 * std::log10(high / low);
-        EXPECT_LE(db, -40.0) << c.rate << " Hz, a " << c.hz << " Hz tone: images at " << db << " dB";
+        EXPECT_LE(db, -40.0) << c.rate << " Hz, a " << c.hz << " Hz tone: images at " << db
+                             << " dB";
     }
     audioSetSmoothEffects(false);
 }

@@ -9,8 +9,8 @@
 
 #include "frame_pixels.h"
 #include "images.h"
-#include "platform/render/gfx_blend.h"
 #include "platform/kit.h"
+#include "platform/render/gfx_blend.h"
 
 namespace {
 
@@ -25,8 +25,10 @@ std::vector<uint32_t> texels(int w, int h, uint32_t seed) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t p = r.next();
-            if (x % 11 == 4 || x % 11 == 5) p &= 0x00FFFFFFu;  // transparent columns
-            else if (y % 9 != 5) p |= 0xFF000000u;  // opaque, save one row in nine
+            if (x % 11 == 4 || x % 11 == 5)
+                p &= 0x00FFFFFFu;  // transparent columns
+            else if (y % 9 != 5)
+                p |= 0xFF000000u;                   // opaque, save one row in nine
             if (x == 0 && y == 0) p = 0xFFFFFFFFu;  // channel extremes
             if (x == 1 && y == 0) p = 0xFF000000u;
             px[size_t(y) * w + x] = p;
@@ -42,9 +44,9 @@ TEST(LerpRuns, EveryVersionMatchesEachColumnsOwnMix) {
         int64_t du, dv;
     };
     // Steps of a rotation, a scale up, a scale down, both signs, none.
-    const Case steps[] = {{65536, 0},   {0, 65536},   {-65536, 0},   {46341, -46341}, {-46341, 46341},
-                          {12345, 777}, {-3000, -5},  {0, 0},        {150000, 20000}, {-1, 1},
-                          {65535, -65535}};
+    const Case steps[] = {{65536, 0},      {0, 65536},   {-65536, 0},    {46341, -46341},
+                          {-46341, 46341}, {12345, 777}, {-3000, -5},    {0, 0},
+                          {150000, 20000}, {-1, 1},      {65535, -65535}};
     const int lengths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 57, 63, 64};
     Lcg r{11};
     int64_t fast = 0, slow = 0, clears = 0;
@@ -98,9 +100,9 @@ TEST(LerpRuns, EveryVersionMatchesEachColumnsOwnMix) {
 // version against the reference, over alpha patterns from one faint texel to
 // three opaque ones, colours at the extremes and a spread of weights.
 TEST(MixOver, EveryVersionMatchesTheReference) {
-    const uint32_t alphas[][4] = {{0, 0, 0, 255}, {255, 255, 255, 0}, {1, 0, 0, 0},
+    const uint32_t alphas[][4] = {{0, 0, 0, 255},    {255, 255, 255, 0},   {1, 0, 0, 0},
                                   {128, 64, 32, 16}, {254, 255, 255, 255}, {255, 0, 255, 0},
-                                  {0, 0, 0, 0}, {200, 200, 200, 200}};
+                                  {0, 0, 0, 0},      {200, 200, 200, 200}};
     Lcg r{21};
     int changed = 0;
     for (const auto& alpha : alphas)
@@ -119,8 +121,9 @@ TEST(MixOver, EveryVersionMatchesTheReference) {
                     changed += want != dst;
                     for (const gfx::MixOvers& v : gfx::mixOverVariants())
                         ASSERT_EQ(v.mix(dst, p, fx, fy), want)
-                            << v.name << " alphas " << alpha[0] << "," << alpha[1] << "," << alpha[2]
-                            << "," << alpha[3] << " fx " << fx << " fy " << fy << " trial " << trial;
+                            << v.name << " alphas " << alpha[0] << "," << alpha[1] << ","
+                            << alpha[2] << "," << alpha[3] << " fx " << fx << " fy " << fy
+                            << " trial " << trial;
                 }
         }
     EXPECT_GT(changed, 10000);
@@ -162,13 +165,24 @@ TEST(LerpRuns, DrawsThroughEveryVersionMatchDrawsSampledColumnByColumn) {
         float x, y;
     };
     const Placement placements[] = {
-        {30, 40, 30, 200, 100},  {45, 40, 30, 200.5f, 99.25f}, {90, 40, 30, 100, 60},
-        {217, 40, 30, 300, 150}, {359, 40, 30, 50, 50},       {1, 40, 30, 240, 136},
-        {0, 97, 61, 120, 80},    {0, 13, 9, 10, 10},          {180, 400, 250, 240, 136},
-        {123, 1, 30, 100, 100},  {0, 1, 1, 5, 5},             {10, 40, 1, 60, 70},
+        {30, 40, 30, 200, 100},
+        {45, 40, 30, 200.5f, 99.25f},
+        {90, 40, 30, 100, 60},
+        {217, 40, 30, 300, 150},
+        {359, 40, 30, 50, 50},
+        {1, 40, 30, 240, 136},
+        {0, 97, 61, 120, 80},
+        {0, 13, 9, 10, 10},
+        {180, 400, 250, 240, 136},
+        {123, 1, 30, 100, 100},
+        {0, 1, 1, 5, 5},
+        {10, 40, 1, 60, 70},
         // Clipped at each edge of the screen.
-        {20, 40, 30, 2, 136},    {200, 40, 30, 478, 136},     {300, 40, 30, 240, 1},
-        {75, 40, 30, 240, 270},  {45, 300, 300, 0, 0},
+        {20, 40, 30, 2, 136},
+        {200, 40, 30, 478, 136},
+        {300, 40, 30, 240, 1},
+        {75, 40, 30, 240, 270},
+        {45, 300, 300, 0, 0},
     };
     const Image base = makeImage(40, 30, texels(40, 30, 9));
     columnsMixed = 0;

@@ -15,9 +15,9 @@
 
 #include "frame_pixels.h"
 #include "images.h"
+#include "platform/kit.h"
 #include "platform/render/gfx_blend.h"
 #include "platform/render/image_opacity.h"
-#include "platform/kit.h"
 
 namespace {
 
@@ -87,15 +87,17 @@ TEST(BlendSpans, ImageSpanMatchesScalarOverEveryChannelAndAlpha) {
 // words, for every pair of weights and texels at the channel extremes.
 TEST(BlendSpans, QuadLerpMatchesPackedLerpForEveryWeight) {
     std::vector<uint32_t> texels = randomRow(64, 5);
-    for (uint32_t extreme : {0xFFFFFFFFu, 0xFF000000u, 0xFFFF00FFu, 0xFF00FF00u}) texels.push_back(extreme);
+    for (uint32_t extreme : {0xFFFFFFFFu, 0xFF000000u, 0xFFFF00FFu, 0xFF00FF00u})
+        texels.push_back(extreme);
     for (uint32_t fx = 0; fx < 256; ++fx)
         for (uint32_t fy = 0; fy < 256; fy += fx % 2 ? 1 : 17)
             for (size_t i = 0; i + 4 <= texels.size(); i += 2) {
                 const uint32_t* a = texels.data() + i;
                 const uint32_t* b = texels.data() + (texels.size() - 2 - i);
-                const uint32_t want =
-                    gfx::lerpPixel(gfx::lerpPixel(a[0], a[1], fx), gfx::lerpPixel(b[0], b[1], fx), fy);
-                ASSERT_EQ(gfx::lerpQuad(a, b, fx, fy), want) << "fx " << fx << " fy " << fy << " i " << i;
+                const uint32_t want = gfx::lerpPixel(gfx::lerpPixel(a[0], a[1], fx),
+                                                     gfx::lerpPixel(b[0], b[1], fx), fy);
+                ASSERT_EQ(gfx::lerpQuad(a, b, fx, fy), want)
+                    << "fx " << fx << " fy " << fy << " i " << i;
             }
 }
 #endif
@@ -106,10 +108,14 @@ TEST(BlendSpans, QuadLerpMatchesPackedLerpForEveryWeight) {
 TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     std::vector<uint32_t> src = randomRow(64, 99);
     for (int i = 0; i < 64; ++i) {
-        if (i % 16 < 4) src[i] |= 0xFF000000u;   // opaque run
-        else if (i % 16 < 8) src[i] &= 0x00FFFFFFu;  // transparent run
-        else if (i % 16 == 8) src[i] = (src[i] & 0x00FFFFFFu) | 0x01000000u;
-        else if (i % 16 == 9) src[i] = (src[i] & 0x00FFFFFFu) | 0xFE000000u;
+        if (i % 16 < 4)
+            src[i] |= 0xFF000000u;  // opaque run
+        else if (i % 16 < 8)
+            src[i] &= 0x00FFFFFFu;  // transparent run
+        else if (i % 16 == 8)
+            src[i] = (src[i] & 0x00FFFFFFu) | 0x01000000u;
+        else if (i % 16 == 9)
+            src[i] = (src[i] & 0x00FFFFFFu) | 0xFE000000u;
     }
     const std::vector<uint32_t> dst = randomRow(64, 7);  // any alpha
     for (uint32_t coef : {0u, 1u, 100u, 128u, 254u, 255u})
@@ -118,12 +124,15 @@ TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
                 for (const gfx::SpanBlends& v : variants()) {
                     std::vector<uint32_t> fast = dst, slow = dst;
                     v.image(fast.data() + offset, src.data() + offset, n, coef);
-                    gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data() + offset, src.data() + offset, n, coef);
+                    gfx::blendImageSpanScalar<GFX_ALPHA_DEFAULT>(slow.data() + offset,
+                                                                 src.data() + offset, n, coef);
                     ASSERT_EQ(fast, slow) << v.name << " default n " << n << " offset " << offset;
                     fast = slow = dst;
                     v.imageConst(fast.data() + offset, src.data() + offset, n, coef);
-                    gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset, src.data() + offset, n, coef);
-                    ASSERT_EQ(fast, slow) << v.name << " const " << coef << " n " << n << " offset " << offset;
+                    gfx::blendImageSpanScalar<GFX_ALPHA_CONST>(slow.data() + offset,
+                                                               src.data() + offset, n, coef);
+                    ASSERT_EQ(fast, slow)
+                        << v.name << " const " << coef << " n " << n << " offset " << offset;
                 }
 }
 
@@ -151,9 +160,7 @@ Image strip() {
     return img;
 }
 
-std::vector<uint32_t> screen() {
-    return support::frameCopy();
-}
+std::vector<uint32_t> screen() { return support::frameCopy(); }
 
 // Draws `img` over a busy background under a mode and returns the screen.
 std::vector<uint32_t> drawOver(Image img, int mode, int coef, bool bilinear) {
@@ -172,7 +179,7 @@ TEST(ClassifiedImages, DrawExactlyAsUnclassifiedOnes) {
         int frame, x, y, angle, pivot;
     };
     const Placement placements[] = {
-        {0, 10, 10, 0, 0},   {1, 10, 10, 0, 0},  {2, -5, 100, 0, 0},  {3, 470, 265, 0, 0},
+        {0, 10, 10, 0, 0},    {1, 10, 10, 0, 0},    {2, -5, 100, 0, 0},  {3, 470, 265, 0, 0},
         {1, 200, 100, 30, 8}, {2, 200, 100, 90, 6}, {3, 50, 50, 217, 8}, {0, 50, 50, 45, 8},
     };
     for (const Placement& p : placements)
@@ -220,7 +227,9 @@ TEST(ClassifiedImages, RowsAndFramesAreClassifiedPerFrameColumn) {
     EXPECT_EQ(img.opacity.get().transparentAbove[6 * 4 + 2], 0u);
     EXPECT_EQ(img.opacity.get().transparentAbove[12 * 4 + 0], 12u);
     EXPECT_EQ(img.opacity.get().opaqueAbove[12 * 4 + 1], 12u);
-    EXPECT_EQ(img.opacity.get().opaqueAbove[12 * 4 + 3] + img.opacity.get().transparentAbove[12 * 4 + 3], 0u);
+    EXPECT_EQ(
+        img.opacity.get().opaqueAbove[12 * 4 + 3] + img.opacity.get().transparentAbove[12 * 4 + 3],
+        0u);
 }
 
 // A veil-like picture: rows made of long even stretches (one repeated
@@ -234,13 +243,20 @@ Image veil() {
         for (int x = 0; x < w; ++x) {
             uint32_t& p = px[size_t(y) * w + x];
             const uint32_t rgb = r.next() & 0x00FFFFFFu;
-            if (y == h - 1) p = r.next();                          // noise
-            else if (x < 30) p = 0xB8000000u | uint32_t(y) * 0x10203u;  // even band
-            else if (x < 40) p = uint32_t(255 - (x - 30) * 25) << 24;  // fade
-            else if (x < 70) p = rgb;                               // hole
-            else if (x < 75) p = 0x40FFFFFFu;                       // short even run
-            else if (x < 95) p = rgb | 0xFF000000u;                 // opaque
-            else p = y == 2 ? 0x01000000u : 0xFE123456u;            // even to the end
+            if (y == h - 1)
+                p = r.next();  // noise
+            else if (x < 30)
+                p = 0xB8000000u | uint32_t(y) * 0x10203u;  // even band
+            else if (x < 40)
+                p = uint32_t(255 - (x - 30) * 25) << 24;  // fade
+            else if (x < 70)
+                p = rgb;  // hole
+            else if (x < 75)
+                p = 0x40FFFFFFu;  // short even run
+            else if (x < 95)
+                p = rgb | 0xFF000000u;  // opaque
+            else
+                p = y == 2 ? 0x01000000u : 0xFE123456u;  // even to the end
         }
     return makeImage(w, h, px);
 }
@@ -269,8 +285,8 @@ TEST(ClassifiedImages, RunsDrawExactlyAsEveryPixelBlended) {
     struct Placement {
         int x, clipX0, clipX1;
     };
-    const Placement placements[] = {{0, 0, 479}, {-35, 0, 479}, {400, 0, 479},
-                                    {10, 25, 100}, {10, 81, 83}, {0, 29, 30}};
+    const Placement placements[] = {{0, 0, 479},   {-35, 0, 479}, {400, 0, 479},
+                                    {10, 25, 100}, {10, 81, 83},  {0, 29, 30}};
     for (const Placement& p : placements)
         for (int mode : {GFX_ALPHA_DEFAULT, GFX_ALPHA_CONST, GFX_ALPHA_NONE})
             for (int coef : {255, 200, 128, 1, 0}) {
@@ -282,8 +298,8 @@ TEST(ClassifiedImages, RunsDrawExactlyAsEveryPixelBlended) {
                 auto draw = [&](Image img) {
                     gfxResetState();
                     gfxSetAlpha(GFX_ALPHA_NONE);
-                    gfxGradientRect(0, 0, SCREEN_WIDTH, 12, 0x40FF0000u, 0xFF00FF00u,
-                                    0x800000FFu, 0xFFFFFFFFu);
+                    gfxGradientRect(0, 0, SCREEN_WIDTH, 12, 0x40FF0000u, 0xFF00FF00u, 0x800000FFu,
+                                    0xFFFFFFFFu);
                     gfxSetClipping(p.clipX0, 0, p.clipX1, SCREEN_HEIGHT - 1);
                     gfxSetAlpha(mode, coef);
                     gfxDrawImage(&img);
@@ -466,10 +482,14 @@ TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCove
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const uint32_t rgb = r.next() & 0x00FFFFFFu;
             uint32_t& p = vp[size_t(y) * SCREEN_WIDTH + x];
-            if (x < 100) p = uint32_t(184 - x) << 24;
-            else if (x < 380) p = rgb;                          // see-through
-            else if (x < 400) p = rgb | 0xFF000000u;            // opaque
-            else p = (uint32_t(x - 300) << 24) | (y & 0xFF);
+            if (x < 100)
+                p = uint32_t(184 - x) << 24;
+            else if (x < 380)
+                p = rgb;  // see-through
+            else if (x < 400)
+                p = rgb | 0xFF000000u;  // opaque
+            else
+                p = (uint32_t(x - 300) << 24) | (y & 0xFF);
         }
     Image veil = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, vp);
     gfxClassifyImage(&veil);
@@ -540,15 +560,18 @@ TEST(FrameView, ShowsTheFrameSoFarAndMarksNothingDrawn) {
     // again, the backdrop shows where the cover was.
     for (int f = 0; f < 4; ++f) frame(true, nothing);
     frame(true, [&] { EXPECT_EQ(support::frameCopy(), px); });
-    EXPECT_NE(std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT), px);
+    EXPECT_NE(
+        std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT), px);
 
     for (const bool viewOnly : {true, false}) {
         for (int f = 0; f < 2; ++f) frame(false, nothing);
         frame(false, [&] {
             const uint32_t* view = gfxFrameView();
             EXPECT_EQ(view[kAt], px[kAt]);
-            if (viewOnly) const_cast<uint32_t*>(view)[kAt] = kStray;
-            else gfxFramebuffer()[kAt] = kStray;
+            if (viewOnly)
+                const_cast<uint32_t*>(view)[kAt] = kStray;
+            else
+                gfxFramebuffer()[kAt] = kStray;
         });
         frame(false, nothing);
         frame(false, [&] {

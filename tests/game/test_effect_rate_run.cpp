@@ -36,17 +36,18 @@ std::vector<int16_t> capturedLeft(const fs::path& wav) {
 // Runs the main menu with music off and the cursor moved once, so the only
 // sound is the cursor effect, replaced by `effect` through the user folder.
 std::vector<int16_t> menuMoveSound(const support::TempDir& dir, const std::string& name,
-                                   const std::vector<uint8_t>& effect, const std::string& soundSection) {
+                                   const std::vector<uint8_t>& effect,
+                                   const std::string& soundSection) {
     const fs::path user = dir / (name + "_user"), config = dir / (name + "_config");
     fs::create_directories(user / "data/sounds");
     fs::create_directories(config);
     support::writeFile(user / "data/sounds/menu1.wav", std::string(effect.begin(), effect.end()));
     support::writeFile(config / "settings.ini", "[game]\nmusic = off\n" + soundSection);
     support::writeFile(dir / "input.txt", "- x40\nDOWN\n- x60\n");
-    const support::ProgramResult ran = support::runGame(
-        {"--headless", "--skip-intro", "--seed", "1", "--game-dir", TUK_GAMEDIR, "--user-dir", user.string(),
-         "--config-dir", config.string(), "--input", dir.file("input.txt"), "--audio-out",
-         dir.file(name + ".wav")});
+    const support::ProgramResult ran =
+        support::runGame({"--headless", "--skip-intro", "--seed", "1", "--game-dir", TUK_GAMEDIR,
+                          "--user-dir", user.string(), "--config-dir", config.string(), "--input",
+                          dir.file("input.txt"), "--audio-out", dir.file(name + ".wav")});
     EXPECT_EQ(ran.status, 0) << ran.err;
     return capturedLeft(dir / (name + ".wav"));
 }
@@ -68,7 +69,8 @@ TEST(EffectRateRun, LowerRatesRepeatEachSampleUnlessSmoothed) {
         {"fx22050_smooth", 22050, 2, "[sound]\nsmooth_effects = on\n", false},
     };
     for (const Case& c : cases) {
-        const auto out = menuMoveSound(dir, c.name, audiotest::makeWav(c.rate, 1, 16, src), c.sound);
+        const auto out =
+            menuMoveSound(dir, c.name, audiotest::makeWav(c.rate, 1, 16, src), c.sound);
         size_t start = 0;
         while (start < out.size() && out[start] == 0) ++start;
         const size_t length = src.size() * size_t(c.repeat);
@@ -78,7 +80,8 @@ TEST(EffectRateRun, LowerRatesRepeatEachSampleUnlessSmoothed) {
             if (out[start + i] != src[i / size_t(c.repeat)]) ++differing;
         if (c.exact) {
             EXPECT_EQ(differing, 0u) << c.name;
-            EXPECT_EQ(out[start + length], 0) << c.name << ": the effect lasts its samples x " << c.repeat;
+            EXPECT_EQ(out[start + length], 0)
+                << c.name << ": the effect lasts its samples x " << c.repeat;
         } else {
             EXPECT_GT(differing, length / 4) << c.name << ": smoothing left the steps as they were";
         }

@@ -73,30 +73,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Slot 1 is "..", then a.sav, b.sav, old.
         NavCase{"first entry after the parent", "data/saves", {D, X}, "data/saves/a.sav", 1},
-        NavCase{"into a folder the cursor is on slot 2", "data/saves", {D, D, D, X, X},
-                "data/saves/old/c.sav", 1},
+        NavCase{"into a folder the cursor is on slot 2",
+                "data/saves",
+                {D, D, D, X, X},
+                "data/saves/old/c.sav",
+                1},
         // Going up keeps the slot: slot 1, the parent entry, again.
         NavCase{"trailing slash dropped first", "data/saves/", {X, D, X}, "data/saves/a.sav", 1},
         NavCase{"then the last folder", "data/saves/", {X, X, D, D, X}, "data/readme.txt", 1},
-        NavCase{"shorter than 6 characters stays", "data/saves", {X, X, D, D, X},
-                "data/readme.txt", 1},
+        NavCase{
+            "shorter than 6 characters stays", "data/saves", {X, X, D, D, X}, "data/readme.txt", 1},
         NavCase{"five characters with a slash stay", "data/", {X, D, D, X}, "data//readme.txt", 1},
         NavCase{"up from a sub-folder", "data/saves/old", {X, D, D, X}, "data/saves/b.sav", 1},
-        NavCase{"Down stops at the last entry", "data/saves", {D, D, D, D, D, D, U, X},
-                "data/saves/b.sav", 1},
-        NavCase{"Up at the top stays on slot 1", "data/saves/old", {U, U, D, X},
-                "data/saves/old/c.sav", 1},
-        NavCase{"Square doubles a step down", "data/saves", {D | PAD_SQUARE, X}, "data/saves/b.sav", 1},
-        NavCase{"Square doubles a step up", "data/saves", {D, D, D, U | PAD_SQUARE, X},
-                "data/saves/a.sav", 1},
-        NavCase{"Triangle goes back to the top", "data/saves", {D, D, T, D, X}, "data/saves/a.sav", 1},
+        NavCase{"Down stops at the last entry",
+                "data/saves",
+                {D, D, D, D, D, D, U, X},
+                "data/saves/b.sav",
+                1},
+        NavCase{"Up at the top stays on slot 1",
+                "data/saves/old",
+                {U, U, D, X},
+                "data/saves/old/c.sav",
+                1},
+        NavCase{
+            "Square doubles a step down", "data/saves", {D | PAD_SQUARE, X}, "data/saves/b.sav", 1},
+        NavCase{"Square doubles a step up",
+                "data/saves",
+                {D, D, D, U | PAD_SQUARE, X},
+                "data/saves/a.sav",
+                1},
+        NavCase{
+            "Triangle goes back to the top", "data/saves", {D, D, T, D, X}, "data/saves/a.sav", 1},
         NavCase{"Circle after entering folders", "data/saves", {D, D, D, X, O}, "blah", 0},
         NavCase{"up from the music folder to the root", "ms0:/MUSIC", {X, D, X}, "ms0:/zz.txt", 1},
         NavCase{"the root has no parent entry", "ms0:", {X, X}, "ms0:/MUSIC/song.mp3", 1},
         NavCase{"root written with a slash", "MS0:/", {D, X}, "MS0://zz.txt", 1},
         NavCase{"Triangle does nothing at the root", "ms0:", {D, T, X}, "ms0:/zz.txt", 1},
-        NavCase{"a missing folder lists only the parent", "data/none", {D, D, X, D, D, X},
-                "data/readme.txt", 1},
+        NavCase{"a missing folder lists only the parent",
+                "data/none",
+                {D, D, X, D, D, X},
+                "data/readme.txt",
+                1},
         NavCase{"quit while browsing", "data/saves", {D, D}, "blah", 0}));
 
 TEST_F(FileBrowserTest, LeavesItsRepeatSettingsAndTracesTheFolder) {
@@ -105,12 +122,15 @@ TEST_F(FileBrowserTest, LeavesItsRepeatSettingsAndTracesTheFolder) {
     browse("data/saves", {O});
     EXPECT_EQ(padKeys.repeatDelay, 30);
     EXPECT_EQ(padKeys.repeatInterval, 5);
-    EXPECT_TRUE(anyContains(traceLines(), "\"event\":\"screen\",\"pass\":0,\"kind\":\"browser\",\"path\":\"data/saves\""));
+    EXPECT_TRUE(anyContains(
+        traceLines(),
+        "\"event\":\"screen\",\"pass\":0,\"kind\":\"browser\",\"path\":\"data/saves\""));
 }
 
 // Numbered files come in their numbers' order, not their characters'.
 TEST_F(FileBrowserTest, NamesAreInNaturalOrder) {
-    for (const char* n : {"level_10.map", "level_2.map", "level_1.map", "notes.txt"}) writeFile(std::string("data/pack/") + n, "x");
+    for (const char* n : {"level_10.map", "level_2.map", "level_1.map", "notes.txt"})
+        writeFile(std::string("data/pack/") + n, "x");
     EXPECT_EQ(browse("data/pack", {D, D, X}), "data/pack/level_2.map");
     EXPECT_EQ(browse("data/pack", {D, D, D, X}), "data/pack/level_10.map");
 
@@ -118,10 +138,18 @@ TEST_F(FileBrowserTest, NamesAreInNaturalOrder) {
         const char *a, *b;
         bool less;
     } cases[] = {
-        {"level_2", "level_10", true}, {"level_10", "level_2", false}, {"a9", "a10", true},
-        {"a09", "a10", true},          {"a010", "a10", true},           {"MUSIC", "m1", true},
-        {"x", "x1", true},             {"x1", "x", false},              {"b1", "a2", false},
-        {"same", "same", false},       {"v1.10", "v1.9", false},        {"2", "10", true},
+        {"level_2", "level_10", true},
+        {"level_10", "level_2", false},
+        {"a9", "a10", true},
+        {"a09", "a10", true},
+        {"a010", "a10", true},
+        {"MUSIC", "m1", true},
+        {"x", "x1", true},
+        {"x1", "x", false},
+        {"b1", "a2", false},
+        {"same", "same", false},
+        {"v1.10", "v1.9", false},
+        {"2", "10", true},
     };
     for (const auto& c : cases) EXPECT_EQ(naturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
 }

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/audio/audio_internal.h"
+#include "platform/desktop/settings.h"
 #include "platform/kit.h"
 #include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
-#include "platform/desktop/settings.h"
 #include "platform/system/trace.h"
 #include "temp_dir.h"
 
@@ -40,7 +40,9 @@ void sparseFile(const fs::path& p, uint64_t size) {
 
 // A character device like /dev/null, private to the test; false when this
 // process may not make one (not root).
-bool makeNullDevice(const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }
+bool makeNullDevice(const fs::path& p) {
+    return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
 
 }  // namespace
 
@@ -50,13 +52,14 @@ bool makeNullDevice(const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 066
 TEST(FileSafety, ReadsRefuseOversizedAndNonRegularFiles) {
     TempDir t;
     platformConfigureForTests(t.path().string(), t.path().string(), {});
-    const FileKind kinds[] = {FileKind::Map,     FileKind::Save,        FileKind::Settings,
-                              FileKind::Config,  FileKind::Name,        FileKind::InputScript,
-                              FileKind::Picture, FileKind::Sound,       FileKind::Mp3};
+    const FileKind kinds[] = {FileKind::Map,     FileKind::Save,  FileKind::Settings,
+                              FileKind::Config,  FileKind::Name,  FileKind::InputScript,
+                              FileKind::Picture, FileKind::Sound, FileKind::Mp3};
     for (FileKind kind : kinds) {
         const size_t limit = sysFileLimit(kind);
         EXPECT_GE(limit, size_t(64 * 1024));
-        if (kind == FileKind::InputScript || kind == FileKind::Mp3) continue;  // streamed, not read whole
+        if (kind == FileKind::InputScript || kind == FileKind::Mp3)
+            continue;  // streamed, not read whole
         sparseFile(t / "at", limit);
         sparseFile(t / "over", uint64_t(limit) + 1);
         std::vector<uint8_t> bytes;
@@ -65,7 +68,8 @@ TEST(FileSafety, ReadsRefuseOversizedAndNonRegularFiles) {
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(sysReadFile("over", bytes, kind)) << int(kind);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("larger than " + std::to_string(limit) + " bytes"), std::string::npos) << err;
+        EXPECT_NE(err.find("larger than " + std::to_string(limit) + " bytes"), std::string::npos)
+            << err;
         EXPECT_TRUE(bytes.empty());
     }
 
@@ -112,7 +116,8 @@ TEST(FileSafety, OutputsFollowLinksAndNeverReplaceDevices) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(t / "real")) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"made.png", "target.png"})) << "no temporary is left";
+    EXPECT_EQ(names, (std::vector<std::string>{"made.png", "target.png"}))
+        << "no temporary is left";
 
     if (!makeNullDevice(t / "null")) GTEST_SKIP() << "making a device node needs root";
     ASSERT_TRUE(writePng((t / "null").string(), pixels, 2, 2, 2, 0, &err)) << err;
@@ -192,7 +197,8 @@ TEST(FileSafety, AudioCaptureStreamsAndRefusesPastFourGigabytes) {
     audioShutdown();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(platformAnyOutputFailed());
-    EXPECT_NE(err.find(wav.string() + ": longer than a WAV file can hold"), std::string::npos) << err;
+    EXPECT_NE(err.find(wav.string() + ": longer than a WAV file can hold"), std::string::npos)
+        << err;
     EXPECT_EQ(fs::file_size(wav), 44u + 100 * 4) << "only what fits is written";
     platformResetOutputFailures();
 }
@@ -205,13 +211,18 @@ TEST(FileSafety, TraceTextIsValidUtf8) {
     } cases[] = {
         {"plain ascii ~", "\"plain ascii ~\""},
         {"\x01\x7f\t", "\"\\u0001\\u007f\\t\""},
-        {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x9A\x80", "\"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x9A\x80\""},
-        {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},                        // never a UTF-8 byte
+        {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x9A\x80",
+         "\"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x9A\x80\""},
+        {"a\xFF"
+         "b",
+         "\"a\xEF\xBF\xBD"
+         "b\""},                                                       // never a UTF-8 byte
         {"\xC3", "\"\xEF\xBF\xBD\""},                                  // cut short
         {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong '/'
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
-        {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // past U+10FFFF
-        {"\x80z", "\"\xEF\xBF\xBDz\""},                                // stray continuation
+        {"\xF4\x90\x80\x80",
+         "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // past U+10FFFF
+        {"\x80z", "\"\xEF\xBF\xBDz\""},                            // stray continuation
     };
     for (const auto& c : cases) EXPECT_EQ(JsonObject::quote(c.in), c.out) << c.in;
 }
@@ -221,7 +232,8 @@ TEST(FileSafety, TraceTextIsValidUtf8) {
 TEST(FileSafety, InputScriptsReadAnyLineEnd) {
     TempDir t;
     for (const char* eol : {"\n", "\r\n", "\r"}) {
-        const std::string text = std::string("CROSS x2") + eol + "-" + eol + "# note" + eol + "UP+L" + eol;
+        const std::string text =
+            std::string("CROSS x2") + eol + "-" + eol + "# note" + eol + "UP+L" + eol;
         std::vector<uint32_t> samples;
         std::string err;
         ASSERT_TRUE(inputParseScript(text, samples, &err)) << err;

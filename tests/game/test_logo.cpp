@@ -11,8 +11,8 @@ using spine::SpineFixture;
 
 // Buttons the logo screen ignores; each sample carries its own number in them,
 // so the last sample read tells how many frames the screen ran.
-constexpr uint32_t kCounterBits[] = {PAD_SELECT, PAD_UP,  PAD_RIGHT,  PAD_DOWN,   PAD_LEFT,
-                                     PAD_L,      PAD_R,   PAD_SQUARE, PAD_CIRCLE, PAD_TRIANGLE};
+constexpr uint32_t kCounterBits[] = {PAD_SELECT, PAD_UP, PAD_RIGHT,  PAD_DOWN,   PAD_LEFT,
+                                     PAD_L,      PAD_R,  PAD_SQUARE, PAD_CIRCLE, PAD_TRIANGLE};
 
 uint32_t numbered(int n) {
     uint32_t s = 0;
@@ -66,7 +66,11 @@ TEST_F(LogoTest, Timings) {
         {"step 4, hold 100", 4, 100, {}, 64 + 100 + 64},
         {"hold 0 waits for Cross", 4, 0, {{200, PAD_CROSS}}, 200 + 64},
         {"negative hold waits for Cross", 3, -666, {{90, PAD_CROSS}}, 90 + 85},
-        {"Cross during the fade-in does nothing", 4, 0, {{30, PAD_CROSS}, {100, PAD_CROSS}}, 100 + 64},
+        {"Cross during the fade-in does nothing",
+         4,
+         0,
+         {{30, PAD_CROSS}, {100, PAD_CROSS}},
+         100 + 64},
         {"Start skips at once", 4, 100, {{10, PAD_START}}, 10},
         {"Start during the hold skips too", 4, 100, {{70, PAD_START}}, 70},
     };

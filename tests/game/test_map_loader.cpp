@@ -13,8 +13,8 @@ protected:
         SpineFixture::SetUp();
         writeLevelImages("t_x", "b_x", "e_x");
     }
-    void writeMap(const std::string& rel, int w, int h, std::vector<std::tuple<int, int, int>> cells,
-                  const std::string& title = "Cave") {
+    void writeMap(const std::string& rel, int w, int h,
+                  std::vector<std::tuple<int, int, int>> cells, const std::string& title = "Cave") {
         writeFile(rel, mapText(header(w, h, title), grid(w, h, std::move(cells))));
     }
 };
@@ -128,7 +128,8 @@ TEST_F(MapLoaderTest, AnImageThatCannotLoadIsFatal) {
     std::filesystem::remove(gameDir / "data/backgrounds/b_x.png");
     writeMap("m.map", 16, 12, {});
     script({PAD_CROSS});
-    EXPECT_EXIT(loadMap("m.map"), ::testing::ExitedWithCode(1), "File : main:[0-9]+\nError: backDrop");
+    EXPECT_EXIT(loadMap("m.map"), ::testing::ExitedWithCode(1),
+                "File : main:[0-9]+\nError: backDrop");
 }
 
 TEST_F(MapLoaderTest, ImageNamesCannotLeaveTheirFolder) {
@@ -210,7 +211,8 @@ TEST_F(MapLoaderTest, TallFilesAndNegativeSizesAreClipped) {
     writeMap("m.map", 3, 104, {{1, 50, 9}, {1, 102, 9}});
     testing::internal::CaptureStderr();
     loadMap("m.map");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("height 104 clipped to 100"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("height 104 clipped to 100"),
+              std::string::npos);
     EXPECT_EQ(world.gridHeight, 100);
     EXPECT_EQ(world.keysTotal, 1);
 
@@ -218,7 +220,8 @@ TEST_F(MapLoaderTest, TallFilesAndNegativeSizesAreClipped) {
     writeFile("m.map", header(-5, 2000000000) + "9 9 9\n");
     testing::internal::CaptureStderr();
     loadMap("m.map");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("width -5 clipped to 0"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("width -5 clipped to 0"),
+              std::string::npos);
     EXPECT_EQ(world.gridWidth, 0);
     EXPECT_EQ(world.gridHeight, 100);
     EXPECT_EQ(world.keysTotal, 0);
@@ -230,7 +233,8 @@ TEST_F(MapLoaderTest, MoreThanFiftyEnemiesAreClipped) {
     writeMap("m.map", 20, 12, cells);
     testing::internal::CaptureStderr();
     loadMap("m.map");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 50 enemies"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 50 enemies"),
+              std::string::npos);
     EXPECT_EQ(world.enemyCount, MAX_ENEMIES);
     EXPECT_EQ(world.enemyTable[49].startX, 9 * 32 + 16);
     EXPECT_EQ(world.enemyTable[49].startY, 2 * 32 + 16);
@@ -241,7 +245,8 @@ TEST_F(MapLoaderTest, LongNamesAreClipped) {
     writeMap("m.map", 16, 12, {}, longTitle);
     testing::internal::CaptureStderr();
     loadMap("m.map");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("title longer than 199"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("title longer than 199"),
+              std::string::npos);
     EXPECT_EQ(world.levelTitle, longTitle.substr(0, 199));
     EXPECT_EQ(world.tileSetName, "t_x") << "the rest of the long name is not a new field";
 }
@@ -307,7 +312,8 @@ TEST_F(MapLoaderTest, ExtremeGravityIsClampedOnceWithAWarning) {
         ::testing::internal::CaptureStderr();
         loadMap("m.map");
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(world.gravity, std::strtof(c.warns ? (c.want > 0 ? "1" : "-1") : c.text, nullptr));
+        EXPECT_EQ(world.gravity,
+                  std::strtof(c.warns ? (c.want > 0 ? "1" : "-1") : c.text, nullptr));
         EXPECT_EQ(world.gravity, c.want);
         if (c.warns) {
             EXPECT_NE(err.find("m.map: gravity"), std::string::npos) << err;

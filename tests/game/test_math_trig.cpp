@@ -13,7 +13,7 @@ TEST(MathTrig, IntegerTablesTruncateAndShiftArithmetically) {
         int angle, radius, cos, sin;
     } cases[] = {
         {19, 3, 2, 0},
-        {-19, 3, 2, -1},  // sin 341 deg: -16002 >> 14 rounds down to -1
+        {-19, 3, 2, -1},           // sin 341 deg: -16002 >> 14 rounds down to -1
         {30, 16384, 14188, 8192},  // exactly 8192, kept whole despite rounding in sin
         {60, 2, 1, 1},
         {405, 16384, 11585, 11585},  // angle taken modulo 360
@@ -58,9 +58,18 @@ TEST(MathPixel, TruncatesInRangeAndSaturatesBeyond) {
         float v;
         int want;
     } cases[] = {
-        {0.0f, 0},       {0.99f, 0},          {-0.99f, 0},         {-1.5f, -1},
-        {479.9f, 479},   {1e9f, 1000000000},  {-1e9f, -1000000000}, {1073741824.0f, 1 << 30},
-        {1e12f, 1 << 30}, {-1e12f, -(1 << 30)}, {3.4e38f, 1 << 30},  {-3.4e38f, -(1 << 30)},
+        {0.0f, 0},
+        {0.99f, 0},
+        {-0.99f, 0},
+        {-1.5f, -1},
+        {479.9f, 479},
+        {1e9f, 1000000000},
+        {-1e9f, -1000000000},
+        {1073741824.0f, 1 << 30},
+        {1e12f, 1 << 30},
+        {-1e12f, -(1 << 30)},
+        {3.4e38f, 1 << 30},
+        {-3.4e38f, -(1 << 30)},
         {std::numeric_limits<float>::infinity(), 1 << 30},
         {-std::numeric_limits<float>::infinity(), -(1 << 30)},
         {std::numeric_limits<float>::quiet_NaN(), 0},

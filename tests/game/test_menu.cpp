@@ -52,9 +52,11 @@ struct WrapCase {
 
 TEST_F(MenuTest, CursorWrapIsDeferredToTheNextFrame) {
     const WrapCase cases[] = {
-        {MS_MAIN, 1, PAD_UP, 1, 5},   {MS_MAIN, 5, PAD_DOWN, 1, 1}, {MS_MAIN, 2, PAD_DOWN, 3, 3},
-        {MS_DIFFICULTY, 1, PAD_UP, 3, 3},   {MS_DIFFICULTY, 3, PAD_DOWN, 3, 1}, {MS_DIFFICULTY, 2, PAD_UP, 1, 1},
-        {MS_OPTIONS, 1, PAD_UP, 4, 4},   {MS_OPTIONS, 4, PAD_DOWN, 4, 1}, {MS_OPTIONS, 3, PAD_DOWN, 4, 4},
+        {MS_MAIN, 1, PAD_UP, 1, 5},         {MS_MAIN, 5, PAD_DOWN, 1, 1},
+        {MS_MAIN, 2, PAD_DOWN, 3, 3},       {MS_DIFFICULTY, 1, PAD_UP, 3, 3},
+        {MS_DIFFICULTY, 3, PAD_DOWN, 3, 1}, {MS_DIFFICULTY, 2, PAD_UP, 1, 1},
+        {MS_OPTIONS, 1, PAD_UP, 4, 4},      {MS_OPTIONS, 4, PAD_DOWN, 4, 1},
+        {MS_OPTIONS, 3, PAD_DOWN, 4, 4},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " cursor " << c.cursor);
@@ -162,12 +164,15 @@ TEST_F(MenuTest, CrossInTheFrameOfAWrapActsAsTheWrapQuirksSay) {
         MenuScreen screen;
         int cursor;
         uint32_t move;
-        GameAction action;    // pending action afterwards (GA_NONE: none started)
-        int particlesAfter;   // options act as their last item
+        GameAction action;   // pending action afterwards (GA_NONE: none started)
+        int particlesAfter;  // options act as their last item
     } cases[] = {
-        {MS_MAIN, 5, PAD_DOWN, GA_NONE, 1}, {MS_MAIN, 1, PAD_UP, GA_NONE, 1},  // main menu: no action, no exit
-        {MS_DIFFICULTY, 3, PAD_DOWN, GA_START_LEVEL, 1}, {MS_DIFFICULTY, 1, PAD_UP, GA_START_LEVEL, 1},  // difficulty: starts, keeps difficulty
-        {MS_OPTIONS, 4, PAD_DOWN, GA_NONE, 0}, {MS_OPTIONS, 1, PAD_UP, GA_NONE, 0},  // options: particle toggle
+        {MS_MAIN, 5, PAD_DOWN, GA_NONE, 1},
+        {MS_MAIN, 1, PAD_UP, GA_NONE, 1},  // main menu: no action, no exit
+        {MS_DIFFICULTY, 3, PAD_DOWN, GA_START_LEVEL, 1},
+        {MS_DIFFICULTY, 1, PAD_UP, GA_START_LEVEL, 1},  // difficulty: starts, keeps difficulty
+        {MS_OPTIONS, 4, PAD_DOWN, GA_NONE, 0},
+        {MS_OPTIONS, 1, PAD_UP, GA_NONE, 0},  // options: particle toggle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " cursor " << c.cursor);
@@ -231,7 +236,8 @@ TEST_F(MenuTest, CircleGoesBackExceptOnTheMainMenu) {
         progression.pendingAction = GA_NONE;
         enterScreen(c.screen, 1);
         frame(PAD_CIRCLE);
-        EXPECT_EQ(progression.pendingAction, c.back ? GA_MAIN_MENU : GA_NONE) << "screen " << c.screen;
+        EXPECT_EQ(progression.pendingAction, c.back ? GA_MAIN_MENU : GA_NONE)
+            << "screen " << c.screen;
         EXPECT_EQ(progression.gameState, c.back ? GS_FADE_OUT : GS_STEADY) << "screen " << c.screen;
     }
 }

@@ -137,7 +137,8 @@ TEST_P(Mp3Decoding, MatchesMpg123) {
         if (factor == 2 && 2 * i + 2 < outFrames) {
             for (int side = 0; side < 2; ++side) {
                 const int a = out[4 * i + side], b = out[4 * i + 4 + side];
-                ASSERT_LE(std::abs(out[4 * i + 2 + side] - (a + b) / 2), 1) << "frame " << 2 * i + 1;
+                ASSERT_LE(std::abs(out[4 * i + 2 + side] - (a + b) / 2), 1)
+                    << "frame " << 2 * i + 1;
             }
         }
     }
@@ -152,8 +153,7 @@ TEST_P(Mp3Decoding, MatchesMpg123) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Decoding,
-                         ::testing::Values("mono44100", "stereo44100", "mono22050",
-                                           "stereo22050"));
+                         ::testing::Values("mono44100", "stereo44100", "mono22050", "stereo22050"));
 
 TEST_F(Mp3Test, OtherRatesKeepTheirPitch) {
     for (int rate : {32000, 48000}) {
@@ -193,8 +193,7 @@ TEST_F(Mp3Test, LoopRestartsWithinOneBlock) {
     const size_t skip = 2304, len = 2048;
     size_t restart = 0;
     for (size_t r = pass - 1024; r + skip + len <= l.size() && restart == 0; ++r)
-        if (std::equal(l.begin() + skip, l.begin() + skip + len, l.begin() + r + skip))
-            restart = r;
+        if (std::equal(l.begin() + skip, l.begin() + skip + len, l.begin() + r + skip)) restart = r;
     ASSERT_NE(restart, 0u) << "the file did not start again";
     std::printf("[ measured ] one pass %zu frames, restart at %zu: a gap of %zu frames\n", pass,
                 restart, restart - pass);

@@ -35,33 +35,37 @@ TEST(MusicChoiceFlow, PickedMp3PlaysAfterResumingAndLoops) {
     const support::TempDir dir("tuk_musicflow");
     fs::create_directories(dir / "ms0" / "MUSIC");
     // A two-second tone encoded by a real MP3 encoder.
-    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + (dir / "tone.wav").string() +
-                           "' synth 2 sine 440 vol 0.5 && lame --quiet '" + (dir / "tone.wav").string() + "' '" +
-                           (dir / "ms0/MUSIC/song.mp3").string() + "'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sox -n -r 44100 -c 2 '" + (dir / "tone.wav").string() +
+                     "' synth 2 sine 440 vol 0.5 && lame --quiet '" + (dir / "tone.wav").string() +
+                     "' '" + (dir / "ms0/MUSIC/song.mp3").string() + "'")
+                        .c_str()),
+        0);
     const std::string script =
-        "- x5\nSTART\n- x2\n"   // pause
-        "DOWN\n-\nDOWN\n-\n"    // to Music
-        "CROSS\n- x3\n"         // the browser on ms0:/MUSIC
-        "DOWN\n-\nCROSS\n- x3\n" // past ".." to song.mp3
-        "CROSS\n- x5\n"         // the box showing the chosen path
-        "START\n- x400\n";      // resume: the MP3 plays
+        "- x5\nSTART\n- x2\n"     // pause
+        "DOWN\n-\nDOWN\n-\n"      // to Music
+        "CROSS\n- x3\n"           // the browser on ms0:/MUSIC
+        "DOWN\n-\nCROSS\n- x3\n"  // past ".." to song.mp3
+        "CROSS\n- x5\n"           // the box showing the chosen path
+        "START\n- x400\n";        // resume: the MP3 plays
     support::writeFile(dir / "input.txt", script);
     const std::string map = std::string(TUK_GAMEDIR) + "/data/maps/tuk_story/level_1.map";
     const support::ProgramResult ran = support::runGame(
-        {"--headless", "--skip-intro", "--seed", "1", "--game-dir", TUK_GAMEDIR, "--ms-root", dir.file("ms0"), "--map",
-         map, "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl"), "--audio-out", dir.file("out.wav")});
+        {"--headless", "--skip-intro", "--seed", "1", "--game-dir", TUK_GAMEDIR, "--ms-root",
+         dir.file("ms0"), "--map", map, "--input", dir.file("input.txt"), "--trace",
+         dir.file("trace.jsonl"), "--audio-out", dir.file("out.wav")});
     ASSERT_FALSE(ran.timedOut);
     ASSERT_EQ(ran.status, 0) << ran.err;
 
     bool boxShowsPath = false, loaded = false, played = false;
     int lastMusicFlag = 0;
     for (const std::string& line : support::readTraceFile(dir / "trace.jsonl")) {
-        if (line.find("\"messageBox\"") != std::string::npos && line.find("ms0:/MUSIC/song.mp3") != std::string::npos)
+        if (line.find("\"messageBox\"") != std::string::npos &&
+            line.find("ms0:/MUSIC/song.mp3") != std::string::npos)
             boxShowsPath = true;
         if (line.find("\"event\":\"mp3\"") != std::string::npos) {
-            if (line.find("\"op\":\"load\"") != std::string::npos && line.find("\"ok\":true") != std::string::npos)
+            if (line.find("\"op\":\"load\"") != std::string::npos &&
+                line.find("\"ok\":true") != std::string::npos)
                 loaded = true;
             if (line.find("\"op\":\"play\"") != std::string::npos && loaded) played = true;
         }

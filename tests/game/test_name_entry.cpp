@@ -81,9 +81,7 @@ TEST_F(NameEntryTest, LUsesTheLastNameAndLeavesTheFile) {
         run({PAD_DOWN, c.open, PAD_RIGHT, PAD_CROSS});
         EXPECT_EQ(shellSession.pilotName, c.pilot);
         EXPECT_EQ(fileExists("name.cfg"), c.file != nullptr);
-        if (c.file) {
-            EXPECT_EQ(readFile("name.cfg"), c.file);
-        }
+        if (c.file) { EXPECT_EQ(readFile("name.cfg"), c.file); }
     }
 }
 
@@ -152,7 +150,7 @@ TEST_F(NameEntryTest, BackgroundsBlinkNineFramesThenTen) {
     struct Case {
         int frames;
         bool first;
-    } cases[] = {{1, true},  {9, true},   {10, false}, {19, false},
+    } cases[] = {{1, true},  {9, true},  {10, false}, {19, false},
                  {20, true}, {28, true}, {29, false}, {38, false}};
     for (const Case& c : cases) {
         // n samples, then the frame that finds the script empty.
@@ -165,8 +163,9 @@ TEST_F(NameEntryTest, BackgroundsBlinkNineFramesThenTen) {
 
 TEST_F(NameEntryTest, OpeningIsTraced) {
     run({PAD_CIRCLE});
-    EXPECT_TRUE(anyContains(traceLines(),
-                            "\"event\":\"screen\",\"pass\":0,\"kind\":\"nameEntry\",\"path\":\"name.cfg\""));
+    EXPECT_TRUE(anyContains(
+        traceLines(),
+        "\"event\":\"screen\",\"pass\":0,\"kind\":\"nameEntry\",\"path\":\"name.cfg\""));
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 int runGame(const support::TempDir& dir, const std::string& script) {
     support::writeFile(dir / "input.txt", script);
-    return support::runGame({"--headless", "--skip-intro", "--seed", "1", "--game-dir", dir.file("game"), "--ms-root",
-                             dir.file("ms0"), "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl")})
+    return support::runGame({"--headless", "--skip-intro", "--seed", "1", "--game-dir",
+                             dir.file("game"), "--ms-root", dir.file("ms0"), "--input",
+                             dir.file("input.txt"), "--trace", dir.file("trace.jsonl")})
         .status;
 }
 
@@ -35,16 +36,16 @@ TEST(NameFlow, SpelledNameIsStoredShownAndReadAtTheNextStart) {
     fs::remove(dir / "game" / "name.cfg");
 
     const std::string spell =
-        "- x40\n"                    // the main menu fades in
-        "DOWN\n-\nDOWN\n-\nDOWN\n-\n" // to Options
-        "CROSS\n- x60\n"             // the options screen
-        "CROSS\n- x40\n"             // Player name: the name entry screen
-        "DOWN\n-\n"                  // blank -> A
+        "- x40\n"                      // the main menu fades in
+        "DOWN\n-\nDOWN\n-\nDOWN\n-\n"  // to Options
+        "CROSS\n- x60\n"               // the options screen
+        "CROSS\n- x40\n"               // Player name: the name entry screen
+        "DOWN\n-\n"                    // blank -> A
         "RIGHT\n-\n"
-        "DOWN\n-\nDOWN\n-\n"         // blank -> A -> B
-        "CROSS\n-\n"                 // confirm the spelled name ("No" selected)
-        "RIGHT\n-\n"                 // "Yes"
-        "CROSS\n- x40\n";            // saved; back to the options screen
+        "DOWN\n-\nDOWN\n-\n"  // blank -> A -> B
+        "CROSS\n-\n"          // confirm the spelled name ("No" selected)
+        "RIGHT\n-\n"          // "Yes"
+        "CROSS\n- x40\n";     // saved; back to the options screen
     ASSERT_EQ(runGame(dir, spell), 0);
     EXPECT_EQ(support::readFile(dir / "game" / "name.cfg"), "AB        ");
     EXPECT_EQ(lastPilotName(dir / "trace.jsonl"), "AB        ");

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/system/run_options.h"
 #include "platform/system/trace.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "platform/system/run_options.h"
 
 namespace {
 // Feeds samples and returns, per sample, whether `bit` counted as pressed.
@@ -68,8 +68,8 @@ TEST(Pad, OnlyRepeatMaskButtonsRepeatAndAnyChangeResetsTheCounter) {
     EXPECT_EQ(cross, (std::vector<bool>{true, false, false, false, false, false, false, false}));
 
     // Down held, then Cross joins for one sample: the counter starts again.
-    std::vector<uint32_t> s = {PAD_DOWN, PAD_DOWN, PAD_DOWN | PAD_CROSS, PAD_DOWN, PAD_DOWN,
-                               PAD_DOWN, PAD_DOWN, PAD_DOWN};
+    std::vector<uint32_t> s = {
+        PAD_DOWN, PAD_DOWN, PAD_DOWN | PAD_CROSS, PAD_DOWN, PAD_DOWN, PAD_DOWN, PAD_DOWN, PAD_DOWN};
     auto down = pressedRun(pad, s, PAD_DOWN);
     EXPECT_EQ(down, (std::vector<bool>{true, false, false, false, false, false, true, false}));
 }
@@ -77,9 +77,11 @@ TEST(Pad, OnlyRepeatMaskButtonsRepeatAndAnyChangeResetsTheCounter) {
 TEST(InputScript, ParsesNamesRepeatsAndComments) {
     std::vector<uint32_t> out;
     std::string err;
-    ASSERT_TRUE(inputParseScript("# start\nCROSS\n- x3\nUP+L x2  # turn\n\nSTART+SELECT\n", out, &err)) << err;
-    const std::vector<uint32_t> want = {PAD_CROSS, 0, 0, 0, PAD_UP | PAD_L, PAD_UP | PAD_L,
-                                        PAD_START | PAD_SELECT};
+    ASSERT_TRUE(
+        inputParseScript("# start\nCROSS\n- x3\nUP+L x2  # turn\n\nSTART+SELECT\n", out, &err))
+        << err;
+    const std::vector<uint32_t> want = {
+        PAD_CROSS, 0, 0, 0, PAD_UP | PAD_L, PAD_UP | PAD_L, PAD_START | PAD_SELECT};
     EXPECT_EQ(out, want);
 }
 
@@ -145,8 +147,8 @@ TEST(InputScript, TheGameStopsWithStatusTwoNamingTheLine) {
     const support::TempDir temp("tuk_script_status");
     std::string err;
     auto run = [&](const std::string& script, const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {"--headless", "--skip-intro", "--game-dir", TUK_GAMEDIR,
-                                         "--ms-root",  temp.file("ms0"), "--input", script};
+        std::vector<std::string> args = {"--headless", "--skip-intro",   "--game-dir", TUK_GAMEDIR,
+                                         "--ms-root",  temp.file("ms0"), "--input",    script};
         args.insert(args.end(), extra.begin(), extra.end());
         const support::ProgramResult r = support::runGame(args);
         err = r.err;

@@ -40,7 +40,8 @@ protected:
         for (int item = 1; item <= 4; ++item) {
             bool brighter = true;
             for (int other = 1; other <= 4; ++other)
-                if (other != item && itemBrightness(other) + 20 > itemBrightness(item)) brighter = false;
+                if (other != item && itemBrightness(other) + 20 > itemBrightness(item))
+                    brighter = false;
             if (brighter) best = item;
         }
         return best;
@@ -49,7 +50,9 @@ protected:
     static int messageBoxesWith(const std::vector<std::string>& lines, const std::string& text) {
         int n = 0;
         for (const std::string& l : lines)
-            if (l.find("\"event\":\"messageBox\"") != std::string::npos && l.find(text) != std::string::npos) ++n;
+            if (l.find("\"event\":\"messageBox\"") != std::string::npos &&
+                l.find(text) != std::string::npos)
+                ++n;
         return n;
     }
 };
@@ -126,7 +129,11 @@ TEST_F(PauseMenuTest, SaveIsRefusedOnCustomMaps) {
     pauseMenu.cursor = 1;
     frame(PAD_CROSS);
     const auto lines = traceLines();
-    EXPECT_EQ(messageBoxesWith(lines, "\"title\":\"Debug (pause_menu:171,pause)\",\"text\":\"Can't save on Custom maps!\""), 1);
+    EXPECT_EQ(
+        messageBoxesWith(
+            lines,
+            "\"title\":\"Debug (pause_menu:171,pause)\",\"text\":\"Can't save on Custom maps!\""),
+        1);
     EXPECT_FALSE(anyContains(lines, "\"kind\":\"browser\"")) << "nothing is saved";
     EXPECT_EQ(pauseMenu.cursor, 1);
 }
@@ -169,10 +176,10 @@ TEST_F(PauseMenuTest, CursorIsBackOnItem1AfterAnyAction) {
         GameMode gameMode;
         std::vector<uint32_t> script;
     } cases[] = {
-        {1, GM_SINGLE_MAP, {PAD_CROSS}},                // refused save, box answered
-        {2, GM_MAP_PACK, {PAD_CIRCLE, 0, PAD_CROSS}},   // load backed out, its box answered
-        {3, GM_MAP_PACK, {PAD_CIRCLE, 0, PAD_CROSS}},   // music backed out, box answered
-        {4, GM_MAP_PACK, {}},                           // leave
+        {1, GM_SINGLE_MAP, {PAD_CROSS}},               // refused save, box answered
+        {2, GM_MAP_PACK, {PAD_CIRCLE, 0, PAD_CROSS}},  // load backed out, its box answered
+        {3, GM_MAP_PACK, {PAD_CIRCLE, 0, PAD_CROSS}},  // music backed out, box answered
+        {4, GM_MAP_PACK, {}},                          // leave
     };
     for (const Case& c : cases) {
         script(c.script);
@@ -193,7 +200,8 @@ TEST_F(PauseMenuTest, MusicChoiceBackedOutStopsTheMp3AndRestoresRepeat) {
     EXPECT_EQ(padKeys.repeatInterval, 10);
     const auto lines = traceLines();
     EXPECT_TRUE(anyContains(lines, "\"kind\":\"browser\",\"path\":\"ms0:/MUSIC\""));
-    EXPECT_EQ(messageBoxesWith(lines, "\"title\":\"Debug (pause_menu:189,pause)\",\"text\":\"blah\""), 1);
+    EXPECT_EQ(
+        messageBoxesWith(lines, "\"title\":\"Debug (pause_menu:189,pause)\",\"text\":\"blah\""), 1);
 }
 
 TEST_F(PauseMenuTest, MusicChoicePickedMakesTheMp3TheMusic) {

@@ -17,31 +17,31 @@ using support::numberField;
 namespace {
 
 const char* kScript =
-    "- x40\n"      // the main menu fades in
-    "CROSS\n"      // New Game
+    "- x40\n"  // the main menu fades in
+    "CROSS\n"  // New Game
     "- x60\n"
-    "CROSS\n"      // EASY: level 1 of the pack
+    "CROSS\n"  // EASY: level 1 of the pack
     "- x60\n"
     "CROSS x25\n"  // lift off
     "RIGHT x6\n"   // lean right
     "CROSS x12\n"
     "- x3\n"
-    "START\n"      // pause
+    "START\n"  // pause
     "- x3\n"
-    "CROSS\n"      // Save: the browser on data/saves/
+    "CROSS\n"  // Save: the browser on data/saves/
     "- x2\n"
-    "DOWN\n"       // past ".." to slot_1.sav
+    "DOWN\n"  // past ".." to slot_1.sav
     "- \n"
     "CROSS\n"
     "- x3\n"
-    "UP\n"         // from item 1 up to Leave
+    "UP\n"  // from item 1 up to Leave
     "- \n"
-    "CROSS\n"      // Leave: back to the main menu
+    "CROSS\n"  // Leave: back to the main menu
     "- x80\n"
-    "DOWN\n"       // Load Game
+    "DOWN\n"  // Load Game
     "- \n"
     "CROSS\n"
-    "- x40\n"      // the fade-out, then the browser on ./data/saves
+    "- x40\n"  // the fade-out, then the browser on ./data/saves
     "DOWN\n"
     "- \n"
     "CROSS\n"
@@ -53,9 +53,9 @@ TEST(PauseSaveFlow, SavedMidFlightGameLoadsFromTheMainMenuAndResumes) {
     fs::create_directories(dir / "ms0");
     fs::copy(TUK_GAMEDIR, dir / "game", fs::copy_options::recursive);
     support::writeFile(dir / "input.txt", kScript);
-    const support::ProgramResult ran =
-        support::runGame({"--headless", "--skip-intro", "--seed", "3", "--game-dir", dir.file("game"), "--ms-root",
-                          dir.file("ms0"), "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl")});
+    const support::ProgramResult ran = support::runGame(
+        {"--headless", "--skip-intro", "--seed", "3", "--game-dir", dir.file("game"), "--ms-root",
+         dir.file("ms0"), "--input", dir.file("input.txt"), "--trace", dir.file("trace.jsonl")});
     ASSERT_FALSE(ran.timedOut);
     ASSERT_EQ(ran.status, 0) << ran.err;
 

@@ -23,16 +23,11 @@ TEST_F(Collisions, ShipBoxOverlapIsStrictOnEverySide) {
         int w, h, want;
     };
     const Case cases[] = {
-        {55, 90, 32, 32, 0},    // right edge 87: touching, not overlapping
-        {55.5f, 90, 32, 32, 1}, // overlaps by half a pixel
-        {115, 90, 32, 32, 0},   // starts at the box's right edge
-        {114.5f, 90, 32, 32, 1},
-        {90, 55, 32, 32, 0},
-        {90, 55.5f, 32, 32, 1},
-        {90, 115, 32, 32, 0},
-        {90, 114.9f, 32, 32, 1},
-        {87, 87, 28, 28, 1},
-        {60, 60, 27, 40, 0},    // 60 + 27 = 87
+        {55, 90, 32, 32, 0},     // right edge 87: touching, not overlapping
+        {55.5f, 90, 32, 32, 1},  // overlaps by half a pixel
+        {115, 90, 32, 32, 0},    // starts at the box's right edge
+        {114.5f, 90, 32, 32, 1}, {90, 55, 32, 32, 0}, {90, 55.5f, 32, 32, 1}, {90, 115, 32, 32, 0},
+        {90, 114.9f, 32, 32, 1}, {87, 87, 28, 28, 1}, {60, 60, 27, 40, 0},  // 60 + 27 = 87
     };
     for (const Case& c : cases)
         EXPECT_EQ(shipTouches(c.w, c.h, c.x, c.y), c.want) << c.x << "," << c.y;
@@ -60,9 +55,9 @@ TEST_F(Collisions, LandingTable) {
         {-0.01f, 180, -0.7f, true},
         {-0.01f, 180, -justAbove07, false},
         {-0.01f, 45, 3.0f, true},
-        {0.0f, 0, 3.0f, true},     // upright: any speed down or up is fine
+        {0.0f, 0, 3.0f, true},  // upright: any speed down or up is fine
         {0.0f, 5, -3.0f, true},
-        {0.0f, 90, 0.9f, true},    // tilted: only rising fast crashes
+        {0.0f, 90, 0.9f, true},  // tilted: only rising fast crashes
         {0.0f, 90, -0.69f, true},
         {0.0f, 90, -0.71f, false},
         {0.0f, 350, -justAbove07, false},
@@ -76,8 +71,8 @@ TEST_F(Collisions, LandingTable) {
         play.playState = PS_FLYING;
         progression.pendingAction = GA_START_UP;
         updateWorld();
-        SCOPED_TRACE(testing::Message() << "gravity " << c.gravity << " angle " << c.angle << " velY "
-                                        << c.velY);
+        SCOPED_TRACE(testing::Message()
+                     << "gravity " << c.gravity << " angle " << c.angle << " velY " << c.velY);
         EXPECT_EQ(play.playState, c.lands ? PS_LANDED : PS_EXPLODING);
         EXPECT_EQ(progression.pendingAction, c.lands ? GA_START_UP : GA_LIFE_LOST);
     }
@@ -163,9 +158,7 @@ TEST_F(Collisions, ExitFrameSwitchesWhenTheLastKeyIsTaken) {
 }
 
 TEST_F(Collisions, ExtraLifeIsCappedAtFiveAndAlwaysTaken) {
-    const struct {
-        int lives, want;
-    } cases[] = {{0, 1}, {4, 5}, {5, 5}, {6, 6}};
+    const struct { int lives, want; } cases[] = {{0, 1}, {4, 5}, {5, 5}, {6, 6}};
     for (const auto& c : cases) {
         setGrid({"....", ".8..", "...."});
         progression.lives = c.lives;
@@ -267,8 +260,8 @@ TEST_F(Collisions, TheFlameHoldsItsFrameWhilePausedOrFading) {
 
 TEST_F(Collisions, TakingOffRisesOneThrustVectorPerFrameUntilClear) {
     // Resting on a platform at row 5 (top at y 160): box bottom at 161.
-    setGrid({"..........", "..........", "..........", "..........", "..........",
-             "....22....", ".........."});
+    setGrid({"..........", "..........", "..........", "..........", "..........", "....22....",
+             ".........."});
     world.gravity = 0.01f;
     setLanderAngle(0);
     lander.thrustX = 0;

@@ -29,8 +29,9 @@ TEST_F(Enemies, BounceFlipsMotionAndPushesBackOnlyOffWallLikeCells) {
         int code;
         bool bounces;
     };
-    const Case codes[] = {{0, false}, {1, true},  {2, true},  {3, true},  {4, false}, {5, true},
-                          {6, false}, {7, false}, {8, false}, {9, false}, {TAKEN_KEY, false}};
+    const Case codes[] = {{0, false}, {1, true},  {2, true},         {3, true},
+                          {4, false}, {5, true},  {6, false},        {7, false},
+                          {8, false}, {9, false}, {TAKEN_KEY, false}};
     struct Motion {
         EnemyMotion motion;
         float x, y;  // overlapping cell (1, 1) by half a pixel from one side
@@ -60,7 +61,8 @@ TEST_F(Enemies, BounceFlipsMotionAndPushesBackOnlyOffWallLikeCells) {
 
 TEST_F(Enemies, NoBounceWithoutStrictOverlap) {
     setGrid({"...", ".1.", "..."});
-    EnemyRecord& e = putEnemy(0, 77, 48, EM_LEFT);  // box left edge exactly on the wall's right edge
+    EnemyRecord& e =
+        putEnemy(0, 77, 48, EM_LEFT);  // box left edge exactly on the wall's right edge
     bounceEnemies(1, 1);
     EXPECT_EQ(e.motion, EM_LEFT);
     EXPECT_EQ(e.x, 77.0f);
@@ -111,7 +113,7 @@ TEST_F(Enemies, OffScreenWindowIsCentredOnTheLander) {
         {0, 240, 136, 0, 240, 136 + 272, false},
         {0, 240, 136, -100, 240 + 579.5f, 136, true},  // screen x 719.5
         {0, 240, 136, -100, 240 + 580, 136, false},
-        {0, 20, 136, 0, 20 - 479.5f, 136, true},       // far off the screen but near the lander
+        {0, 20, 136, 0, 20 - 479.5f, 136, true},  // far off the screen but near the lander
         {0, 20, 136, 0, 499.5f, 136, true},
         {0, 20, 136, 0, 500, 136, false},  // its image reaches into the screen, still frozen
         {1, 240, 136, 0, 240 + 5000, 136, true},
@@ -122,8 +124,8 @@ TEST_F(Enemies, OffScreenWindowIsCentredOnTheLander) {
         EnemyRecord& e = putEnemy(0, c.ex, c.ey, EM_RIGHT);
         enemies.enemyIndex = 0;
         updateEnemy();
-        EXPECT_EQ(e.x, c.moves ? c.ex + 0.5f : c.ex) << c.moveOffScreen << " " << c.shipX << " " << c.ex
-                                                     << "," << c.ey;
+        EXPECT_EQ(e.x, c.moves ? c.ex + 0.5f : c.ex)
+            << c.moveOffScreen << " " << c.shipX << " " << c.ex << "," << c.ey;
     }
 }
 
@@ -134,8 +136,8 @@ TEST_F(Enemies, ContactCrashesTheLanderInWorldCoordinates) {
     };
     // The lander at screen (100, 100); its box starts at 87 on screen.
     const Case cases[] = {
-        {0, 127.9f, true}, {0, 128, false}, {0, 72.1f, true}, {0, 72, false},
-        {-50, 177.9f, true}, {-50, 178, false},
+        {0, 127.9f, true}, {0, 128, false},     {0, 72.1f, true},
+        {0, 72, false},    {-50, 177.9f, true}, {-50, 178, false},
     };
     for (const Case& c : cases) {
         placeLander(100, 100, c.scrollX, 0);
@@ -212,7 +214,8 @@ TEST_F(Enemies, AnySpinKeepsTheAngleWithinOneTurn) {
     setGrid(std::vector<std::string>(10, std::string(20, '.')));
     placeLander(400, 200);
     putEnemy(0, 100, 100, EM_RIGHT);
-    for (int spin : {6, -7, 1000000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+    for (int spin :
+         {6, -7, 1000000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(spin);
         world.enemySpin = spin;
         world.spikeimg->angle = 0;

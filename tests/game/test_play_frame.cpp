@@ -13,8 +13,8 @@ protected:
         PlayFixture::SetUp();
         world.gravity = 0;
         lander.fuel = 100;
-        setGrid({"..........", "..........", "..........", "..........", "..........",
-                 ".....1....", "..........", ".........."});
+        setGrid({"..........", "..........", "..........", "..........", "..........", ".....1....",
+                 "..........", ".........."});
     }
 };
 
@@ -103,8 +103,8 @@ TEST_F(Frame, DarknessVeilAndCaveImage) {
     for (int darkness : {0, 200}) {
         world.mapDarkness = world.darkness = darkness;
         frame();
-        const uint32_t inside = pixelAt(100, 200), left = pixelAt(79, 200), right = pixelAt(430, 200),
-                       lastIn = pixelAt(429, 200);
+        const uint32_t inside = pixelAt(100, 200), left = pixelAt(79, 200),
+                       right = pixelAt(430, 200), lastIn = pixelAt(429, 200);
         EXPECT_EQ(right, BACKDROP);
         if (darkness == 0) {
             EXPECT_EQ(inside, BACKDROP);
@@ -169,9 +169,7 @@ TEST_F(Frame, ReduceFlashingFollowsTheFlamesMean) {
             EXPECT_GE(changes, 9) << "the flashes this option removes";
         }
         frame();  // flame off: one slow step darker, not back to the dark at once
-        if (reduce) {
-            EXPECT_TRUE(veilOf(kMean + 4));
-        }
+        if (reduce) { EXPECT_TRUE(veilOf(kMean + 4)); }
     }
     sysStoreGameSettings(before);
 }
@@ -189,8 +187,8 @@ TEST_F(Frame, ALandedLanderHitByAnEnemyOrTheTimerExplodes) {
         play = PlayState{};
         world.gravity = 0.01f;
         world.enemiesMoveOffScreen = 1;
-        setGrid({"..........", "..........", "..........", "..........", "..........",
-                 "....22....", ".........."});
+        setGrid({"..........", "..........", "..........", "..........", "..........", "....22....",
+                 ".........."});
         world.timeLimit = world.timeLeft = world.checkpointTime = cause == TIMER ? 1 : 0;
         hud.timeTick = 0;
         if (cause == ENEMY) {

@@ -87,11 +87,14 @@ TEST_F(Hud, VelocityBoxPixels) {
         if (c.colour == HUD_VEL_CAUTION) { EXPECT_GT(green(p), blue(p) + 60); }
         if (c.colour == HUD_VEL_DANGER) { EXPECT_GT(red(p), green(p) + 60); }
         // The box spans x 230..289 and y 16..26 below and around the word.
-        expectRegion(228, 14, 292, 29, [&] {
-            bar();
-            gfxFillRect(230, 16, 290, 27, c.colour);
-            text(230, 17, "Velocity");
-        }, "velocity box");
+        expectRegion(
+            228, 14, 292, 29,
+            [&] {
+                bar();
+                gfxFillRect(230, 16, 290, 27, c.colour);
+                text(230, 17, "Velocity");
+            },
+            "velocity box");
     }
 }
 
@@ -100,11 +103,16 @@ TEST_F(Hud, FuelBarEndsAtTheTruncatedFuel) {
         lander.fuel = fuel;
         progression.gameState = GS_FADE_IN;
         frame();
-        if (fuel == 100.0f) { EXPECT_NE(pixelAt(99, 11), pixelAt(100, 11)) << "a full tank ends at x 100"; }
-        expectRegion(0, 10, 120, 13, [&] {
-            bar();
-            gfxFillRect(1, 1, int(fuel), 12, HUD_FUEL);
-        }, "fuel " + std::to_string(fuel));
+        if (fuel == 100.0f) {
+            EXPECT_NE(pixelAt(99, 11), pixelAt(100, 11)) << "a full tank ends at x 100";
+        }
+        expectRegion(
+            0, 10, 120, 13,
+            [&] {
+                bar();
+                gfxFillRect(1, 1, int(fuel), 12, HUD_FUEL);
+            },
+            "fuel " + std::to_string(fuel));
     }
 }
 
@@ -144,15 +152,21 @@ TEST_F(Hud, TextsOfTheDisplay) {
         progression.level = 3;
         frame();
         const std::vector<uint32_t> shot = frameCopy();
-        expectRegion(shot, 0, 13, 200, 34, [] {
-            bar();
-            text(2, 15, "Keys: 3");
-            text(2, 25, "Pilot: Ace");
-        }, "keys and pilot");
-        expectRegion(shot, 300, 0, 480, 10, [&] {
-            bar();
-            text(c.x, 1, c.levelText);
-        }, "level text " + c.levelText);
+        expectRegion(
+            shot, 0, 13, 200, 34,
+            [] {
+                bar();
+                text(2, 15, "Keys: 3");
+                text(2, 25, "Pilot: Ace");
+            },
+            "keys and pilot");
+        expectRegion(
+            shot, 300, 0, 480, 10,
+            [&] {
+                bar();
+                text(c.x, 1, c.levelText);
+            },
+            "level text " + c.levelText);
     }
 }
 
@@ -160,10 +174,13 @@ TEST_F(Hud, TimerCountsTenDownToZeroThenCrashes) {
     world.timeLimit = 10;
     world.timeLeft = 10;
     frame();
-    expectRegion(228, 0, 300, 10, [] {
-        bar();
-        text(230, 1, "Time: 10");
-    }, "time text");
+    expectRegion(
+        228, 0, 300, 10,
+        [] {
+            bar();
+            text(230, 1, "Time: 10");
+        },
+        "time text");
     std::vector<int> dropsAt;  // frame numbers at which the shown value fell
     int shown = 10;
     for (int f = 2; f <= 700 && play.playState != PS_EXPLODING; ++f) {
@@ -180,10 +197,13 @@ TEST_F(Hud, TimerCountsTenDownToZeroThenCrashes) {
     EXPECT_EQ(play.playState, PS_EXPLODING);
     EXPECT_EQ(progression.pendingAction, GA_LIFE_LOST);
     EXPECT_EQ(pass(), 610) << "the lander is destroyed in the frame the time reaches 0";
-    expectRegion(228, 0, 300, 10, [] {
-        bar();
-        text(230, 1, "Time: 0");
-    }, "time text at 0");
+    expectRegion(
+        228, 0, 300, 10,
+        [] {
+            bar();
+            text(230, 1, "Time: 0");
+        },
+        "time text at 0");
 
     // The countdown is started in every frame that shows 7.
     std::vector<int> dcount;
@@ -233,15 +253,18 @@ TEST_F(Hud, DebugPanelReplacesTheDisplay) {
     lander.fuel = 87.5f;
     progression.gameState = GS_FADE_IN;
     frame();
-    expectRegion(0, 0, 480, 72, [] {
-        textSetColor(HUD_DEBUG_TEXT);
-        gfxFillRect(0, 0, 480, 70, HUD_DEBUG_PANEL);
-        textPrintAt(1, 1, "Enemies: 0");
-        textPrintAt(1, 15, "max level:12");
-        textPrintAt(1, 25, "Current Level:4");
-        textPrintAt(1, 35, "Gravity: 0.010000");
-        textPrintAt(1, 45, "Fuel: 87.500000");
-    }, "debug panel");
+    expectRegion(
+        0, 0, 480, 72,
+        [] {
+            textSetColor(HUD_DEBUG_TEXT);
+            gfxFillRect(0, 0, 480, 70, HUD_DEBUG_PANEL);
+            textPrintAt(1, 1, "Enemies: 0");
+            textPrintAt(1, 15, "max level:12");
+            textPrintAt(1, 25, "Current Level:4");
+            textPrintAt(1, 35, "Gravity: 0.010000");
+            textPrintAt(1, 45, "Fuel: 87.500000");
+        },
+        "debug panel");
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ TEST_F(Particles, ColourFollowsLifeAndTheSlotFreesAfter30Updates) {
         const int x = int(slot(0).x), y = int(slot(0).y);
         clearAndUpdate();
         const int life = 30 - update;
-        const uint32_t want = life >= 21 ? PARTICLE_RED : life >= 11 ? PARTICLE_ORANGE : PARTICLE_YELLOW;
+        const uint32_t want = life >= 21   ? PARTICLE_RED
+                              : life >= 11 ? PARTICLE_ORANGE
+                                           : PARTICLE_YELLOW;
         EXPECT_EQ(slot(0).life, life);
         EXPECT_EQ(slot(0).colour, want) << "life " << life;
         EXPECT_EQ(pixelAt(x, y), want) << "life " << life;
@@ -130,19 +132,19 @@ TEST_F(Particles, ScrollAttachRules) {
         float dx, dy;
     };
     const Case cases[] = {
-        {-10, 0, -1, 0, 219, 136, 25, 1, 0},   // carried left with the view
-        {-10, 0, -1, 0, 219, 136, 26, 0, 0},   // too young (life 25 after the update)
-        {0, 0, -1, 0, 219, 136, 20, 0, 0},     // view at its left end
+        {-10, 0, -1, 0, 219, 136, 25, 1, 0},  // carried left with the view
+        {-10, 0, -1, 0, 219, 136, 26, 0, 0},  // too young (life 25 after the update)
+        {0, 0, -1, 0, 219, 136, 20, 0, 0},    // view at its left end
         {-10, 0, -1, 0, 220, 136, 20, 0, 0},
-        {-10, 0, 1, 0, 281, 136, 20, -1, 0},   // right: 280, not the 230 of the flight step
+        {-10, 0, 1, 0, 281, 136, 20, -1, 0},  // right: 280, not the 230 of the flight step
         {-10, 0, 1, 0, 280, 136, 20, 0, 0},
         {-10, 0, 1, 0, 250, 136, 20, 0, 0},
-        {-800, 0, 1, 0, 281, 136, 20, 0, 0},   // at the far limit of a 40-wide level
+        {-800, 0, 1, 0, 281, 136, 20, 0, 0},  // at the far limit of a 40-wide level
         {0, -10, 0, -1, 240, 149, 20, 0, 1},
         {0, -10, 0, -1, 240, 150, 20, 0, 0},
         {0, -10, 0, 1, 240, 166, 20, 0, -1},
         {0, -10, 0, 1, 240, 165, 20, 0, 0},
-        {0, -688, 0, 1, 240, 166, 20, 0, 0},   // at the far limit of a 30-high level
+        {0, -688, 0, 1, 240, 166, 20, 0, 0},  // at the far limit of a 30-high level
     };
     for (const Case& c : cases) {
         particles = ParticleState{};

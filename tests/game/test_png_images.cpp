@@ -67,29 +67,34 @@ TEST_F(PngImages, DecodesEveryColourTypeAndDepthToRgba8) {
     rgbKey.key.blue = 3;
 
     std::vector<DecodeCase> cases = {
-        {"rgb8", shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
+        {"rgb8",
+         shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
          {RGBA(10, 20, 30), RGBA(200, 100, 50)}},
-        {"rgba8", shape(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 250, 251, 252, 128}),
+        {"rgba8",
+         shape(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 250, 251, 252, 128}),
          {RGBA(1, 2, 3, 4), RGBA(250, 251, 252, 128)}},
-        {"grey1", shape(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}),
+        {"grey1",
+         shape(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}),
          {grey(0), grey(255), grey(255), grey(0)}},
-        {"grey2", shape(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}),
+        {"grey2",
+         shape(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}),
          {grey(0), grey(85), grey(170), grey(255)}},
-        {"grey4", shape(3, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 5, 15}),
-         {grey(0), grey(85), grey(255)}},
+        {"grey4", shape(3, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 5, 15}), {grey(0), grey(85), grey(255)}},
         {"greyAlpha8", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50}), {grey(100, 50)}},
-        {"grey16", shape(3, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFFFF, 0x8080, 0}),
+        {"grey16",
+         shape(3, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFFFF, 0x8080, 0}),
          {grey(255), grey(128), grey(0)}},
-        {"greyAlpha16", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x4040, 0xFFFF}),
-         {grey(64)}},
+        {"greyAlpha16", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x4040, 0xFFFF}), {grey(64)}},
         {"rgb16", shape(1, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0x8080, 0xFFFF}), {RGBA(0, 128, 255)}},
-        {"rgba16", shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFFFF, 0, 0, 0x8080}),
+        {"rgba16",
+         shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFFFF, 0, 0, 0x8080}),
          {RGBA(255, 0, 0, 128)}},
         {"palette8", palette8, {RGBA(1, 2, 3), RGBA(4, 5, 6)}},
         {"palette1", palette1, {RGBA(9, 9, 9), RGBA(200, 0, 0), RGBA(200, 0, 0), RGBA(9, 9, 9)}},
         {"palette2", palette2, {RGBA(0, 0, 30), RGBA(0, 20, 0), RGBA(10, 0, 0), RGBA(0, 0, 0)}},
         {"palette4", palette4, {RGBA(50, 60, 70), RGBA(0, 0, 0)}},
-        {"paletteTrns", paletteAlpha,
+        {"paletteTrns",
+         paletteAlpha,
          {RGBA(255, 0, 0, 0), RGBA(0, 255, 0, 128), RGBA(0, 0, 255, 255)}},
         {"greyTrns", greyKey, {grey(7, 0), grey(8)}},
         {"rgbTrns", rgbKey, {RGBA(1, 2, 3, 0), RGBA(1, 2, 4)}},
@@ -151,20 +156,32 @@ TEST_F(PngImages, KeyColourAppliesOnlyToPicturesWithoutAlpha) {
         uint32_t key;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {"rgb", shape(3, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 255, 0, 0, 0, 255, 254}), cyan,
+        {"rgb",
+         shape(3, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 255, 0, 0, 0, 255, 254}),
+         cyan,
          {RGBA(0, 255, 255, 0), RGBA(255, 0, 0), RGBA(0, 255, 254)}},
-        {"rgbKeyAlphaIgnored", shape(1, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255}), 0x00FFFF00u,
+        {"rgbKeyAlphaIgnored",
+         shape(1, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255}),
+         0x00FFFF00u,
          {RGBA(0, 255, 255, 0)}},
-        {"rgba", shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 255, 255, 255}), cyan,
+        {"rgba",
+         shape(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 255, 255, 255}),
+         cyan,
          {RGBA(0, 255, 255, 255)}},
         {"paletteWithoutTrns", paletteNoAlpha, cyan, {RGBA(0, 255, 255, 0), RGBA(255, 0, 0)}},
         {"paletteWithTrns", paletteWithAlpha, cyan, {RGBA(0, 255, 255), RGBA(255, 0, 0)}},
-        {"greyWhiteKey", shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {255, 254}), 0xFFFFFFFFu,
+        {"greyWhiteKey",
+         shape(2, 1, PNG_COLOR_TYPE_GRAY, 8, {255, 254}),
+         0xFFFFFFFFu,
          {grey(255, 0), grey(254)}},
-        {"greyAlpha", shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 255}), 0xFFFFFFFFu,
+        {"greyAlpha",
+         shape(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 255}),
+         0xFFFFFFFFu,
          {grey(255)}},
-        {"blackKey16bit", shape(2, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0, 0, 0x0101, 0, 0}),
-         0xFF000000u, {RGBA(0, 0, 0, 0), RGBA(1, 0, 0)}},
+        {"blackKey16bit",
+         shape(2, 1, PNG_COLOR_TYPE_RGB, 16, {0, 0, 0, 0x0101, 0, 0}),
+         0xFF000000u,
+         {RGBA(0, 0, 0, 0), RGBA(1, 0, 0)}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,9 +223,9 @@ TEST_F(PngImages, Format5551KeepsFiveBitColourAndOneBitAlpha) {
     // The key decides before the reduction: (0, 255, 252) is not cyan even
     // though it reduces to the same 5-bit colour.
     gfxSetTransparentColor(0xFFFFFF00u);
-    ImagePtr keyed = load(pngtest::encodePng(
-                              shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 0, 255, 252})),
-                          PF_5551);
+    ImagePtr keyed =
+        load(pngtest::encodePng(shape(2, 1, PNG_COLOR_TYPE_RGB, 8, {0, 255, 255, 0, 255, 252})),
+             PF_5551);
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(keyed->pixels[0] >> 24, 0u);
     EXPECT_EQ(keyed->pixels[1] >> 24, 255u);
@@ -234,8 +251,12 @@ TEST_F(PngImages, UnreadablePicturesGiveNoImage) {
         const char* name;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"empty", {}},         {"notPng", notPng},       {"signatureOnly", signatureOnly},
-        {"truncated", truncated}, {"badCrc", badCrc},    {"tooWide", tooWide},
+        {"empty", {}},
+        {"notPng", notPng},
+        {"signatureOnly", signatureOnly},
+        {"truncated", truncated},
+        {"badCrc", badCrc},
+        {"tooWide", tooWide},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,7 +68,8 @@ TEST_F(ProgressionTest, FadeOutTakes26PassesAndFadeInAnother26) {
     for (int n = 1; n <= 25; ++n) {
         pass();
         ASSERT_EQ(progression.gameState, GS_FADE_IN) << "pass " << n;
-        ASSERT_EQ(progression.pendingAction, GA_OPTIONS) << "the action is kept through the fade-in";
+        ASSERT_EQ(progression.pendingAction, GA_OPTIONS)
+            << "the action is kept through the fade-in";
     }
     EXPECT_EQ(pass(), GREY);
     EXPECT_EQ(progression.gameState, GS_STEADY);
@@ -96,7 +97,9 @@ TEST_F(ProgressionTest, BlackFadeDarkensAndWhiteFadeBrightens) {
     struct Case {
         GameAction action;
         bool white;
-    } cases[] = {{GA_OPTIONS, false}, {GA_LIFE_LOST, false}, {GA_LEVEL_COMPLETE, true},
+    } cases[] = {{GA_OPTIONS, false},
+                 {GA_LIFE_LOST, false},
+                 {GA_LEVEL_COMPLETE, true},
                  {GA_START_UP, false}};
     for (const Case& c : cases) {
         progression = Progression{};
@@ -168,10 +171,12 @@ TEST_F(ProgressionTest, LifeLostRespawnsOrEndsTheGame) {
     struct Case {
         int livesBefore, livesAfter, inPlay;
         MenuScreen screen;
-    } cases[] = {{3, 2, 1, MenuScreen(7)}, {1, 0, 1, MenuScreen(7)},
+    } cases[] = {{3, 2, 1, MenuScreen(7)},
+                 {1, 0, 1, MenuScreen(7)},
                  // No life left: the game ends and lives stay at 0, also when a
                  // loaded game brought them below 0.
-                 {0, 0, 0, MS_MAIN}, {-1, 0, 0, MS_MAIN}};
+                 {0, 0, 0, MS_MAIN},
+                 {-1, 0, 0, MS_MAIN}};
     for (const Case& c : cases) {
         shell.inPlay = 1;
         menu.menuScreen = MenuScreen(7);  // a screen no action sets
@@ -245,14 +250,13 @@ TEST_P(LevelCompleteTest, AdvancesOrShowsTheEnd) {
 
     EXPECT_EQ(progression.level, c.levelAfter);
     // Beyond the 20 of the pack the fallback map stands in.
-    EXPECT_EQ(world.levelTitle, c.levelAfter <= 20 ? "L" + std::to_string(c.levelAfter) : "Fallback")
+    EXPECT_EQ(world.levelTitle,
+              c.levelAfter <= 20 ? "L" + std::to_string(c.levelAfter) : "Fallback")
         << "the level is loaded";
     EXPECT_EQ(progression.lives, 4) << "lives are set anew";
     EXPECT_EQ(shell.inPlay, c.backToMenu ? 0 : 1);
     EXPECT_EQ(play.paused, c.backToMenu ? 0 : 1);
-    if (c.backToMenu) {
-        EXPECT_EQ(menu.menuScreen, MS_MAIN);
-    }
+    if (c.backToMenu) { EXPECT_EQ(menu.menuScreen, MS_MAIN); }
     EXPECT_EQ(logosShown(), c.pictures);
 }
 
@@ -267,14 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCompleteCase{1, 0, 1, {"logo/end.png", "logo/credits.png"}, true},
         LevelCompleteCase{2, 0, 2, {"logo/end.png", "logo/credits.png"}, true},
         // The bonus picture of the last level follows the credits.
-        LevelCompleteCase{11, 11, 11, {"logo/end.png", "logo/credits.png", "logo/pacBonus.png"}, true},
+        LevelCompleteCase{
+            11, 11, 11, {"logo/end.png", "logo/credits.png", "logo/pacBonus.png"}, true},
         // Compared unsigned: a negative maxLevel is larger than any level.
         LevelCompleteCase{5, -1, 6, {}, false},
         // No level comes after the largest number: never counted past the
         // int range, whatever the state says.
         LevelCompleteCase{INT_MAX, -1, INT_MAX, {"logo/end.png", "logo/credits.png"}, true},
-        LevelCompleteCase{MAX_LEVEL_NUMBER, MAX_LEVEL_NUMBER, MAX_LEVEL_NUMBER,
-                          {"logo/end.png", "logo/credits.png"}, true}));
+        LevelCompleteCase{MAX_LEVEL_NUMBER,
+                          MAX_LEVEL_NUMBER,
+                          MAX_LEVEL_NUMBER,
+                          {"logo/end.png", "logo/credits.png"},
+                          true}));
 
 TEST_F(ProgressionTest, MissingPicturesAreSkipped) {
     writePack(3);

@@ -63,8 +63,8 @@ TEST_F(Renderer, AlphaModesApplyToImagesRectanglesAndText) {
     };
     const uint32_t dst = 0xFF808080u;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " coef " << c.coef << " src "
-                                        << std::hex << c.src);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " coef " << c.coef << " src " << std::hex << c.src);
         const uint32_t want = expectedBlend(c.mode, c.coef, c.src, dst);
 
         gfxClearScreen(dst);
@@ -200,7 +200,7 @@ void expectRotated(const Image& img, int i, int j) {
 TEST_F(Renderer, QuarterTurnsAboutThePivotMovePixelsExactly) {
     const struct {
         int angle, pivotX, pivotY;
-    } cases[] = {{0, 1, 2},  {90, 0, 0},  {90, 1, 1},  {180, 3, 1},
+    } cases[] = {{0, 1, 2},   {90, 0, 0},  {90, 1, 1},  {180, 3, 1},
                  {270, 2, 0}, {-90, 1, 1}, {450, 1, 1}, {720, 0, 2}};
     for (const auto& c : cases) {
         for (bool filter : {false, true}) {

@@ -58,8 +58,17 @@ protected:
     RunResult run(const std::string& script, const std::vector<std::string>& args) {
         const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl";
         support::writeFile(scriptPath, script);
-        std::vector<std::string> argv = {"--headless", "--game-dir", gameDir.string(), "--ms-root", msRoot.string(),
-                                         "--input", scriptPath.string(), "--trace", tracePath.string(), "--seed", "3"};
+        std::vector<std::string> argv = {"--headless",
+                                         "--game-dir",
+                                         gameDir.string(),
+                                         "--ms-root",
+                                         msRoot.string(),
+                                         "--input",
+                                         scriptPath.string(),
+                                         "--trace",
+                                         tracePath.string(),
+                                         "--seed",
+                                         "3"};
         argv.insert(argv.end(), args.begin(), args.end());
         const support::ProgramResult ran = support::runGame(argv);
         RunResult r;
@@ -83,10 +92,12 @@ TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
     std::vector<int> crashes, respawns;
     for (size_t i = 1; i < r.passes.size(); ++i) {
         const std::string &a = r.passes[i - 1], &b = r.passes[i];
-        if (intField(a, "playState") != 3 && intField(b, "playState") == 3) crashes.push_back(intField(b, "pass"));
+        if (intField(a, "playState") != 3 && intField(b, "playState") == 3)
+            crashes.push_back(intField(b, "pass"));
         if (intField(b, "lives") < intField(a, "lives")) {
             respawns.push_back(intField(b, "pass"));
-            EXPECT_EQ(intField(b, "timeLeft"), 1) << "respawned with an expired timer, pass " << intField(b, "pass");
+            EXPECT_EQ(intField(b, "timeLeft"), 1)
+                << "respawned with an expired timer, pass " << intField(b, "pass");
         }
         if (intField(a, "playState") == 3 && intField(b, "playState") != 3) {
             EXPECT_LT(intField(b, "lives"), intField(a, "lives"))
@@ -108,7 +119,7 @@ TEST_F(RuleRunTest, TimeRunningOutDestroysALandedLanderOncePerUnit) {
 TEST_F(RuleRunTest, BackingOutOfLoadGameKeepsTheMainMenu) {
     std::string script = "- x30\nDOWN\n-\nCROSS\n";
     for (int i = 0; i < 20; ++i) script += "CIRCLE\n-\n";  // the menu ignores Circle
-    script += "CROSS\n- x80\n";                             // answers the box
+    script += "CROSS\n- x80\n";                            // answers the box
     const RunResult r = run(script, {"--skip-intro"});
     ASSERT_EQ(r.status, 0) << r.err;
 

@@ -35,8 +35,9 @@ constexpr auto kLimit = std::chrono::seconds(60);
 
 // A short headless run of the shipped game folder; `extra` names the outputs.
 support::ProgramResult shortRun(const TempDir& t, std::vector<std::string> extra, int frames = 20) {
-    std::vector<std::string> args = {"--headless", "--skip-intro", "--game-dir", TUK_GAMEDIR,
-                                      "--ms-root",  t.file("ms0"), "--frames",   std::to_string(frames)};
+    std::vector<std::string> args = {"--headless", "--skip-intro",        "--game-dir",
+                                     TUK_GAMEDIR,  "--ms-root",           t.file("ms0"),
+                                     "--frames",   std::to_string(frames)};
     args.insert(args.end(), extra.begin(), extra.end());
     support::ProgramRun how;
     how.timeLimit = kLimit;
@@ -96,7 +97,8 @@ TEST(RunOutputs, MapsThatAreNoPlainFilesEndQuickly) {
     const int fd = ::open(t.file("huge.map").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
     ::close(fd);
-    for (const std::string& map : {t.file("map.fifo"), std::string("/dev/zero"), t.file("huge.map")}) {
+    for (const std::string& map :
+         {t.file("map.fifo"), std::string("/dev/zero"), t.file("huge.map")}) {
         const auto start = std::chrono::steady_clock::now();
         const auto r = shortRun(t, {"--map", map});
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << map;
@@ -128,7 +130,9 @@ TEST(RunOutputs, AudioStreamsIntoAFifo) {
     // The reader is there before the run starts and never waits for ever.
     const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    auto run = std::async(std::launch::async, [&] { return shortRun(t, {"--audio-out", fifo}, 30); });
+    auto run = std::async(std::launch::async, [&] {
+        return shortRun(t, {"--audio-out", fifo}, 30);
+    });
     std::string wav;
     const auto until = std::chrono::steady_clock::now() + kLimit;
     bool ended = false;
@@ -188,14 +192,15 @@ TEST(RunOutputs, ARecordingIsReplacedWholeOrNotAtAll) {
     {
         const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
         const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         ::write(fd, block.data(), 1);
         ::close(fd);
     }
-    const auto r = shortRun(t, {"--record", (disk / "run.rec").string(), "--input", t.file("script.txt")}, 1000);
+    const auto r = shortRun(
+        t, {"--record", (disk / "run.rec").string(), "--input", t.file("script.txt")}, 1000);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("cannot write " + (disk / "run.rec").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + (disk / "run.rec").string()), std::string::npos)
+        << r.err;
     EXPECT_EQ(readFile(disk / "run.rec"), "# the old recording\n");
     ::umount(disk.c_str());
 }
@@ -205,8 +210,8 @@ TEST(RunOutputs, ARecordingIsReplacedWholeOrNotAtAll) {
 TEST(RunOutputs, SignalsEndARunBlockedAnywhere) {
     TempDir t;
     ASSERT_EQ(::mkfifo(t.file("out.fifo").c_str(), 0644), 0);
-    const std::vector<std::string> base = {"--headless", "--skip-intro", "--game-dir", TUK_GAMEDIR,
-                                           "--ms-root",  t.file("ms0")};
+    const std::vector<std::string> base = {"--headless", "--skip-intro", "--game-dir",
+                                           TUK_GAMEDIR,  "--ms-root",    t.file("ms0")};
     for (int sig : {SIGTERM, SIGINT}) {
         for (const bool blocked : {true, false}) {
             std::vector<std::string> args = base;
@@ -216,7 +221,8 @@ TEST(RunOutputs, SignalsEndARunBlockedAnywhere) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             ASSERT_EQ(::kill(pid, sig), 0);
             const int status = waitFor(pid, std::chrono::milliseconds(1000));
-            ASSERT_NE(status, -1) << "signal " << sig << (blocked ? " while blocked" : " while playing");
+            ASSERT_NE(status, -1) << "signal " << sig
+                                  << (blocked ? " while blocked" : " while playing");
             EXPECT_TRUE(WIFEXITED(status)) << "ended by its own hand, outputs closed";
             // An audio output that never opened is an output not written.
             EXPECT_EQ(WEXITSTATUS(status), blocked ? 1 : 0);
@@ -229,10 +235,17 @@ TEST(RunOutputs, SignalsEndARunBlockedAnywhere) {
 TEST(RunOutputs, CommandLineNumbersAreChecked) {
     TempDir t;
     const std::vector<std::vector<std::string>> refused = {
-        {"--frames", "-5"},          {"--frames=-1"},          {"--frames", "99999999999999999999"},
-        {"--png-at", "4294967297=x.png"}, {"--png-at", "-1=x.png"}, {"--png-at=2147483648=x.png"},
-        {"--seed", "-1"},            {"--seed=4294967296"},    {"--difficulty=3"},
-        {"--frames", " 5"},          {"--headless=yes"},
+        {"--frames", "-5"},
+        {"--frames=-1"},
+        {"--frames", "99999999999999999999"},
+        {"--png-at", "4294967297=x.png"},
+        {"--png-at", "-1=x.png"},
+        {"--png-at=2147483648=x.png"},
+        {"--seed", "-1"},
+        {"--seed=4294967296"},
+        {"--difficulty=3"},
+        {"--frames", " 5"},
+        {"--headless=yes"},
     };
     for (const auto& args : refused) {
         std::vector<std::string> all = {"--headless", "--game-dir", TUK_GAMEDIR};
@@ -242,8 +255,8 @@ TEST(RunOutputs, CommandLineNumbersAreChecked) {
         const auto r = runGame(all, how);
         EXPECT_EQ(r.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "") << r.err;
     }
-    const auto r = shortRun(t, {"--frames=3", "--seed=4294967295", "--difficulty=0", "--trace=" + t.file("t.jsonl"),
-                                "--png-at=3=" + t.file("p.png")});
+    const auto r = shortRun(t, {"--frames=3", "--seed=4294967295", "--difficulty=0",
+                                "--trace=" + t.file("t.jsonl"), "--png-at=3=" + t.file("p.png")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(t / "p.png"));
     const std::string trace = readFile(t / "t.jsonl");

@@ -11,9 +11,9 @@
 
 namespace {
 
+using spine::SpineFixture;
 using support::eventsOf;
 using support::jsonField;
-using spine::SpineFixture;
 
 // The value a float has after a trip through "%f" and back.
 float viaText(float v) {
@@ -29,7 +29,8 @@ protected:
         writeLevelImages("t_x", "b_x", "e_x");
         // Level 2 of the pack: entry (1, 1), keys at (2, 1), (7, 4) and (9, 9).
         writeFile("data/maps/tuk_story/level_2.map",
-                  mapText(header(10, 10, "Two"), grid(10, 10, {{1, 1, 4}, {2, 1, 9}, {7, 4, 9}, {9, 9, 9}})));
+                  mapText(header(10, 10, "Two"),
+                          grid(10, 10, {{1, 1, 4}, {2, 1, 9}, {7, 4, 9}, {9, 9, 9}})));
         writeFile("data/maps/tuk_story/level_1.map",
                   mapText(header(10, 10, "One"), grid(10, 10, {{5, 5, 4}})));
         writeFile("data/saves/slot_1.sav", "old");
@@ -221,8 +222,8 @@ TEST_F(SavedGamesTest, SaveFailedNamesTheRealPath) {
     const auto boxes = eventsOf(traceLines(), "messageBox");
     ASSERT_EQ(boxes.size(), 1u);
     const std::string text = jsonField(boxes[0], "text");
-    EXPECT_EQ(text, "The game could not be saved to\n" + (gameDir / "data/saves/slot_3.sav").string() +
-                        "\nis a folder");
+    EXPECT_EQ(text, "The game could not be saved to\n" +
+                        (gameDir / "data/saves/slot_3.sav").string() + "\nis a folder");
 }
 
 TEST_F(SavedGamesTest, SavingWritesOnlyOverSavFilesInTheSavesFolder) {
@@ -234,12 +235,16 @@ TEST_F(SavedGamesTest, SavingWritesOnlyOverSavFilesInTheSavesFolder) {
     };
     const Case cases[] = {
         {"a slot", {PAD_DOWN, 0, PAD_DOWN, 0, PAD_CROSS}, "data/saves/slot_1.sav", true},
-        {"another file of the saves folder", {PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS}, "data/saves/notes.txt",
+        {"another file of the saves folder",
+         {PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS},
+         "data/saves/notes.txt",
          false},
         // Up twice to data/, into maps/, the fallback map.
         {"a map two folders up",
-         {PAD_CROSS, 0, PAD_CROSS, 0, PAD_DOWN, 0, PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS, 0, PAD_CROSS},
-         "data/maps/level_1.map", false},
+         {PAD_CROSS, 0, PAD_CROSS, 0, PAD_DOWN, 0, PAD_DOWN, 0, PAD_CROSS, 0, PAD_CROSS, 0,
+          PAD_CROSS},
+         "data/maps/level_1.map",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,11 +294,11 @@ TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {
     const auto boxes = eventsOf(traceLines(), "messageBox");
     std::vector<std::string> texts;
     for (const auto& b : boxes) texts.push_back(jsonField(b, "text"));
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "map[2][1]", "map[7][4]", "Map Tiles: data/tiles/t_x.png",
-                         "Map Background: data/backgrounds/b_x.png",
-                         "Map Enemy: data/sprites/enemies/e_x.png", "map_keys = 1", "Map[2][1]",
-                         "Map[7][4]"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"map[2][1]", "map[7][4]", "Map Tiles: data/tiles/t_x.png",
+                                        "Map Background: data/backgrounds/b_x.png",
+                                        "Map Enemy: data/sprites/enemies/e_x.png", "map_keys = 1",
+                                        "Map[2][1]", "Map[7][4]"}));
     ASSERT_EQ(boxes.size(), 8u);
     EXPECT_TRUE(jsonField(boxes[0], "title").starts_with("Debug (SaveGame:"));
     EXPECT_TRUE(jsonField(boxes[5], "title").starts_with("Debug (LoadGame:"));
@@ -303,9 +308,10 @@ TEST_F(SavedGamesTest, DebugModeShowsEachKeyCell) {
 // is read, with one warning naming the file and the fields; ordinary values
 // keep their exact bits.
 TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
-    writeFile("data/saves/slot_1.sav",
-              "level_2 \n-1e7 999999.9 \n1000000000000 112.125 \n-2147483648 0 \n50 1 \n0.3 -3e38 \n"
-              "-2147483648 -2147483648 \n");
+    writeFile(
+        "data/saves/slot_1.sav",
+        "level_2 \n-1e7 999999.9 \n1000000000000 112.125 \n-2147483648 0 \n50 1 \n0.3 -3e38 \n"
+        "-2147483648 -2147483648 \n");
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty));
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -318,8 +324,9 @@ TEST_F(SavedGamesTest, ExtremePositionsAndVelocitiesAreClampedWithOneWarning) {
     EXPECT_EQ(world.timeLeft, -1000000);
     EXPECT_EQ(progression.lives, 0);  // clamped, and lives never go below 0
     EXPECT_EQ(world.keysLeft, -1000000);
-    EXPECT_EQ(err, "loadGame: data/saves/slot_1.sav: scrollX, shipX, velY, time, lives, keys beyond "
-                   "+-1000000, clamped\n");
+    EXPECT_EQ(err,
+              "loadGame: data/saves/slot_1.sav: scrollX, shipX, velY, time, lives, keys beyond "
+              "+-1000000, clamped\n");
 
     writeFile("data/saves/slot_1.sav",
               "level_2 \n-1000000 1000000 \n-0.5 272 \n5 0 \n50 1 \n-1e-7 0.7 \n3 3 \n");
@@ -347,14 +354,17 @@ TEST_F(SavedGamesTest, LevelNumbersAreBoundedAsTheyAreRead) {
         {"level_2", 2, false},
     };
     // A level the pack does not have loads the fallback map.
-    writeFile("data/maps/level_1.map", mapText(header(10, 10, "Fallback"), grid(10, 10, {{5, 5, 4}})));
+    writeFile("data/maps/level_1.map",
+              mapText(header(10, 10, "Fallback"), grid(10, 10, {{5, 5, 4}})));
     for (const auto& c : cases) {
-        writeFile("data/saves/slot_1.sav", std::string(c.line) + " \n0 0 \n100 100 \n5 0 \n50 1 \n0 0 \n3 0 \n");
+        writeFile("data/saves/slot_1.sav",
+                  std::string(c.line) + " \n0 0 \n100 100 \n5 0 \n50 1 \n0 0 \n3 0 \n");
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(loadGameFrom("data/saves/slot_1.sav", shellSession.difficulty)) << c.line;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(progression.level, c.level) << c.line;
-        EXPECT_EQ(err.find("level beyond +-1000000, clamped") != std::string::npos, c.warned) << err;
+        EXPECT_EQ(err.find("level beyond +-1000000, clamped") != std::string::npos, c.warned)
+            << err;
     }
 }
 
@@ -375,7 +385,8 @@ TEST_F(SavedGamesTest, AFarAwayShipFliesAndDrawsSafely) {
     EXPECT_GT(lander.shipX, 999000.0f);
     EXPECT_LT(lander.shipX, 1001000.0f);
     bool farParticle = false;
-    for (const Particle& p : particles.particlePool) farParticle |= p.active == 1 && p.x > 999000.0f;
+    for (const Particle& p : particles.particlePool)
+        farParticle |= p.active == 1 && p.x > 999000.0f;
     EXPECT_TRUE(farParticle) << "the thrust's particles are drawn beside the ship";
 }
 

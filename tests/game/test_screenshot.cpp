@@ -69,8 +69,9 @@ TEST_F(ScreenshotTest, AFailedAttemptStillAdvancesTheNumber) {
 
 TEST_F(ScreenshotTest, NumberingGoesOnAfterTheHighestPictureAlreadyThere) {
     namespace fs = std::filesystem;
-    for (const char* name : {"Snapshot_3.png", "Snapshot_12.png", "Snapshot_x.png", "Snapshot_99.txt",
-                             "Snapshot_-40.png", "Snapshot_.png", "snapshot_70.png"})
+    for (const char* name :
+         {"Snapshot_3.png", "Snapshot_12.png", "Snapshot_x.png", "Snapshot_99.txt",
+          "Snapshot_-40.png", "Snapshot_.png", "snapshot_70.png"})
         std::ofstream(msRoot / "PICTURE" / name) << "earlier";
     fs::create_directories(msRoot / "PICTURE" / "Snapshot_50.png");  // a folder, not a picture
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/settings.h"
 #include "platform/input/bindings.h"
 #include "platform/kit.h"
 #include "platform/system/run_options.h"
-#include "platform/desktop/settings.h"
 #include "platform/system/trace.h"
 #include "temp_dir.h"
 
@@ -31,25 +31,36 @@ TEST(Bindings, DefaultKeysGiveTheButtonsTheScreensShow) {
         uint32_t buttons;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_X, false, PAD_CROSS},        {SDL_SCANCODE_SPACE, false, PAD_CROSS},
-        {SDL_SCANCODE_Z, false, PAD_CROSS},        {SDL_SCANCODE_O, false, PAD_CIRCLE},
-        {SDL_SCANCODE_BACKSPACE, false, PAD_CIRCLE}, {SDL_SCANCODE_S, false, PAD_SQUARE},
-        {SDL_SCANCODE_A, false, PAD_SQUARE},       {SDL_SCANCODE_T, false, PAD_TRIANGLE},
-        {SDL_SCANCODE_Q, false, PAD_L},            {SDL_SCANCODE_W, false, PAD_R},
-        {SDL_SCANCODE_RETURN, false, PAD_START},   {SDL_SCANCODE_ESCAPE, false, PAD_START},
-        {SDL_SCANCODE_TAB, false, PAD_SELECT},     {SDL_SCANCODE_UP, false, PAD_UP},
-        {SDL_SCANCODE_DOWN, false, PAD_DOWN},      {SDL_SCANCODE_LEFT, false, PAD_LEFT},
+        {SDL_SCANCODE_X, false, PAD_CROSS},
+        {SDL_SCANCODE_SPACE, false, PAD_CROSS},
+        {SDL_SCANCODE_Z, false, PAD_CROSS},
+        {SDL_SCANCODE_O, false, PAD_CIRCLE},
+        {SDL_SCANCODE_BACKSPACE, false, PAD_CIRCLE},
+        {SDL_SCANCODE_S, false, PAD_SQUARE},
+        {SDL_SCANCODE_A, false, PAD_SQUARE},
+        {SDL_SCANCODE_T, false, PAD_TRIANGLE},
+        {SDL_SCANCODE_Q, false, PAD_L},
+        {SDL_SCANCODE_W, false, PAD_R},
+        {SDL_SCANCODE_RETURN, false, PAD_START},
+        {SDL_SCANCODE_ESCAPE, false, PAD_START},
+        {SDL_SCANCODE_TAB, false, PAD_SELECT},
+        {SDL_SCANCODE_UP, false, PAD_UP},
+        {SDL_SCANCODE_DOWN, false, PAD_DOWN},
+        {SDL_SCANCODE_LEFT, false, PAD_LEFT},
         {SDL_SCANCODE_RIGHT, false, PAD_RIGHT},
         // The screenshot and fullscreen keys are not pad buttons: F12 can
         // never answer a box's Triangle "Quit".
-        {SDL_SCANCODE_F12, false, 0},              {SDL_SCANCODE_F11, false, 0},
+        {SDL_SCANCODE_F12, false, 0},
+        {SDL_SCANCODE_F11, false, 0},
         // Alt+Enter is the fullscreen toggle, not Start.
-        {SDL_SCANCODE_RETURN, true, 0},            {SDL_SCANCODE_ESCAPE, true, PAD_START},
+        {SDL_SCANCODE_RETURN, true, 0},
+        {SDL_SCANCODE_ESCAPE, true, PAD_START},
         {SDL_SCANCODE_M, false, 0},
     };
     const Bindings b = defaultBindings();
     for (const Case& c : cases)
-        EXPECT_EQ(padFor(b, {c.key}, c.alt), c.buttons) << SDL_GetScancodeName(c.key) << " alt " << c.alt;
+        EXPECT_EQ(padFor(b, {c.key}, c.alt), c.buttons)
+            << SDL_GetScancodeName(c.key) << " alt " << c.alt;
     EXPECT_EQ(padFor(b, {SDL_SCANCODE_X, SDL_SCANCODE_O, SDL_SCANCODE_LEFT}),
               uint32_t(PAD_CROSS | PAD_CIRCLE | PAD_LEFT));
     EXPECT_TRUE(bindKeyIs(b, SDL_SCANCODE_F12, BA_SCREENSHOT));
@@ -69,7 +80,8 @@ TEST(Bindings, ControllerButtonsByPosition) {
         {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_UP},  {SDL_CONTROLLER_BUTTON_GUIDE, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bindPadFromController(b, [&](int btn) { return btn == c.button; }), c.pad) << c.button;
+        EXPECT_EQ(bindPadFromController(b, [&](int btn) { return btn == c.button; }), c.pad)
+            << c.button;
     EXPECT_EQ(bindButtonFromName("south"), int(SDL_CONTROLLER_BUTTON_A));
     EXPECT_EQ(bindButtonFromName("East"), int(SDL_CONTROLLER_BUTTON_B));
 }
@@ -83,7 +95,8 @@ TEST(Settings, LinesOfTheFile) {
     };
     const Case cases[] = {
         {"", true, "", [](const Settings& s) { EXPECT_EQ(s.windowScale, 2); }},
-        {"# comment\n; another\n\n[game]\nmusic = off\neffects=OFF\nparticles = no\nreduce_flashing = on\n",
+        {"# comment\n; another\n\n[game]\nmusic = off\neffects=OFF\nparticles = "
+         "no\nreduce_flashing = on\n",
          true, "",
          [](const Settings& s) {
              EXPECT_FALSE(s.game.music);
@@ -98,8 +111,9 @@ TEST(Settings, LinesOfTheFile) {
          }},
         {"[keys]\nCROSS = Return, space , keypad 5\nSCREENSHOT = P\n", true, "",
          [](const Settings& s) {
-             EXPECT_EQ(s.bindings.keys[BA_CROSS],
-                       (std::vector<int>{SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_SCANCODE_KP_5}));
+             EXPECT_EQ(
+                 s.bindings.keys[BA_CROSS],
+                 (std::vector<int>{SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_SCANCODE_KP_5}));
              EXPECT_EQ(s.bindings.keys[BA_SCREENSHOT], std::vector<int>{SDL_SCANCODE_P});
              EXPECT_EQ(s.bindings.keys[BA_CIRCLE], defaultBindings().keys[BA_CIRCLE]);
          }},
@@ -107,8 +121,9 @@ TEST(Settings, LinesOfTheFile) {
          [](const Settings& s) { EXPECT_TRUE(s.bindings.keys[BA_SQUARE].empty()); }},
         {"[controller]\nCROSS = East, LeftShoulder\n", true, "",
          [](const Settings& s) {
-             EXPECT_EQ(s.bindings.buttons[BA_CROSS],
-                       (std::vector<int>{SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}));
+             EXPECT_EQ(
+                 s.bindings.buttons[BA_CROSS],
+                 (std::vector<int>{SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}));
          }},
         {"[keys]\nCIRCLE = O\nCROSS = X, Spcae\n", false,
          "settings.ini line 3: unknown key 'Spcae'; CROSS keeps its default",
@@ -118,22 +133,30 @@ TEST(Settings, LinesOfTheFile) {
          }},
         {"[keys]\nJUMP = J\n", false, "settings.ini line 2: unknown button 'JUMP'", nullptr},
         {"[controller]\nCROSS = Bottom\n", false,
-         "settings.ini line 2: unknown controller button 'Bottom'; CROSS keeps its default", nullptr},
+         "settings.ini line 2: unknown controller button 'Bottom'; CROSS keeps its default",
+         nullptr},
         {"[controller]\nSCREENSHOT = North\n", false,
          "settings.ini line 2: SCREENSHOT can only be bound to keys", nullptr},
-        {"music = off\n", false, "settings.ini line 1: 'music' comes before any [section]", nullptr},
-        {"[audio]\nvolume = 3\n[game]\nmusic = off\n", false, "settings.ini line 1: unknown section '[audio]'",
+        {"music = off\n", false, "settings.ini line 1: 'music' comes before any [section]",
+         nullptr},
+        {"[audio]\nvolume = 3\n[game]\nmusic = off\n", false,
+         "settings.ini line 1: unknown section '[audio]'",
          [](const Settings& s) { EXPECT_FALSE(s.game.music); }},
         {"", true, "", [](const Settings& s) { EXPECT_FALSE(s.smoothEffects); }},
-        {"[sound]\nsmooth_effects = on\n", true, "", [](const Settings& s) { EXPECT_TRUE(s.smoothEffects); }},
-        {"[sound]\nvolume = 3\n", false, "settings.ini line 2: unknown setting 'volume' in [sound]", nullptr},
+        {"[sound]\nsmooth_effects = on\n", true, "",
+         [](const Settings& s) { EXPECT_TRUE(s.smoothEffects); }},
+        {"[sound]\nvolume = 3\n", false, "settings.ini line 2: unknown setting 'volume' in [sound]",
+         nullptr},
         {"[sound]\nsmooth_effects = soft\n", false,
          "settings.ini line 2: smooth_effects must be on or off, not 'soft'",
          [](const Settings& s) { EXPECT_FALSE(s.smoothEffects); }},
-        {"[game]\nmusic\n", false, "settings.ini line 2: expected NAME = VALUE, not 'music'", nullptr},
-        {"[game]\nmusic = loud\n", false, "settings.ini line 2: music must be on or off, not 'loud'",
+        {"[game]\nmusic\n", false, "settings.ini line 2: expected NAME = VALUE, not 'music'",
+         nullptr},
+        {"[game]\nmusic = loud\n", false,
+         "settings.ini line 2: music must be on or off, not 'loud'",
          [](const Settings& s) { EXPECT_TRUE(s.game.music); }},
-        {"[window]\nscale = 0\n", false, "settings.ini line 2: scale must be a whole number from 1 to 8, not '0'",
+        {"[window]\nscale = 0\n", false,
+         "settings.ini line 2: scale must be a whole number from 1 to 8, not '0'",
          [](const Settings& s) { EXPECT_EQ(s.windowScale, 2); }},
         {"[window]\nscale = 2x\n", false,
          "settings.ini line 2: scale must be a whole number from 1 to 8, not '2x'", nullptr},
@@ -197,20 +220,20 @@ TEST(Settings, StoredOnlyWhereTheRunNamesAFolder) {
     settingsLoad();
     EXPECT_FALSE(sysGameSettings().effects);
     std::vector<std::string> leftovers;
-    for (const auto& e : fs::directory_iterator(dir / "cfg")) leftovers.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir / "cfg"))
+        leftovers.push_back(e.path().filename());
     EXPECT_EQ(leftovers, std::vector<std::string>{"settings.ini"});
 
     // A file with a mistake is never overwritten: the player's text stays.
-    {
-        std::ofstream(dir / "cfg" / "settings.ini") << "[game]\nmusic = maybe\n";
-    }
+    { std::ofstream(dir / "cfg" / "settings.ini") << "[game]\nmusic = maybe\n"; }
     settingsLoad();
     GameSettings musicOff;
     musicOff.music = false;
     sysStoreGameSettings(musicOff);
     std::ifstream again(dir / "cfg" / "settings.ini");
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
-              "[game]\nmusic = maybe\n");
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+        "[game]\nmusic = maybe\n");
     runOptionsMutable().configDir.clear();
     settingsLoad();
 }

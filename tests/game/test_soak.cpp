@@ -14,8 +14,8 @@ TEST(Soak, RandomControllerScriptRunsCleanAndChangesOnlySavesAndTheName) {
     // The time limit only has to outlast the test's own; the script's
     // output is shown when it fails.
     const support::ProgramResult r =
-        support::runProgram({"bash", std::string(TUK_SOURCE_DIR) + "/scripts/soak.sh", "--build", build, "--samples",
-                             "20000", "--seed", "7"},
+        support::runProgram({"bash", std::string(TUK_SOURCE_DIR) + "/scripts/soak.sh", "--build",
+                             build, "--samples", "20000", "--seed", "7"},
                             {.timeLimit = std::chrono::seconds(600)});
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -45,8 +45,17 @@ protected:
         const fs::path scriptPath = root / "input.txt", tracePath = root / "trace.jsonl";
         support::writeFile(scriptPath, script);
         fs::remove(tracePath);
-        std::vector<std::string> argv = {"--headless", "--game-dir", gameDir.string(), "--ms-root", msRoot.string(),
-                                         "--input", scriptPath.string(), "--trace", tracePath.string(), "--seed", "7"};
+        std::vector<std::string> argv = {"--headless",
+                                         "--game-dir",
+                                         gameDir.string(),
+                                         "--ms-root",
+                                         msRoot.string(),
+                                         "--input",
+                                         scriptPath.string(),
+                                         "--trace",
+                                         tracePath.string(),
+                                         "--seed",
+                                         "7"};
         argv.insert(argv.end(), args.begin(), args.end());
         const support::ProgramResult ran = support::runGame(argv);
         RunResult r;
@@ -57,7 +66,9 @@ protected:
         return r;
     }
 
-    static std::vector<std::string> passLines(const RunResult& r) { return support::passRecords(r.trace); }
+    static std::vector<std::string> passLines(const RunResult& r) {
+        return support::passRecords(r.trace);
+    }
 };
 
 TEST_F(SpineRunTest, PromptThenResourcesThenLogoThenPasses) {
@@ -69,10 +80,15 @@ TEST_F(SpineRunTest, PromptThenResourcesThenLogoThenPasses) {
     EXPECT_EQ(jsonField(r.trace[0], "answer"), "Ok");
 
     // Milestones of start-up, in this order.
-    const std::vector<std::string> milestones = {
-        "data/tiles/t_cave.png", "data/menu/singlep.png", "data/sprites/explosion.png",
-        "data/sounds/thrusting.wav", "data/sounds/genesis/snd_dcount.wav", "gam.cfg",
-        "data/maps/tuk_story/level_1.map", "data/sounds/hatred.bgm", "logo/zenthra.png"};
+    const std::vector<std::string> milestones = {"data/tiles/t_cave.png",
+                                                 "data/menu/singlep.png",
+                                                 "data/sprites/explosion.png",
+                                                 "data/sounds/thrusting.wav",
+                                                 "data/sounds/genesis/snd_dcount.wav",
+                                                 "gam.cfg",
+                                                 "data/maps/tuk_story/level_1.map",
+                                                 "data/sounds/hatred.bgm",
+                                                 "logo/zenthra.png"};
     size_t next = 0;
     for (const auto& e : eventsOf(r.trace, "file")) {
         if (next < milestones.size() && jsonField(e, "path") == milestones[next]) {
@@ -80,7 +96,8 @@ TEST_F(SpineRunTest, PromptThenResourcesThenLogoThenPasses) {
             ++next;
         }
     }
-    EXPECT_EQ(next, milestones.size()) << "stopped before " << (next < milestones.size() ? milestones[next] : "");
+    EXPECT_EQ(next, milestones.size())
+        << "stopped before " << (next < milestones.size() ? milestones[next] : "");
     const auto screens = eventsOf(r.trace, "screen");
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(jsonField(screens[0], "kind"), "logo");
@@ -130,8 +147,8 @@ TEST_F(SpineRunTest, AMissingCatalogueImageIsFatal) {
 
 TEST_F(SpineRunTest, MapOptionPlaysTheMapAtOnce) {
     support::writeFile(root / "custom.map", spine::startLevelMap("Custom"));
-    const RunResult r =
-        run("- x20\n", {"--skip-intro", "--frames", "3", "--difficulty", "1", "--map", (root / "custom.map").string()});
+    const RunResult r = run("- x20\n", {"--skip-intro", "--frames", "3", "--difficulty", "1",
+                                        "--map", (root / "custom.map").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(eventsOf(r.trace, "messageBox").empty());
     const auto passes = passLines(r);
@@ -146,12 +163,14 @@ TEST_F(SpineRunTest, MapOptionPlaysTheMapAtOnce) {
 TEST_F(SpineRunTest, IdenticalRunsGiveIdenticalTracesAndPictures) {
     // Through the logo, into a new game, thrust and turn: particles, sounds
     // and the seeded random numbers all take part.
-    const std::string script = "CROSS\n- x270\nCROSS\n- x60\nCROSS\n- x70\nCROSS x60\nLEFT x20\n- x2000\n";
+    const std::string script =
+        "CROSS\n- x270\nCROSS\n- x60\nCROSS\n- x70\nCROSS x60\nLEFT x20\n- x2000\n";
     std::string traces[2], shots[2][2];
     for (int i = 0; i < 2; ++i) {
         freshFolders();
-        const RunResult r = run(script, {"--frames", "300", "--png-at", "250=" + (root / "a.png").string(),
-                                         "--png-at", "300=" + (root / "b.png").string()});
+        const RunResult r =
+            run(script, {"--frames", "300", "--png-at", "250=" + (root / "a.png").string(),
+                         "--png-at", "300=" + (root / "b.png").string()});
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(passLines(r).size(), 300u);
         traces[i] = r.traceText;

@@ -22,7 +22,9 @@ support::ProgramRun inOwnHome(const support::TempDir& dir) {
     return how;
 }
 
-bool mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool mentions(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(StartMessages, NoDisplayWithoutHeadlessSaysSoAndStops) {
     support::TempDir dir("no-display");
@@ -48,19 +50,21 @@ TEST(StartMessages, AMissingGameFolderNamesWhereTheGameLooked) {
     support::ProgramRun how = inOwnHome(dir);
     how.env.push_back({"SDL_VIDEODRIVER", "dummy"});
     how.env.push_back({"SDL_AUDIODRIVER", "dummy"});
-    const support::ProgramResult r =
-        support::runProgram({exe, "--headless", "--skip-intro", "--frames", "5", "--ms-root", dir.file("ms")}, how);
+    const support::ProgramResult r = support::runProgram(
+        {exe, "--headless", "--skip-intro", "--frames", "5", "--ms-root", dir.file("ms")}, how);
     EXPECT_FALSE(r.timedOut);
     EXPECT_NE(r.status, 0) << r.err;
     for (const std::string& looked :
-         {dir.file("prefix/games/gamedir"), dir.file("prefix/share/games/tuklander"), dir.file("prefix/share/tuklander")})
+         {dir.file("prefix/games/gamedir"), dir.file("prefix/share/games/tuklander"),
+          dir.file("prefix/share/tuklander")})
         EXPECT_TRUE(mentions(r.err, looked)) << looked << " not in: " << r.err;
     EXPECT_TRUE(mentions(r.err, "--game-dir")) << r.err;
 
     // Named with --game-dir, the folder it was given is the one named.
-    const support::ProgramResult given = support::runGame(
-        {"--headless", "--skip-intro", "--frames", "5", "--game-dir", dir.file("empty"), "--ms-root", dir.file("ms")},
-        inOwnHome(dir));
+    const support::ProgramResult given =
+        support::runGame({"--headless", "--skip-intro", "--frames", "5", "--game-dir",
+                          dir.file("empty"), "--ms-root", dir.file("ms")},
+                         inOwnHome(dir));
     EXPECT_TRUE(mentions(given.err, dir.file("empty") + " (from --game-dir)")) << given.err;
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
+using spine::SpineFixture;
 using support::eventsOf;
 using support::jsonField;
-using spine::SpineFixture;
 
 class StartupTest : public SpineFixture {
 protected:
@@ -37,20 +37,48 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
     const auto lines = traceLines();
 
     const std::vector<std::string> expected = {
-        "data/tiles/t_cave.png", "data/backgrounds/b_cave.png", "data/sprites/enemies/e_rock.png",
-        "data/menu/singlep.png", "data/menu/multip.png", "data/menu/loadmap.png",
-        "data/menu/options.png", "data/menu/exit.png", "data/sprites/cave_img.png",
-        "data/menu/star.png", "data/menu/menu_background.png", "data/menu/pause_sg.png",
-        "data/menu/pause_lg.png", "data/menu/pause_mp.png", "data/menu/pause_lm.png",
-        "data/menu/pause_back.png", "data/menu/namer1.png", "data/menu/namer2.png",
-        "data/menu/menu_options.png", "data/sprites/healthBar.png", "data/sprites/enemies/spike.png",
-        "data/sprites/lander.png", "data/sprites/lander1.png", "data/sprites/lander2.png",
-        "data/sprites/lander3.png", "data/sprites/vaziziv.png", "data/sprites/explosion.png",
-        "data/sounds/thrusting.wav", "data/sounds/ckeys.wav", "data/sounds/boom.wav",
-        "data/sounds/menu1.wav", "data/sounds/menu2.wav", "data/sounds/genesis/snd_empty.wav",
-        "data/sounds/genesis/snd_dcount.wav", "gam.cfg", "name.cfg",
-        "data/maps/tuk_story/level_1.map", "data/tiles/t_cave.png", "data/backgrounds/b_cave.png",
-        "data/sprites/enemies/e_rock.png", "data/sounds/hatred.bgm", "logo/zenthra.png",
+        "data/tiles/t_cave.png",
+        "data/backgrounds/b_cave.png",
+        "data/sprites/enemies/e_rock.png",
+        "data/menu/singlep.png",
+        "data/menu/multip.png",
+        "data/menu/loadmap.png",
+        "data/menu/options.png",
+        "data/menu/exit.png",
+        "data/sprites/cave_img.png",
+        "data/menu/star.png",
+        "data/menu/menu_background.png",
+        "data/menu/pause_sg.png",
+        "data/menu/pause_lg.png",
+        "data/menu/pause_mp.png",
+        "data/menu/pause_lm.png",
+        "data/menu/pause_back.png",
+        "data/menu/namer1.png",
+        "data/menu/namer2.png",
+        "data/menu/menu_options.png",
+        "data/sprites/healthBar.png",
+        "data/sprites/enemies/spike.png",
+        "data/sprites/lander.png",
+        "data/sprites/lander1.png",
+        "data/sprites/lander2.png",
+        "data/sprites/lander3.png",
+        "data/sprites/vaziziv.png",
+        "data/sprites/explosion.png",
+        "data/sounds/thrusting.wav",
+        "data/sounds/ckeys.wav",
+        "data/sounds/boom.wav",
+        "data/sounds/menu1.wav",
+        "data/sounds/menu2.wav",
+        "data/sounds/genesis/snd_empty.wav",
+        "data/sounds/genesis/snd_dcount.wav",
+        "gam.cfg",
+        "name.cfg",
+        "data/maps/tuk_story/level_1.map",
+        "data/tiles/t_cave.png",
+        "data/backgrounds/b_cave.png",
+        "data/sprites/enemies/e_rock.png",
+        "data/sounds/hatred.bgm",
+        "logo/zenthra.png",
     };
     EXPECT_EQ(fileReads(lines), expected);
 
@@ -115,7 +143,8 @@ TEST_F(StartupTest, PilotNameIsReadSafely) {
         {"missing file", "", false, ""},
         {"empty file", "", true, ""},
         {"blanks then a word", " \t\r\n  Zed   other", true, "Zed"},
-        {"a word longer than the buffer", std::string(500, 'N') + " x", true, std::string(199, 'N')},
+        {"a word longer than the buffer", std::string(500, 'N') + " x", true,
+         std::string(199, 'N')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +191,8 @@ TEST_F(StartupTest, MapsIsBoundedAsItIsRead) {
 // Writes killed part-way leave hidden temporaries in every folder the game
 // writes to; start-up removes those whose writer is gone.
 TEST_F(StartupTest, StaleTemporariesAreRemovedWhereverTheGameWrites) {
-    const std::vector<std::string> stale = {".name.cfg.tmp4999999", "data/saves/.slot_1.sav.tmp4999999"};
+    const std::vector<std::string> stale = {".name.cfg.tmp4999999",
+                                            "data/saves/.slot_1.sav.tmp4999999"};
     for (const std::string& n : stale) writeFile(n, "x");
     support::writeFile(msRoot / "PICTURE" / ".Snapshot_0.png.tmp4999999", "x");
     writeFile(".name.cfg.tmp" + std::to_string(::getppid()), "a live writer's");
@@ -227,7 +257,8 @@ TEST_F(StartupTest, PassesApplyTheVolumesAndWriteTheirTrace) {
     mainLoopPass();
     EXPECT_EQ(shellSession.bgm->leftVolume.load(), 0xFFFF);
     EXPECT_EQ(shellSession.bgm->rightVolume.load(), 0xFFFF);
-    for (Sound* s : {res.fire, res.key_noise, res.boom, res.menu1, res.menu2, res.snd_empty, res.snd_dcount}) {
+    for (Sound* s :
+         {res.fire, res.key_noise, res.boom, res.menu1, res.menu2, res.snd_empty, res.snd_dcount}) {
         EXPECT_EQ(s->leftVolume.load(), 1);
         EXPECT_EQ(s->rightVolume.load(), 1);
     }
@@ -244,15 +275,59 @@ TEST_F(StartupTest, PassesApplyTheVolumesAndWriteTheirTrace) {
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_TRUE(passes[0].starts_with("{\"pass\":1,"));
     EXPECT_TRUE(passes[1].starts_with("{\"pass\":2,"));
-    for (const char* field :
-         {"gameState", "pendingAction", "fadeLevel", "inPlay", "menuScreen", "menuCursor", "gameMode",
-          "difficulty", "level", "maxLevel", "lives", "paused", "debugMode", "playState", "shipX",
-          "shipY", "scrollX", "scrollY", "velX", "velY", "fuel", "fuelRate", "angle", "thrustX",
-          "thrustY", "thrustTick", "gravity", "gridWidth", "gridHeight", "levelTitle", "keysTotal",
-          "keysLeft", "timeLimit", "timeLeft", "timeTick", "darkness", "mapDarkness", "explosionTick",
-          "explosionFrame", "explosionAlpha", "checkpointShipX", "checkpointShipY",
-          "checkpointScrollX", "checkpointScrollY", "checkpointTime", "enemyCount", "enemies",
-          "particles", "pilotName", "soundFxFlag", "musicFlag", "particlesOn", "pauseCursor"})
+    for (const char* field : {"gameState",
+                              "pendingAction",
+                              "fadeLevel",
+                              "inPlay",
+                              "menuScreen",
+                              "menuCursor",
+                              "gameMode",
+                              "difficulty",
+                              "level",
+                              "maxLevel",
+                              "lives",
+                              "paused",
+                              "debugMode",
+                              "playState",
+                              "shipX",
+                              "shipY",
+                              "scrollX",
+                              "scrollY",
+                              "velX",
+                              "velY",
+                              "fuel",
+                              "fuelRate",
+                              "angle",
+                              "thrustX",
+                              "thrustY",
+                              "thrustTick",
+                              "gravity",
+                              "gridWidth",
+                              "gridHeight",
+                              "levelTitle",
+                              "keysTotal",
+                              "keysLeft",
+                              "timeLimit",
+                              "timeLeft",
+                              "timeTick",
+                              "darkness",
+                              "mapDarkness",
+                              "explosionTick",
+                              "explosionFrame",
+                              "explosionAlpha",
+                              "checkpointShipX",
+                              "checkpointShipY",
+                              "checkpointScrollX",
+                              "checkpointScrollY",
+                              "checkpointTime",
+                              "enemyCount",
+                              "enemies",
+                              "particles",
+                              "pilotName",
+                              "soundFxFlag",
+                              "musicFlag",
+                              "particlesOn",
+                              "pauseCursor"})
         EXPECT_NE(passes[1].find(std::string("\"") + field + "\":"), std::string::npos) << field;
     EXPECT_EQ(jsonField(passes[1], "musicFlag"), "1");
     EXPECT_EQ(jsonField(passes[1], "levelTitle"), "Start");

@@ -80,9 +80,9 @@ TEST(SysFiles, TemporariesAreHiddenAndStaleOnesRemoved) {
     // The parent process stands for another running game that is saving.
     const std::string live = ".slot_2.sav.tmp" + std::to_string(::getppid());
     const char* stale = ".slot_1.sav.tmp99999998";
-    for (const std::string& n : {std::string(stale), live, std::string("slot_1.sav"),
-                                 std::string(".hidden"), std::string("x.tmp123"),
-                                 std::string(".y.tmp")})
+    for (const std::string& n :
+         {std::string(stale), live, std::string("slot_1.sav"), std::string(".hidden"),
+          std::string("x.tmp123"), std::string(".y.tmp")})
         std::ofstream(t.path() / n) << "x";
     platformConfigureForTests(t.path().string(), t.path().string(), {});
     std::vector<DirEntry> list;

@@ -19,12 +19,12 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
+#include "play/resources.h"
 #include "run_program.h"
 #include "shell/file_browser.h"
 #include "shell/menu.h"
 #include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "play/resources.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
 #include "temp_dir.h"
@@ -87,14 +87,16 @@ TEST(TraceReader, NumbersAreCheckedAndMissingFieldsAreErrors) {
     EXPECT_THROW(support::numberField(kPass, "levelTitle"), std::runtime_error);
     EXPECT_THROW(support::numberField(kBox, "buttons"), std::runtime_error);
     // A record cut short, as a killed run leaves its last line.
-    for (const char* broken : {R"({"pass":3,"lives")", R"({"pass":3,"text":"ab)", "pass:3", R"({"a":[1,2})"}) {
+    for (const char* broken :
+         {R"({"pass":3,"lives")", R"({"pass":3,"text":"ab)", "pass:3", R"({"a":[1,2})"}) {
         SCOPED_TRACE(broken);
         EXPECT_THROW(support::hasField(broken, "zzz"), std::runtime_error);
     }
 }
 
 TEST(TraceReader, SplitsRecordsAndSortsPassesFromEvents) {
-    const std::string text = kBox + "\n" + kPass + "\n" + R"({"event":"file","pass":12,"path":"a.png"})" + "\n";
+    const std::string text =
+        kBox + "\n" + kPass + "\n" + R"({"event":"file","pass":12,"path":"a.png"})" + "\n";
     const std::vector<std::string> records = support::splitTrace(text);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1], kPass);
@@ -116,8 +118,9 @@ TEST(TempDir, EachIsFreshNamedForTheProcessAndRemovedWithItsContents) {
         EXPECT_NE(a.path(), b.path());
         EXPECT_TRUE(fs::is_directory(a.path()));
         EXPECT_TRUE(fs::is_empty(a.path()));
-        EXPECT_NE(a.path().filename().string().find("tuk_support_" + std::to_string(::getpid()) + "_"),
-                  std::string::npos);
+        EXPECT_NE(
+            a.path().filename().string().find("tuk_support_" + std::to_string(::getpid()) + "_"),
+            std::string::npos);
         EXPECT_EQ(a.file("x.txt"), (a.path() / "x.txt").string());
         support::writeFile(a / "deep/er/x.txt", "bytes");
         EXPECT_EQ(support::readFile(a / "deep/er/x.txt"), "bytes");
@@ -136,7 +139,8 @@ TEST(RunProgram, ReportsStatusOutputSignalsAndTheTimeLimit) {
     EXPECT_EQ(r.out, "out\n");
     EXPECT_EQ(r.err, "err\n");
 
-    r = sh("printf '%s' \"$TUK_SUPPORT_PROBE\"; read line || echo eof", {.env = {{"TUK_SUPPORT_PROBE", "set"}}});
+    r = sh("printf '%s' \"$TUK_SUPPORT_PROBE\"; read line || echo eof",
+           {.env = {{"TUK_SUPPORT_PROBE", "set"}}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "seteof\n") << "the variable reaches it and stdin is empty";
 

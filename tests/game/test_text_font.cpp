@@ -5,9 +5,9 @@
 #include <string>
 
 #include "frame_pixels.h"
+#include "platform/kit.h"
 #include "platform/render/font_glyphs.h"
 #include "platform/render/gfx_blend.h"
-#include "platform/kit.h"
 
 namespace {
 
@@ -103,10 +103,11 @@ TEST_F(TextFont, EveryGlyphInksExactlyItsBitsUnderEveryMode) {
                     const bool on = (glyph[r] & (0x80 >> c)) && 100 + c >= k.clipX0;
                     inked += on;
                     ASSERT_EQ(pixelAt(100 + c, 60 + r), on ? k.want : kBackground)
-                        << "char " << int(ch) << " row " << r << " column " << c << " mode " << k.mode
-                        << " ink " << std::hex << k.ink;
+                        << "char " << int(ch) << " row " << r << " column " << c << " mode "
+                        << k.mode << " ink " << std::hex << k.ink;
                 }
-            ASSERT_EQ(countNot(kBackground), k.want == kBackground ? 0 : inked) << "char " << int(ch);
+            ASSERT_EQ(countNot(kBackground), k.want == kBackground ? 0 : inked)
+                << "char " << int(ch);
         }
 }
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/system/run_options.h"
 #include "platform/system/trace.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "platform/system/run_options.h"
 
 namespace {
 namespace fs = std::filesystem;

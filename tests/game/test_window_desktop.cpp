@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit.h"
+#include "platform/desktop/settings.h"
 #include "platform/desktop/window.h"
+#include "platform/kit.h"
+#include "platform/system/run_options.h"
 #include "platform/system/trace.h"
 #include "run_program.h"
-#include "temp_dir.h"
-#include "platform/system/run_options.h"
 #include "shell/screenshot.h"
-#include "platform/desktop/settings.h"
+#include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -98,7 +98,8 @@ protected:
     }
 
     static std::vector<uint32_t> shownFrame() {
-        return std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+        return std::vector<uint32_t>(gfxShownFrame(),
+                                     gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
     }
 
     // Settings written to a folder of the test's own, never the user's.
@@ -144,14 +145,20 @@ TEST_F(WindowTest, PressesBetweenSamplesAreNotLost) {
     const Case cases[] = {
         {"X tapped", {{SDL_KEYDOWN, SDL_SCANCODE_X}, {SDL_KEYUP, SDL_SCANCODE_X}}, PAD_CROSS},
         {"Escape and Down tapped",
-         {{SDL_KEYDOWN, SDL_SCANCODE_ESCAPE}, {SDL_KEYUP, SDL_SCANCODE_ESCAPE}, {SDL_KEYDOWN, SDL_SCANCODE_DOWN},
+         {{SDL_KEYDOWN, SDL_SCANCODE_ESCAPE},
+          {SDL_KEYUP, SDL_SCANCODE_ESCAPE},
+          {SDL_KEYDOWN, SDL_SCANCODE_DOWN},
           {SDL_KEYUP, SDL_SCANCODE_DOWN}},
          PAD_START | PAD_DOWN},
         {"south button tapped",
-         {{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A}, {SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A}},
+         {{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A},
+          {SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A}},
          PAD_CROSS},
         {"unbound key tapped", {{SDL_KEYDOWN, SDL_SCANCODE_J}, {SDL_KEYUP, SDL_SCANCODE_J}}, 0},
-        {"Alt+Enter", {{SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT}, {SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT}}, 0},
+        {"Alt+Enter",
+         {{SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT}},
+         0},
     };
     for (const Case& c : cases) {
         padKeys = PadKeys{};
@@ -232,7 +239,8 @@ TEST_F(WindowTest, SettingsCardChangesAndRemapsAndWritesTheFile) {
     EXPECT_NE(ini.find("music_volume = 9"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CROSS = J\n"), std::string::npos) << ini;
     bool thrustIsJ = false;
-    for (const std::string& l : deskHelpLines()) thrustIsJ |= l.rfind("Thrust", 0) == 0 && l.find(" J") != std::string::npos;
+    for (const std::string& l : deskHelpLines())
+        thrustIsJ |= l.rfind("Thrust", 0) == 0 && l.find(" J") != std::string::npos;
     EXPECT_TRUE(thrustIsJ);
     EXPECT_EQ(deskLegendText(1u << 0, false), std::string(1, GLYPH_CROSS) + " J");
     EXPECT_EQ(deskLegendText(0, false), "");
@@ -281,7 +289,8 @@ TEST_F(WindowTest, NoticeIsDrawnInTheWindowOnly) {
     uint32_t* fb = gfxFramebuffer();
     std::fill(fb, fb + SCREEN_WIDTH * SCREEN_HEIGHT, RGBA(40, 90, 160));
     gfxEndDrawing();
-    const std::vector<uint32_t> frame(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    const std::vector<uint32_t> frame(gfxShownFrame(),
+                                      gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT);
     SDL_Renderer* r = windowRenderer();
     ASSERT_NE(r, nullptr);
     auto windowPixels = [&]() {
@@ -297,7 +306,9 @@ TEST_F(WindowTest, NoticeIsDrawnInTheWindowOnly) {
     sysShowNotice("Screenshot saved: Snapshot_0.png");
     const auto with = windowPixels();
     EXPECT_NE(before, with);
-    EXPECT_EQ(std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT), frame);
+    EXPECT_EQ(
+        std::vector<uint32_t>(gfxShownFrame(), gfxShownFrame() + SCREEN_WIDTH * SCREEN_HEIGHT),
+        frame);
 }
 
 // A screenshot or a settings.ini that cannot be written says so in the
@@ -311,7 +322,8 @@ TEST_F(WindowTest, FailedWritesShowANotice) {
     GameSettings off;
     off.effects = false;
     sysStoreGameSettings(off);
-    EXPECT_EQ(noticeText(), "Settings not saved: /dev/null/tuk/settings.ini: " + std::string(std::strerror(ENOTDIR)));
+    EXPECT_EQ(noticeText(), "Settings not saved: /dev/null/tuk/settings.ini: " +
+                                std::string(std::strerror(ENOTDIR)));
     runOptionsMutable().configDir.clear();
 }
 
@@ -328,11 +340,12 @@ TEST(NoticeRun, PngAtIsTheSameWithAndWithoutTheHelpCard) {
     support::writeFile(root / "later/settings.ini", "[game]\nmusic = on\n");
     support::writeFile(root / "input.txt", "- x20\nDOWN\n- x20\n");
     auto run = [&](const std::string& name) {
-        return support::runGame({"--seed", "1", "--skip-intro", "--game-dir", TUK_GAMEDIR, "--ms-root",
-                                 root.file("ms0"), "--config-dir", root.file(name), "--input", root.file("input.txt"),
-                                 "--png-at", "6=" + root.file(name + "_6.png"), "--png-at",
-                                 "30=" + root.file(name + "_30.png")},
-                                {.timeLimit = std::chrono::seconds(120)});
+        return support::runGame(
+            {"--seed", "1", "--skip-intro", "--game-dir", TUK_GAMEDIR, "--ms-root",
+             root.file("ms0"), "--config-dir", root.file(name), "--input", root.file("input.txt"),
+             "--png-at", "6=" + root.file(name + "_6.png"), "--png-at",
+             "30=" + root.file(name + "_30.png")},
+            {.timeLimit = std::chrono::seconds(120)});
     };
     const support::ProgramResult first = run("first");
     ASSERT_EQ(first.status, 0) << first.err;
@@ -351,10 +364,11 @@ TEST(NoticeRun, PngAtIsTheSameWithAndWithoutANotice) {
     fs::create_directories(root / "ms0/PICTURE");
     auto run = [&](const std::string& name, const std::string& script) {
         support::writeFile(root / (name + ".txt"), script);
-        return support::runGame({"--seed", "1", "--skip-intro", "--game-dir", TUK_GAMEDIR, "--ms-root",
-                                 root.file("ms0"), "--input", root.file(name + ".txt"), "--png-at",
-                                 "6=" + root.file(name + "_6.png"), "--png-at", "30=" + root.file(name + "_30.png")},
-                                {.timeLimit = std::chrono::seconds(120)});
+        return support::runGame(
+            {"--seed", "1", "--skip-intro", "--game-dir", TUK_GAMEDIR, "--ms-root",
+             root.file("ms0"), "--input", root.file(name + ".txt"), "--png-at",
+             "6=" + root.file(name + "_6.png"), "--png-at", "30=" + root.file(name + "_30.png")},
+            {.timeLimit = std::chrono::seconds(120)});
     };
     const support::ProgramResult plain = run("plain", "- x40\n");
     ASSERT_EQ(plain.status, 0) << plain.err;
@@ -365,7 +379,8 @@ TEST(NoticeRun, PngAtIsTheSameWithAndWithoutANotice) {
     EXPECT_TRUE(fs::exists(root / "ms0/PICTURE/Snapshot_0.png"));
     auto bytes = [&](const std::string& f) { return support::readFile(root / f); };
     for (const char* pass : {"_6.png", "_30.png"}) {
-        const std::string a = bytes(std::string("plain") + pass), b = bytes(std::string("notice") + pass);
+        const std::string a = bytes(std::string("plain") + pass),
+                          b = bytes(std::string("notice") + pass);
         EXPECT_FALSE(a.empty()) << pass;
         EXPECT_EQ(a, b) << pass;
     }

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 struct Pass {
-    int pass = 0, gameState = 0, pendingAction = 0, playState = 0, inPlay = 0, keysLeft = -1, level = 0,
-        menuScreen = 0, difficulty = -1, gameMode = -1;
+    int pass = 0, gameState = 0, pendingAction = 0, playState = 0, inPlay = 0, keysLeft = -1,
+        level = 0, menuScreen = 0, difficulty = -1, gameMode = -1;
 };
 
 struct Replay {
@@ -37,8 +37,16 @@ Replay play(const std::string& script, const std::vector<std::string>& extra,
             const std::string& gameDir = TUK_GAMEDIR) {
     const support::TempDir dir("tuk_replay");
     fs::create_directories(dir / "ms0");
-    std::vector<std::string> args = {"--headless", "--seed", "1", "--game-dir", gameDir, "--ms-root", dir.file("ms0"),
-                                     "--input", std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script, "--trace",
+    std::vector<std::string> args = {"--headless",
+                                     "--seed",
+                                     "1",
+                                     "--game-dir",
+                                     gameDir,
+                                     "--ms-root",
+                                     dir.file("ms0"),
+                                     "--input",
+                                     std::string(TUK_SOURCE_DIR) + "/tests/replays/" + script,
+                                     "--trace",
                                      dir.file("trace.jsonl")};
     args.insert(args.end(), extra.begin(), extra.end());
     Replay r;
@@ -46,10 +54,11 @@ Replay play(const std::string& script, const std::vector<std::string>& extra,
     for (const std::string& line : support::readTraceFile(dir / "trace.jsonl")) {
         if (support::isPassRecord(line)) {
             using support::intField;
-            r.passes.push_back({intField(line, "pass"), intField(line, "gameState"), intField(line, "pendingAction"),
-                                intField(line, "playState"), intField(line, "inPlay"), intField(line, "keysLeft"),
-                                intField(line, "level"), intField(line, "menuScreen"), intField(line, "difficulty"),
-                                intField(line, "gameMode")});
+            r.passes.push_back({intField(line, "pass"), intField(line, "gameState"),
+                                intField(line, "pendingAction"), intField(line, "playState"),
+                                intField(line, "inPlay"), intField(line, "keysLeft"),
+                                intField(line, "level"), intField(line, "menuScreen"),
+                                intField(line, "difficulty"), intField(line, "gameMode")});
         } else {
             r.events.push_back(line);
         }
@@ -62,8 +71,8 @@ std::vector<Pass> exits(const Replay& r, int action) {
     std::vector<Pass> out;
     for (size_t i = 1; i < r.passes.size(); ++i) {
         const Pass &a = r.passes[i - 1], &b = r.passes[i];
-        if (a.inPlay == 1 && a.gameState == 102 && b.gameState == 100 && b.pendingAction == action &&
-            b.playState != 3)
+        if (a.inPlay == 1 && a.gameState == 102 && b.gameState == 100 &&
+            b.pendingAction == action && b.playState != 3)
             out.push_back(b);
     }
     return out;
@@ -83,7 +92,8 @@ std::string argsOf(const std::string& name) {
     std::string args;
     std::getline(in, args);
     const std::string token = "@GAMEDIR@";
-    for (size_t at; (at = args.find(token)) != std::string::npos;) args.replace(at, token.size(), TUK_GAMEDIR);
+    for (size_t at; (at = args.find(token)) != std::string::npos;)
+        args.replace(at, token.size(), TUK_GAMEDIR);
     return args;
 }
 
@@ -132,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelReplay, ::testing::ValuesIn(camp
 TEST(CampaignReplays, EveryLevelHasItsHardAndLateFlightOnItsOwnMap) {
     const auto names = campaignReplays();
     int levels = 0;
-    while (fs::exists(std::string(TUK_SOURCE_DIR) + "/levels/tuk_story/level_" + std::to_string(levels + 1) + ".map"))
+    while (fs::exists(std::string(TUK_SOURCE_DIR) + "/levels/tuk_story/level_" +
+                      std::to_string(levels + 1) + ".map"))
         ++levels;
     ASSERT_GE(levels, 20);
     EXPECT_EQ(names.size(), size_t(2 * levels));
@@ -142,7 +153,8 @@ TEST(CampaignReplays, EveryLevelHasItsHardAndLateFlightOnItsOwnMap) {
         for (const char* kind : {"hard", "late"}) {
             const std::string name = stem + std::string(kind);
             ASSERT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-            EXPECT_NE(argsOf(name).find("/level_" + std::to_string(n) + ".map"), std::string::npos) << name;
+            EXPECT_NE(argsOf(name).find("/level_" + std::to_string(n) + ".map"), std::string::npos)
+                << name;
         }
     }
 }
@@ -175,7 +187,8 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     int pacBonus = 0, gravBonus = 0;  // events seen before each picture
     for (size_t i = 0; i < r.events.size(); ++i) {
         const std::string& e = r.events[i];
-        if (e.find("\"messageBox\"") != std::string::npos && e.find("Initiate Tuk Lander v.1?") != std::string::npos)
+        if (e.find("\"messageBox\"") != std::string::npos &&
+            e.find("Initiate Tuk Lander v.1?") != std::string::npos)
             prompt = true;
         if (e.find("logo/zenthra.png") != std::string::npos) logo = true;
         if (e.find("logo/pacBonus.png") != std::string::npos && !pacBonus) pacBonus = int(i) + 1;
@@ -191,7 +204,8 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     EXPECT_EQ(pacBonus != 0, levels >= 11);
     EXPECT_EQ(gravBonus != 0, levels >= 16);
     // SINGLE PLAYER on EASY: five lives, the lowest fuel use.
-    const auto firstPlay = std::find_if(r.passes.begin(), r.passes.end(), [](const Pass& p) { return p.inPlay == 1; });
+    const auto firstPlay =
+        std::find_if(r.passes.begin(), r.passes.end(), [](const Pass& p) { return p.inPlay == 1; });
     ASSERT_NE(firstPlay, r.passes.end());
     EXPECT_EQ(firstPlay->difficulty, 2);
     EXPECT_EQ(firstPlay->gameMode, 1);

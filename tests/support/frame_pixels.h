@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/frame_view.h"
 #include "platform/kit.h"
+#include "platform/render/frame_view.h"
 
 namespace support {
 

@@ -8,11 +8,11 @@
 #include "play/lander.h"
 #include "play/particles.h"
 #include "play/play_frame.h"
+#include "play/resources.h"
 #include "shell/file_browser.h"
 #include "shell/menu.h"
 #include "shell/pause_menu.h"
 #include "shell/progression.h"
-#include "play/resources.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
 

@@ -22,7 +22,8 @@ namespace {
 // does not keep a pipe open and delay the end of its output.
 bool makePipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
-std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& extra) {
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& extra) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; e && *e; ++e) {
         const std::string kv = *e;
@@ -73,9 +74,10 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramRun&
     posix_spawnattr_setpgroup(&attrs, 0);
 
     pid_t pid = -1;
-    const int spawned = argv[0].find('/') == std::string::npos
-                            ? ::posix_spawnp(&pid, argPtrs[0], &actions, &attrs, argPtrs.data(), envPtrs.data())
-                            : ::posix_spawn(&pid, argPtrs[0], &actions, &attrs, argPtrs.data(), envPtrs.data());
+    const int spawned =
+        argv[0].find('/') == std::string::npos
+            ? ::posix_spawnp(&pid, argPtrs[0], &actions, &attrs, argPtrs.data(), envPtrs.data())
+            : ::posix_spawn(&pid, argPtrs[0], &actions, &attrs, argPtrs.data(), envPtrs.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attrs);
     ::close(outPipe[1]);

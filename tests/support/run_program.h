@@ -18,7 +18,8 @@ struct ProgramResult {
 };
 
 struct ProgramRun {
-    std::vector<std::pair<std::string, std::string>> env = {};  // set on top of this process's environment
+    std::vector<std::pair<std::string, std::string>> env =
+        {};  // set on top of this process's environment
     std::chrono::seconds timeLimit{240};
 };
 

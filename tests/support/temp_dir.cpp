@@ -15,10 +15,12 @@ namespace fs = std::filesystem;
 namespace support {
 
 TempDir::TempDir(std::string_view label) {
-    std::string tmpl =
-        (fs::temp_directory_path() / (std::string(label) + "_" + std::to_string(::getpid()) + "_XXXXXX")).string();
+    std::string tmpl = (fs::temp_directory_path() /
+                        (std::string(label) + "_" + std::to_string(::getpid()) + "_XXXXXX"))
+                           .string();
     if (!::mkdtemp(tmpl.data()))
-        throw std::runtime_error("cannot make a temporary folder " + tmpl + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot make a temporary folder " + tmpl + ": " +
+                                 std::strerror(errno));
     path_ = tmpl;
 }
 

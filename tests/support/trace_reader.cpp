@@ -25,8 +25,10 @@ size_t skipSpace(std::string_view s, size_t i) {
 // From the opening quote at `i` to just past the closing one.
 size_t skipString(std::string_view s, size_t i, std::string_view record) {
     for (++i; i < s.size(); ++i) {
-        if (s[i] == '\\') ++i;
-        else if (s[i] == '"') return i + 1;
+        if (s[i] == '\\')
+            ++i;
+        else if (s[i] == '"')
+            return i + 1;
     }
     fail("unterminated string", record);
 }
@@ -93,8 +95,10 @@ std::string decodeString(std::string_view quoted, std::string_view record) {
             const auto hex = quoted.substr(i + 1, 4);
             const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), cp, 16);
             if (ec != std::errc() || end != hex.data() + 4) fail("bad \\u escape", record);
-            if (cp < 0x100) out += char(cp);
-            else appendUtf8(out, cp);
+            if (cp < 0x100)
+                out += char(cp);
+            else
+                appendUtf8(out, cp);
             i += 4;
             break;
         }
@@ -159,7 +163,9 @@ std::vector<std::string> splitTrace(std::string_view text) {
     return records;
 }
 
-bool hasField(std::string_view record, std::string_view key) { return rawValue(record, key).has_value(); }
+bool hasField(std::string_view record, std::string_view key) {
+    return rawValue(record, key).has_value();
+}
 
 std::string jsonField(std::string_view record, std::string_view key) {
     const auto raw = rawValue(record, key);
@@ -196,7 +202,9 @@ double numberField(std::string_view record, std::string_view key) {
     return v;
 }
 
-bool isPassRecord(std::string_view record) { return !hasField(record, "event") && hasField(record, "pass"); }
+bool isPassRecord(std::string_view record) {
+    return !hasField(record, "event") && hasField(record, "pass");
+}
 
 std::vector<std::string> passRecords(const std::vector<std::string>& records) {
     std::vector<std::string> out;

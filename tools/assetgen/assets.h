@@ -41,13 +41,14 @@ extern const Rgb red;        // danger
 extern const Rgb green;      // fuel, open exit
 extern const Rgb metal;      // hull
 extern const Rgb metalDark;
-extern const Rgb textWarm;   // menu text
+extern const Rgb textWarm;  // menu text
 }  // namespace pal
 
 // The lander hull as drawn in the sprites, scaled about (cx, cy); used again
 // for the extra-life tile and the illustrations.
 // `flameLength` scales the flame's length only.
-void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame, double flameLength = 1.0);
+void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame,
+                     double flameLength = 1.0);
 
 void writeMenuArt(Output& out);
 void writeSpriteArt(Output& out);

@@ -42,7 +42,8 @@ std::vector<uint8_t> encodeCodes(const std::vector<int16_t>& pcm) {
                 // future: keep only the cheaper one.
                 int same = -1;
                 for (int j = 0; j < nextSize; ++j)
-                    if (next[j].st.predictor == p.st.predictor && next[j].st.index == p.st.index) same = j;
+                    if (next[j].st.predictor == p.st.predictor && next[j].st.index == p.st.index)
+                        same = j;
                 if (same >= 0 && next[same].err <= p.err) continue;
                 p.parent = k;
                 p.code = uint8_t(code);

@@ -58,9 +58,7 @@ void Canvas::pixel(int x, int y, uint8_t out[4]) const {
     out[3] = uint8_t(a);
 }
 
-void setColor(cairo_t* cr, Rgb c, double alpha) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
+void setColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
@@ -73,9 +71,9 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 }
 
 static void selectFont(cairo_t* cr, double size, Weight weight) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD
-                                                  : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(
+        cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+        weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
@@ -91,8 +89,8 @@ double textWidth(cairo_t* cr, const std::string& text, double size, Weight weigh
     return ext.x_advance;
 }
 
-void textPath(cairo_t* cr, const std::string& text, double x, double y, double size,
-              Weight weight, double anchor) {
+void textPath(cairo_t* cr, const std::string& text, double x, double y, double size, Weight weight,
+              double anchor) {
     const double w = textWidth(cr, text, size, weight);
     cairo_move_to(cr, x - w * anchor, y);
     cairo_text_path(cr, text.c_str());
@@ -172,8 +170,8 @@ bool writePngRows(const std::string& path, int width, int height, int channels,
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, width, height, 8,
-                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     if (!title.empty()) {
         png_text text{};
@@ -253,8 +251,8 @@ bool writeKeyedPng(const std::string& path, const Canvas& c, const KeyedOptions&
                 for (int i = 0; i < 3; ++i) m[i] = mp[i] * mp[3] / 255.0;  // over black
             }
             const double a = p[3] / 255.0;
-            quantise(p[0] * a + m[0] * (1 - a), p[1] * a + m[1] * (1 - a), p[2] * a + m[2] * (1 - a),
-                     x, y, opt.depth, opt.dither, o);
+            quantise(p[0] * a + m[0] * (1 - a), p[1] * a + m[1] * (1 - a),
+                     p[2] * a + m[2] * (1 - a), x, y, opt.depth, opt.dither, o);
             avoid(o, opt.key, opt.depth);
         }
     }

@@ -56,15 +56,15 @@ double drawText(cairo_t* cr, const std::string& text, double x, double y, double
                 Weight weight, Rgb color, double anchor = 0.0, double alpha = 1.0);
 double textWidth(cairo_t* cr, const std::string& text, double size, Weight weight);
 // Adds the text outline to the current path (for outlines and gradients).
-void textPath(cairo_t* cr, const std::string& text, double x, double y, double size,
-              Weight weight, double anchor = 0.0);
+void textPath(cairo_t* cr, const std::string& text, double x, double y, double size, Weight weight,
+              double anchor = 0.0);
 
 // Small deterministic random source, so every run writes identical files.
 class Rng {
 public:
     explicit Rng(uint32_t seed) : s_(seed ? seed : 1) {}
     uint32_t next();
-    double uniform();                       // [0, 1)
+    double uniform();  // [0, 1)
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
 private:
@@ -86,8 +86,8 @@ enum class Depth {
 struct KeyedOptions {
     uint8_t key[3] = {0, 255, 255};
     Depth depth = Depth::Bits16;
-    bool dither = false;        // ordered dither when rounding (smooth gradients)
-    int alphaThreshold = 100;   // drawn alpha below this becomes the key
+    bool dither = false;       // ordered dither when rounding (smooth gradients)
+    int alphaThreshold = 100;  // drawn alpha below this becomes the key
     // Anti-aliased edges are blended over this backdrop before the 1-bit cut,
     // so they match what the picture is shown on. When `matte` is set it is
     // sampled at (x + matteX, y + matteY); otherwise `matteColor` is used.

@@ -28,7 +28,9 @@ cairo_surface_t* loadAsGame(const std::string& path, KeyKind key) {
     cairo_destroy(cr);
     cairo_surface_destroy(src);
     if (key == KeyKind::Alpha || key == KeyKind::None) return dst;
-    const uint32_t k = key == KeyKind::White ? 0xFFFFFFFFu : key == KeyKind::Cyan ? 0xFF00FFFFu : 0xFF000000u;
+    const uint32_t k = key == KeyKind::White  ? 0xFFFFFFFFu
+                       : key == KeyKind::Cyan ? 0xFF00FFFFu
+                                              : 0xFF000000u;
     cairo_surface_flush(dst);
     unsigned char* data = cairo_image_surface_get_data(dst);
     const int stride = cairo_image_surface_get_stride(dst);
@@ -86,7 +88,8 @@ void rect(cairo_t* cr, double x0, double y0, double x1, double y1, double r, dou
 
 // Stand-in for the game's 8x8 text: a monospace face about 8 pixels wide.
 void text8(cairo_t* cr, const std::string& s, double x, double y, double r, double g, double b) {
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, 13.3, 10.0);  // advance of 8 pixels, glyphs about 8 high
     cairo_set_font_matrix(cr, &m);
@@ -108,8 +111,8 @@ MapGrid readMap(const std::string& path) {
     std::ifstream f(path);
     double gravity;
     int move, spin, time;
-    f >> m.w >> m.h >> gravity >> m.title >> m.tiles >> m.backdrop >> m.enemy >> move >> spin >> time >>
-        m.darkness;
+    f >> m.w >> m.h >> gravity >> m.title >> m.tiles >> m.backdrop >> m.enemy >> move >> spin >>
+        time >> m.darkness;
     m.cells.assign(size_t(m.w) * m.h, 0);
     for (int y = 0; y < m.h; ++y)
         for (int x = 0; x < m.w; ++x) f >> m.cells[size_t(y) * m.w + x];
@@ -142,14 +145,22 @@ public:
         for (int y = 0; y < m.h; ++y)
             for (int x = 0; x < m.w; ++x) {
                 const int c = m.at(x, y);
-                const int frame = c == 1 ? 1 : c == 2 ? 2 : c == 3 ? 3 : c == 5 ? 4 : c == 8 ? 6 : c == 9 ? 7 : 0;
-                if (x * 32 < 512 && y * 32 < 304) drawFrame(cr, tiles, frame, 32, 32, x * 32, y * 32);
+                const int frame = c == 1   ? 1
+                                  : c == 2 ? 2
+                                  : c == 3 ? 3
+                                  : c == 5 ? 4
+                                  : c == 8 ? 6
+                                  : c == 9 ? 7
+                                           : 0;
+                if (x * 32 < 512 && y * 32 < 304)
+                    drawFrame(cr, tiles, frame, 32, 32, x * 32, y * 32);
                 if (c == 4) {
                     ex = x;
                     ey = y;
                 }
                 if ((c == 6 || c == 7) && x * 32 < 480 && y * 32 < 272)
-                    drawImage(cr, get("data/sprites/enemies/" + m.enemy + ".png"), x * 32 + 2, y * 32 + 2);
+                    drawImage(cr, get("data/sprites/enemies/" + m.enemy + ".png"), x * 32 + 2,
+                              y * 32 + 2);
             }
         drawImage(cr, get("data/sprites/lander.png"), ex * 32 + 2, ey * 32 + 2);
         drawImage(cr, get("data/sprites/lander3.png"), ex * 32 + 80, ey * 32 + 40);
@@ -169,8 +180,8 @@ public:
         drawImage(cr, get("data/sprites/healthBar.png"), 350, 15);
         const int boxes[5][2] = {{9, 21}, {28, 40}, {48, 60}, {67, 79}, {87, 100}};
         for (int i = 0; i < lives && i < 5; ++i)
-            rect(cr, 350 + boxes[i][0], 20, 350 + boxes[i][1], 30, 20 / 255.0, 200 / 255.0, 50 / 255.0,
-                 200 / 255.0);
+            rect(cr, 350 + boxes[i][0], 20, 350 + boxes[i][1], 30, 20 / 255.0, 200 / 255.0,
+                 50 / 255.0, 200 / 255.0);
     }
 
     void menuScene(cairo_t* cr) {
@@ -252,8 +263,8 @@ bool writeContactSheet(const Output& out, const std::string& file) {
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;
         const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         const double scale = std::max(w, h) <= 64 || (h <= 40 && w <= 300) ? 3.0
-                           : std::max(w, h) <= 160                ? 2.0
-                                                                  : 1.0;
+                             : std::max(w, h) <= 160                       ? 2.0
+                                                                           : 1.0;
         const double pw = w * scale, ph = h * scale + 14;
         if (x + pw > width - 10) {
             x = 10;
@@ -275,11 +286,12 @@ bool writeContactSheet(const Output& out, const std::string& file) {
     for (const Place& p : places) {
         checker(cr, p.x, p.y, p.w * p.scale, p.h * p.scale);
         drawImage(cr, sheet.get(p.rel), p.x, p.y, p.scale);
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, 9);
         cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-        std::string label = p.rel.substr(p.rel.find_last_of('/') + 1) + " " + std::to_string(p.w) + "x" +
-                            std::to_string(p.h);
+        std::string label = p.rel.substr(p.rel.find_last_of('/') + 1) + " " + std::to_string(p.w) +
+                            "x" + std::to_string(p.h);
         cairo_move_to(cr, p.x, p.y + p.h * p.scale + 10);
         cairo_show_text(cr, label.c_str());
     }
@@ -290,19 +302,19 @@ bool writeContactSheet(const Output& out, const std::string& file) {
         cairo_rectangle(cr, 0, 0, 480, 272);
         cairo_clip(cr);
         switch (i) {
-            case 0: sheet.menuScene(cr); break;
-            case 1: sheet.optionsScene(cr); break;
-            case 2: sheet.playScene(cr, "data/maps/tuk_story/level_1.map", true, 4); break;
-            case 3: sheet.playScene(cr, "data/maps/tuk_story/level_8.map", true, 5, 8); break;
-            case 4: sheet.pauseScene(cr); break;
-            case 5: sheet.playScene(cr, "data/maps/level_1.map", false, 0); break;
-            case 6: sheet.namerScene(cr, false, false); break;
-            case 7: sheet.namerScene(cr, true, true); break;
-            // The four further themes, each in a level that uses it.
-            case 8: sheet.playScene(cr, "data/maps/tuk_story/level_2.map", true, 3, 2); break;
-            case 9: sheet.playScene(cr, "data/maps/tuk_story/level_5.map", true, 3, 5); break;
-            case 10: sheet.playScene(cr, "data/maps/tuk_story/level_4.map", true, 3, 4); break;
-            case 11: sheet.playScene(cr, "data/maps/tuk_story/level_6.map", true, 3, 6); break;
+        case 0: sheet.menuScene(cr); break;
+        case 1: sheet.optionsScene(cr); break;
+        case 2: sheet.playScene(cr, "data/maps/tuk_story/level_1.map", true, 4); break;
+        case 3: sheet.playScene(cr, "data/maps/tuk_story/level_8.map", true, 5, 8); break;
+        case 4: sheet.pauseScene(cr); break;
+        case 5: sheet.playScene(cr, "data/maps/level_1.map", false, 0); break;
+        case 6: sheet.namerScene(cr, false, false); break;
+        case 7: sheet.namerScene(cr, true, true); break;
+        // The four further themes, each in a level that uses it.
+        case 8: sheet.playScene(cr, "data/maps/tuk_story/level_2.map", true, 3, 2); break;
+        case 9: sheet.playScene(cr, "data/maps/tuk_story/level_5.map", true, 3, 5); break;
+        case 10: sheet.playScene(cr, "data/maps/tuk_story/level_4.map", true, 3, 4); break;
+        case 11: sheet.playScene(cr, "data/maps/tuk_story/level_6.map", true, 3, 6); break;
         }
         cairo_restore(cr);
     }
@@ -311,7 +323,8 @@ bool writeContactSheet(const Output& out, const std::string& file) {
     // The sheet is tall; also write it in screen-sized pages (FILE-1.png, ...)
     // that an image viewer shows at full size.
     const std::string stem = file.size() > 4 && file.substr(file.size() - 4) == ".png"
-                                 ? file.substr(0, file.size() - 4) : file;
+                                 ? file.substr(0, file.size() - 4)
+                                 : file;
     const int pageH = 700;
     for (int page = 0; page * pageH < height; ++page) {
         const int h = std::min(pageH, height - page * pageH);

@@ -32,7 +32,7 @@ void drawWall(Canvas& c, int ox, const RockStyle& st) {
             const double fine = tiledNoise(x, y, 32, 2, st.seed + 7) * 0.5 +
                                 tiledNoise(x * 1.0, y * 1.0, 32, 5, st.seed + 9) * 0.5;
             double v = 0.25 + 0.75 * n;
-            v += (n - nd) * 2.2;                       // light from the top left
+            v += (n - nd) * 2.2;  // light from the top left
             v += (fine - 0.5) * 0.25;
             const double strata = 0.06 * std::sin((y + n * 9) * 0.9);
             v = std::clamp(v + strata, 0.0, 1.15);
@@ -290,8 +290,8 @@ void writeTiles(Output& out, const char* rel, const RockStyle& rock) {
     writeTileStrip(out, rel, [&](Canvas& c, int ox) { drawWall(c, ox, rock); });
 }
 
-void drawStalactites(cairo_t* cr, double base, double dir, double minLen, double maxLen,
-                     Rgb color, uint32_t seed) {
+void drawStalactites(cairo_t* cr, double base, double dir, double minLen, double maxLen, Rgb color,
+                     uint32_t seed) {
     Rng rng(seed);
     cairo_move_to(cr, -10, base - dir * 40);
     double x = -10;

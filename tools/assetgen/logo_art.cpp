@@ -179,8 +179,10 @@ void writePacBonus(Output& out) {
     cairo_curve_to(cr, 320, 152, 350, 150, 356, 168);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    drawText(cr, "One key, gentle gravity, no enemies.", 240, 218, 12, Weight::Normal, pal::ice, 0.5);
-    drawText(cr, "Catch your breath before the hard caves.", 240, 234, 12, Weight::Normal, pal::ice, 0.5);
+    drawText(cr, "One key, gentle gravity, no enemies.", 240, 218, 12, Weight::Normal, pal::ice,
+             0.5);
+    drawText(cr, "Catch your breath before the hard caves.", 240, 234, 12, Weight::Normal, pal::ice,
+             0.5);
     pressX(cr);
     save(out, "logo/pacBonus.png", c, kPacBonusTitle);
 }
@@ -233,7 +235,8 @@ void writeGravBonus(Output& out) {
     cairo_line_to(cr, 390, 217);
     cairo_close_path(cr);
     cairo_fill(cr);
-    drawText(cr, "Heavy gravity, three keys, five guards.", 240, 232, 12, Weight::Normal, pal::ice, 0.5);
+    drawText(cr, "Heavy gravity, three keys, five guards.", 240, 232, 12, Weight::Normal, pal::ice,
+             0.5);
     drawText(cr, "Refuel halfway.", 240, 248, 12, Weight::Normal, pal::ice, 0.5);
     pressX(cr);
     save(out, "logo/gravBonus.png", c, kGravBonusTitle);
@@ -284,9 +287,12 @@ void writeCredits(Output& out) {
         bool head;
     };
     const std::vector<Line> lines = {
-        {"Design and programming", 11, true}, {"the Tuk Lander team", 14, false},
-        {"Pictures, sounds and music", 11, true}, {"made by the asset generator", 14, false},
-        {"Lettering", 11, true}, {"DejaVu Sans", 14, false},
+        {"Design and programming", 11, true},
+        {"the Tuk Lander team", 14, false},
+        {"Pictures, sounds and music", 11, true},
+        {"made by the asset generator", 14, false},
+        {"Lettering", 11, true},
+        {"DejaVu Sans", 14, false},
     };
     double y = 84;
     for (const Line& l : lines) {

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--story-maps") == 0 && i + 1 < argc) {
             story = argv[++i];
         } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: assetgen --story-maps DIR [--contact-sheet FILE] <outdir>\n");
+            std::fprintf(stderr,
+                         "usage: assetgen --story-maps DIR [--contact-sheet FILE] <outdir>\n");
             return 2;
         } else {
             dir = argv[i];

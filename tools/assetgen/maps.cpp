@@ -21,16 +21,16 @@ namespace {
 //   +  8 extra life     k  9 key
 int codeOf(char ch) {
     switch (ch) {
-        case '#': return 1;
-        case '[': return 2;
-        case ']': return 3;
-        case 'S': return 4;
-        case 'X': return 5;
-        case 'h': return 6;
-        case 'v': return 7;
-        case '+': return 8;
-        case 'k': return 9;
-        default: return 0;
+    case '#': return 1;
+    case '[': return 2;
+    case ']': return 3;
+    case 'S': return 4;
+    case 'X': return 5;
+    case 'h': return 6;
+    case 'v': return 7;
+    case '+': return 8;
+    case 'k': return 9;
+    default: return 0;
     }
 }
 
@@ -47,24 +47,32 @@ struct MapDef {
 };
 
 // Fallback map, used whenever a map file cannot be opened.
-const MapDef kFallback{
-    "data/maps/level_1.map", "Training", "t_moon", "b_stars", "e_star", 0.005, 1, 6, 0, 0,
-    {
-        "################",
-        "#..............#",
-        "#..............#",
-        "#..S...........#",
-        "#..[]..........#",
-        "#####..........#",
-        "#..............#",
-        "#.........k....#",
-        "#..............#",
-        "#....#####.....#",
-        "#..............#",
-        "#..............#",
-        "#..X.......[]..#",
-        "################",
-    }};
+const MapDef kFallback{"data/maps/level_1.map",
+                       "Training",
+                       "t_moon",
+                       "b_stars",
+                       "e_star",
+                       0.005,
+                       1,
+                       6,
+                       0,
+                       0,
+                       {
+                           "################",
+                           "#..............#",
+                           "#..............#",
+                           "#..S...........#",
+                           "#..[]..........#",
+                           "#####..........#",
+                           "#..............#",
+                           "#.........k....#",
+                           "#..............#",
+                           "#....#####.....#",
+                           "#..............#",
+                           "#..............#",
+                           "#..X.......[]..#",
+                           "################",
+                       }};
 
 std::string mapText(const MapDef& m) {
     const int h = int(m.rows.size()), w = int(m.rows[0].size());
@@ -115,8 +123,8 @@ StoryMap readStoryMap(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string title, tiles, backdrop, enemy;
     int move = 0, spin = 0, dark = 0;
-    if (!(in >> m.width >> m.height >> m.gravity >> title >> tiles >> backdrop >> enemy >> move >> spin >>
-          m.timeLimit >> dark))
+    if (!(in >> m.width >> m.height >> m.gravity >> title >> tiles >> backdrop >> enemy >> move >>
+          spin >> m.timeLimit >> dark))
         return m;
     int entries = 0;
     for (int y = 0; y < m.height; ++y)
@@ -145,10 +153,9 @@ std::string startSave(const StoryMap& m, int level) {
     const int shipY = 32 * row < 172 ? 32 * row + 16 : 147;
     const int angle = m.gravity < 0 ? 180 : 0;
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "level_%d \n%f %f \n%f %f \n%d %d \n%f %d \n%f %f \n%d %d \n", level,
-                  double(scrollX), double(scrollY), double(shipX), double(shipY), m.timeLimit,
-                  angle, 100.0, 2, 0.0, 0.0, 5, m.keys);
+    std::snprintf(buf, sizeof buf, "level_%d \n%f %f \n%f %f \n%d %d \n%f %d \n%f %f \n%d %d \n",
+                  level, double(scrollX), double(scrollY), double(shipX), double(shipY),
+                  m.timeLimit, angle, 100.0, 2, 0.0, 0.0, 5, m.keys);
     return buf;
 }
 
@@ -173,7 +180,8 @@ int writeMapsAndSaves(Output& out, const std::string& storyDir) {
         std::error_code ec;
         std::filesystem::copy_file(src, dst, std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) {
-            std::fprintf(stderr, "assetgen: cannot copy %s: %s\n", src.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "assetgen: cannot copy %s: %s\n", src.c_str(),
+                         ec.message().c_str());
             out.ok = false;
         }
         levels = n;

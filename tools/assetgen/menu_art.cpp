@@ -38,10 +38,13 @@ void paintBackdrop(cairo_t* cr, int w, int h) {
 void drawStars(cairo_t* cr, double x0, double y0, double w, double h, int count, uint32_t seed) {
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
-        const double x = std::floor(x0 + rng.range(2, w - 2)), y = std::floor(y0 + rng.range(2, h - 2));
+        const double x = std::floor(x0 + rng.range(2, w - 2)),
+                     y = std::floor(y0 + rng.range(2, h - 2));
         const double b = rng.range(0.35, 1.0);
         const double tint = rng.uniform();
-        Rgb c = tint < 0.6 ? rgb8(235, 240, 255) : tint < 0.8 ? rgb8(255, 236, 200) : rgb8(190, 215, 255);
+        Rgb c = tint < 0.6   ? rgb8(235, 240, 255)
+                : tint < 0.8 ? rgb8(255, 236, 200)
+                             : rgb8(190, 215, 255);
         c = Rgb{c.r * b, c.g * b, c.b * b};
         const double kind = rng.uniform();
         setColor(cr, c);
@@ -56,7 +59,8 @@ void drawStars(cairo_t* cr, double x0, double y0, double w, double h, int count,
             cairo_rectangle(cr, x, y - 2, 1, 5);
             cairo_fill(cr);
             cairo_rectangle(cr, x - 1, y - 1, 3, 3);
-            setColor(cr, Rgb{std::min(1.0, c.r * 1.2), std::min(1.0, c.g * 1.2), std::min(1.0, c.b * 1.2)});
+            setColor(cr, Rgb{std::min(1.0, c.r * 1.2), std::min(1.0, c.g * 1.2),
+                             std::min(1.0, c.b * 1.2)});
             cairo_fill(cr);
         }
     }
@@ -64,13 +68,16 @@ void drawStars(cairo_t* cr, double x0, double y0, double w, double h, int count,
 
 void drawPlanet(cairo_t* cr, double cx, double cy, double r) {
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r, cx, cy, r + 10);
-    cairo_pattern_add_color_stop_rgba(glow, 0, pal::tealLight.r, pal::tealLight.g, pal::tealLight.b, 0.45);
-    cairo_pattern_add_color_stop_rgba(glow, 1, pal::tealLight.r, pal::tealLight.g, pal::tealLight.b, 0);
+    cairo_pattern_add_color_stop_rgba(glow, 0, pal::tealLight.r, pal::tealLight.g, pal::tealLight.b,
+                                      0.45);
+    cairo_pattern_add_color_stop_rgba(glow, 1, pal::tealLight.r, pal::tealLight.g, pal::tealLight.b,
+                                      0);
     cairo_set_source(cr, glow);
     cairo_arc(cr, cx, cy, r + 10, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.5, cy - r * 0.7, r * 0.1, cx, cy, r);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(cx - r * 0.5, cy - r * 0.7, r * 0.1, cx, cy, r);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.78, 0.82);
     cairo_pattern_add_color_stop_rgb(g, 0.6, 0.12, 0.38, 0.50);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.04, 0.12, 0.22);
@@ -207,7 +214,8 @@ void writeMenuItems(Output& out, const Canvas& background) {
         cairo_t* cr = c.cr();
         roundedRect(cr, 0.5, 0.5, 149, 23, 7);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 24);
-        cairo_pattern_add_color_stop_rgb(g, 0, pal::navyLight.r, pal::navyLight.g, pal::navyLight.b);
+        cairo_pattern_add_color_stop_rgb(g, 0, pal::navyLight.r, pal::navyLight.g,
+                                         pal::navyLight.b);
         cairo_pattern_add_color_stop_rgb(g, 1, pal::navy.r, pal::navy.g, pal::navy.b);
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);

@@ -141,7 +141,8 @@ Score compose() {
             s.drums.push_back({b0, Kick, 1.0});
             s.drums.push_back({b0 + 8, Snare, 0.9});
             if (bar == kBars - 1)
-                for (int i = 12; i < 16; ++i) s.drums.push_back({b0 + i, Snare, 0.5 + 0.1 * (i - 12)});
+                for (int i = 12; i < 16; ++i)
+                    s.drums.push_back({b0 + i, Snare, 0.5 + 0.1 * (i - 12)});
             continue;
         }
         s.drums.push_back({b0, Kick, 1.0});
@@ -163,7 +164,8 @@ struct Renderer {
 
     void bass(std::vector<double>& buf, const Note& n) const {
         const double f = midiToHz(n.midi), dt = f / rate;
-        const size_t s0 = at(n.start), held = size_t(n.len * stepSec * rate), rel = size_t(0.04 * rate);
+        const size_t s0 = at(n.start), held = size_t(n.len * stepSec * rate),
+                     rel = size_t(0.04 * rate);
         double phase = 0;
         OnePole a, b;
         for (size_t j = 0; j < held + rel && s0 + j < total; ++j) {
@@ -179,7 +181,8 @@ struct Renderer {
     }
 
     void pad(std::vector<double>& buf, const Note& n) const {
-        const size_t s0 = at(n.start), held = size_t(n.len * stepSec * rate), rel = size_t(0.3 * rate);
+        const size_t s0 = at(n.start), held = size_t(n.len * stepSec * rate),
+                     rel = size_t(0.3 * rate);
         const double detune[3] = {-0.0035, 0.0, 0.0041};
         double phase[3] = {0.1, 0.4, 0.7};
         OnePole a, b;
@@ -216,7 +219,8 @@ struct Renderer {
 
     void lead(std::vector<double>& buf, const Note& n) const {
         const double f = midiToHz(n.midi);
-        const size_t s0 = at(n.start), held = size_t(n.len * stepSec * rate), rel = size_t(0.09 * rate);
+        const size_t s0 = at(n.start), held = size_t(n.len * stepSec * rate),
+                     rel = size_t(0.09 * rate);
         double phase = 0;
         OnePole a;
         for (size_t j = 0; j < held + rel && s0 + j < total; ++j) {
@@ -238,31 +242,31 @@ struct Renderer {
         OnePole a, b;
         double phase = 0;
         switch (h.drum) {
-            case Kick:
-                for (size_t j = 0; j < size_t(0.35 * rate) && s0 + j < total; ++j) {
-                    const double t = double(j) / rate;
-                    const double f = 46 + 110 * std::exp(-t / 0.035);
-                    phase += f / rate;
-                    buf[s0 + j] += h.vel * std::sin(2 * M_PI * phase) * std::exp(-t / 0.13);
-                }
-                break;
-            case Snare:
-                for (size_t j = 0; j < size_t(0.22 * rate) && s0 + j < total; ++j) {
-                    const double t = double(j) / rate;
-                    const double nz = b.lowpass(a.highpass(noise.next(), 900, rate), 7000, rate);
-                    const double tone = std::sin(2 * M_PI * 190 * t) * std::exp(-t / 0.04);
-                    buf[s0 + j] += h.vel * (nz * 0.75 * std::exp(-t / 0.07) + tone * 0.45);
-                }
-                break;
-            case Hat:
-            case OpenHat: {
-                const double tau = h.drum == Hat ? 0.018 : 0.08;
-                for (size_t j = 0; j < size_t(tau * 6 * rate) && s0 + j < total; ++j) {
-                    const double t = double(j) / rate;
-                    buf[s0 + j] += h.vel * a.highpass(noise.next(), 5000, rate) * std::exp(-t / tau);
-                }
-                break;
+        case Kick:
+            for (size_t j = 0; j < size_t(0.35 * rate) && s0 + j < total; ++j) {
+                const double t = double(j) / rate;
+                const double f = 46 + 110 * std::exp(-t / 0.035);
+                phase += f / rate;
+                buf[s0 + j] += h.vel * std::sin(2 * M_PI * phase) * std::exp(-t / 0.13);
             }
+            break;
+        case Snare:
+            for (size_t j = 0; j < size_t(0.22 * rate) && s0 + j < total; ++j) {
+                const double t = double(j) / rate;
+                const double nz = b.lowpass(a.highpass(noise.next(), 900, rate), 7000, rate);
+                const double tone = std::sin(2 * M_PI * 190 * t) * std::exp(-t / 0.04);
+                buf[s0 + j] += h.vel * (nz * 0.75 * std::exp(-t / 0.07) + tone * 0.45);
+            }
+            break;
+        case Hat:
+        case OpenHat: {
+            const double tau = h.drum == Hat ? 0.018 : 0.08;
+            for (size_t j = 0; j < size_t(tau * 6 * rate) && s0 + j < total; ++j) {
+                const double t = double(j) / rate;
+                buf[s0 + j] += h.vel * a.highpass(noise.next(), 5000, rate) * std::exp(-t / tau);
+            }
+            break;
+        }
         }
     }
 };

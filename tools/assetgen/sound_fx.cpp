@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kRate = 22050;
 
-std::vector<double> silence(double seconds) { return std::vector<double>(size_t(seconds * kRate), 0.0); }
+std::vector<double> silence(double seconds) {
+    return std::vector<double>(size_t(seconds * kRate), 0.0);
+}
 
 void fadeEdges(std::vector<double>& x, double inSec, double outSec) {
     const size_t in = size_t(inSec * kRate), outN = size_t(outSec * kRate);
@@ -30,12 +32,14 @@ std::vector<double> thrust() {
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = double(i) / kRate;
         const double w = n.next();
-        double rumble = w, body = bodyHp.highpass(w, 200, kRate), hiss = hissHp.highpass(w, 1500, kRate);
+        double rumble = w, body = bodyHp.highpass(w, 200, kRate),
+               hiss = hissHp.highpass(w, 1500, kRate);
         for (OnePole& f : rumbleLp) rumble = f.lowpass(rumble, 220, kRate);
         for (OnePole& f : bodyLp) body = f.lowpass(body, 1000, kRate);  // steep: a roar, not a hiss
         for (OnePole& f : hissLp) hiss = f.lowpass(hiss, 3000, kRate);
         const double flutter = 1.0 + 0.15 * std::sin(2 * M_PI * 23 * t);
-        x[i] = (rumble * 3.2 + body * 2.0) * flutter + hiss * 0.12 + 0.10 * std::sin(2 * M_PI * 52 * t);
+        x[i] = (rumble * 3.2 + body * 2.0) * flutter + hiss * 0.12 +
+               0.10 * std::sin(2 * M_PI * 52 * t);
     }
     fadeEdges(x, 0.004, 0.02);
     return x;
@@ -51,8 +55,8 @@ std::vector<double> keyChime() {
             const double t = double(i - start) / kRate;
             const double env = std::exp(-t / 0.15) * std::min(1.0, t / 0.002);
             const double f = nt[1];
-            x[i] += env * (std::sin(2 * M_PI * f * t) + 0.35 * std::sin(2 * M_PI * f * 2.76 * t) *
-                                                            std::exp(-t / 0.08) +
+            x[i] += env * (std::sin(2 * M_PI * f * t) +
+                           0.35 * std::sin(2 * M_PI * f * 2.76 * t) * std::exp(-t / 0.08) +
                            0.2 * std::sin(2 * M_PI * f * 2 * t));
         }
     }
@@ -101,7 +105,8 @@ std::vector<double> blip(double seconds, std::initializer_list<std::pair<double,
             phase += f / kRate;
             phase -= std::floor(phase);
             const double env = std::min(1.0, j / (0.003 * kRate)) * std::pow(1 - u, 1.5);
-            x[start + j] += env * (0.7 * triangleWave(phase) + 0.3 * pulseWave(phase, f / kRate, 0.5));
+            x[start + j] +=
+                env * (0.7 * triangleWave(phase) + 0.3 * pulseWave(phase, f / kRate, 0.5));
         }
         ++k;
     }
@@ -135,7 +140,8 @@ std::vector<double> countdown() {
         for (size_t j = 0; j < size_t(len * kRate) && start + j < x.size(); ++j) {
             const double t = double(j) / kRate;
             const double env = std::min(1.0, t / 0.004) * std::min(1.0, (len - t) / 0.02);
-            x[start + j] += env * (std::sin(2 * M_PI * f * t) + 0.25 * std::sin(2 * M_PI * 2 * f * t));
+            x[start + j] +=
+                env * (std::sin(2 * M_PI * f * t) + 0.25 * std::sin(2 * M_PI * 2 * f * t));
         }
     }
     return x;

@@ -64,7 +64,8 @@ void drawFlame(cairo_t* cr, int flame, double lengthScale) {
 
 }  // namespace
 
-void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame, double flameLength) {
+void drawLanderShape(cairo_t* cr, double cx, double cy, double scale, int flame,
+                     double flameLength) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, scale, scale);
@@ -233,8 +234,10 @@ void writeExplosion(Output& out) {
             const double px = std::cos(a) * d, py = std::sin(a) * d;
             const double pr = radius * (k == 0 ? 0.95 : 0.6);
             cairo_pattern_t* g = cairo_pattern_create_radial(px, py, 0, px, py, pr);
-            cairo_pattern_add_color_stop_rgba(g, 0, core.r * bright, core.g * bright, core.b * bright, 1.0);
-            cairo_pattern_add_color_stop_rgba(g, 0.45, mid.r * bright, mid.g * bright, mid.b * bright, 0.9);
+            cairo_pattern_add_color_stop_rgba(g, 0, core.r * bright, core.g * bright,
+                                              core.b * bright, 1.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.45, mid.r * bright, mid.g * bright,
+                                              mid.b * bright, 0.9);
             cairo_pattern_add_color_stop_rgba(g, 0.8, mid.r * bright * 0.6, mid.g * bright * 0.6,
                                               mid.b * bright * 0.6, 0.5);
             cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
@@ -288,7 +291,8 @@ void writeExplosion(Output& out) {
             uint8_t* o = &rows[(size_t(y) * 256 + x) * 3];
             const int f = (y / 64) * 4 + x / 64;
             const double dissolve = f < 9 ? 0.0 : (f - 8) / 7.0 * 0.8;
-            const bool eaten = tiledNoise((x % 64) * 2.0, (y % 64) * 2.0, 64, 3, 500 + f) < dissolve;
+            const bool eaten =
+                tiledNoise((x % 64) * 2.0, (y % 64) * 2.0, 64, 3, 500 + f) < dissolve;
             if (eaten || std::max({p[0], p[1], p[2]}) < 22) {
                 o[0] = o[1] = o[2] = 0;
                 continue;
@@ -351,7 +355,8 @@ void writeCaveImage(Output& out) {
         } else if (x >= 430 - soft) {
             a = edge * std::pow(1.0 - (429 - x + 0.5) / soft, 2.0);
         }
-        for (int y = 0; y < h; ++y) rows[(size_t(y) * w + x) * 4 + 3] = uint8_t(std::lround(a * 255));
+        for (int y = 0; y < h; ++y)
+            rows[(size_t(y) * w + x) * 4 + 3] = uint8_t(std::lround(a * 255));
     }
     const char* rel = "data/sprites/cave_img.png";
     out.note(rel, KeyKind::Alpha, writePngRows(out.full(rel), w, h, 4, rows));

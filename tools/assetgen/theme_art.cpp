@@ -44,7 +44,8 @@ void iceWall(Canvas& c, int ox) {
             double v = 0.2 + 0.8 * n + relief(x, y, 32, 4, 301) * 2.6;
             const double crack = std::fabs(tiledNoise(x * 1.0, y * 1.0, 32, 3, 305) - 0.5);
             v = std::clamp(v, 0.0, 1.2);
-            Rgb col = v < 0.6 ? mix(deep, mid, v / 0.6) : mix(mid, pale, std::min(1.0, (v - 0.6) / 0.5));
+            Rgb col =
+                v < 0.6 ? mix(deep, mid, v / 0.6) : mix(mid, pale, std::min(1.0, (v - 0.6) / 0.5));
             if (crack < 0.025) col = mix(col, rgb8(20, 50, 90), 0.75);
             // Frost streaks along the grain.
             const double streak = 0.5 + 0.5 * std::sin((x * 0.35 + y * 0.9) + n * 6);
@@ -67,8 +68,9 @@ void lavaWall(Canvas& c, int ox) {
             const double seam = std::fabs(tiledNoise(x, y, 32, 2, 419) - 0.5);
             if (seam < 0.06) {
                 const double t = 1.0 - seam / 0.06;  // 1 on the seam's centre line
-                const Rgb glow = t > 0.6 ? mix(rgb8(255, 120, 20), rgb8(255, 226, 110), (t - 0.6) / 0.4)
-                                         : mix(rgb8(150, 30, 14), rgb8(255, 120, 20), t / 0.6);
+                const Rgb glow = t > 0.6
+                                     ? mix(rgb8(255, 120, 20), rgb8(255, 226, 110), (t - 0.6) / 0.4)
+                                     : mix(rgb8(150, 30, 14), rgb8(255, 120, 20), t / 0.6);
                 col = mix(col, glow, std::min(1.0, t * 1.4));
             }
             c.putPixel(ox + x, y, col);
@@ -84,7 +86,8 @@ void crystalWall(Canvas& c, int ox) {
         double x, y, shade;
     };
     std::vector<Seed> seeds;
-    for (int i = 0; i < 9; ++i) seeds.push_back({rng.range(0, 32), rng.range(0, 32), rng.range(0, 1)});
+    for (int i = 0; i < 9; ++i)
+        seeds.push_back({rng.range(0, 32), rng.range(0, 32), rng.range(0, 1)});
     const Rgb dark = rgb8(46, 20, 74), light = rgb8(184, 122, 232), glint = rgb8(246, 220, 255);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -93,7 +96,8 @@ void crystalWall(Canvas& c, int ox) {
             for (const Seed& s : seeds)
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const double ddx = x + 0.5 - (s.x + dx * 32), ddy = y + 0.5 - (s.y + dy * 32);
+                        const double ddx = x + 0.5 - (s.x + dx * 32),
+                                     ddy = y + 0.5 - (s.y + dy * 32);
                         const double d = std::sqrt(ddx * ddx + ddy * ddy);
                         if (d < best) {
                             second = best;
@@ -119,10 +123,11 @@ void baseWall(Canvas& c, int ox) {
         for (int x = 0; x < 32; ++x) {
             const double grime = tiledNoise(x, y, 32, 4, 631);
             Rgb col = mix(dark, plate, 0.55 + 0.45 * grime);
-            col = mix(col, rgb8(110, 84, 60), std::max(0.0, tiledNoise(x, y, 32, 3, 637) - 0.62) * 1.6);
-            if (x == 0 || y == 0) col = mix(col, light, 0.7);        // lit bevel
+            col = mix(col, rgb8(110, 84, 60),
+                      std::max(0.0, tiledNoise(x, y, 32, 3, 637) - 0.62) * 1.6);
+            if (x == 0 || y == 0) col = mix(col, light, 0.7);               // lit bevel
             if (x == 31 || y == 31) col = mix(col, rgb8(16, 18, 24), 0.8);  // shadow bevel
-            if (y == 15) col = mix(col, rgb8(22, 26, 32), 0.7);      // seam
+            if (y == 15) col = mix(col, rgb8(22, 26, 32), 0.7);             // seam
             if (y == 16) col = mix(col, light, 0.35);
             if (y >= 26 && y <= 29 && x > 0 && x < 31)
                 col = ((x + y) / 3) % 2 ? rgb8(40, 36, 30) : rgb8(214, 170, 40);
@@ -412,8 +417,10 @@ void shardEnemy(Output& out) {
     for (int i = 0; i < 12; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 6;
         const double r = i % 2 == 0 ? 13.4 : 4.6;
-        if (i == 0) cairo_move_to(cr, std::cos(a) * r, std::sin(a) * r);
-        else cairo_line_to(cr, std::cos(a) * r, std::sin(a) * r);
+        if (i == 0)
+            cairo_move_to(cr, std::cos(a) * r, std::sin(a) * r);
+        else
+            cairo_line_to(cr, std::cos(a) * r, std::sin(a) * r);
     }
     cairo_close_path(cr);
     setColor(cr, kOutline);
@@ -439,7 +446,8 @@ void shardEnemy(Output& out) {
     setColor(cr, rgb8(20, 40, 90));
     cairo_fill(cr);
     out.note("data/sprites/enemies/e_shard.png", KeyKind::Cyan,
-             writeKeyedPng(out.full("data/sprites/enemies/e_shard.png"), c, enemyOptions(rgb8(30, 60, 90))));
+             writeKeyedPng(out.full("data/sprites/enemies/e_shard.png"), c,
+                           enemyOptions(rgb8(30, 60, 90))));
 }
 
 // An ember: a burning ball with flame tongues around a white-hot core.
@@ -452,10 +460,10 @@ void emberEnemy(Output& out) {
         const double ca = std::cos(a), sa = std::sin(a);
         // A curved tongue: base on the ball, tip swept sideways so it turns.
         cairo_move_to(cr, ca * 6 - sa * 3.5, sa * 6 + ca * 3.5);
-        cairo_curve_to(cr, ca * 10, sa * 10, ca * 12 + sa * 3, sa * 12 - ca * 3, ca * 13.2 + sa * 3.4,
-                       sa * 13.2 - ca * 3.4);
-        cairo_curve_to(cr, ca * 10, sa * 10 - 0, ca * 8 + sa * 1, sa * 8 - ca * 1, ca * 6 + sa * 3.5,
-                       sa * 6 - ca * 3.5);
+        cairo_curve_to(cr, ca * 10, sa * 10, ca * 12 + sa * 3, sa * 12 - ca * 3,
+                       ca * 13.2 + sa * 3.4, sa * 13.2 - ca * 3.4);
+        cairo_curve_to(cr, ca * 10, sa * 10 - 0, ca * 8 + sa * 1, sa * 8 - ca * 1,
+                       ca * 6 + sa * 3.5, sa * 6 - ca * 3.5);
         cairo_close_path(cr);
     }
     setColor(cr, rgb8(60, 10, 6));
@@ -477,7 +485,8 @@ void emberEnemy(Output& out) {
     setColor(cr, rgb8(140, 30, 10));
     cairo_fill(cr);
     out.note("data/sprites/enemies/e_ember.png", KeyKind::Cyan,
-             writeKeyedPng(out.full("data/sprites/enemies/e_ember.png"), c, enemyOptions(rgb8(40, 14, 12))));
+             writeKeyedPng(out.full("data/sprites/enemies/e_ember.png"), c,
+                           enemyOptions(rgb8(40, 14, 12))));
 }
 
 // A prism: a hexagonal amethyst with lit and shaded facets.
@@ -499,8 +508,10 @@ void prismEnemy(Output& out) {
     }
     for (int i = 0; i < 6; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 3;
-        if (i == 0) cairo_move_to(cr, std::cos(a) * r, std::sin(a) * r);
-        else cairo_line_to(cr, std::cos(a) * r, std::sin(a) * r);
+        if (i == 0)
+            cairo_move_to(cr, std::cos(a) * r, std::sin(a) * r);
+        else
+            cairo_line_to(cr, std::cos(a) * r, std::sin(a) * r);
     }
     cairo_close_path(cr);
     setColor(cr, rgb8(30, 10, 50));
@@ -509,8 +520,10 @@ void prismEnemy(Output& out) {
     // Inner table facet.
     for (int i = 0; i < 6; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 3;
-        if (i == 0) cairo_move_to(cr, std::cos(a) * 5.5, std::sin(a) * 5.5);
-        else cairo_line_to(cr, std::cos(a) * 5.5, std::sin(a) * 5.5);
+        if (i == 0)
+            cairo_move_to(cr, std::cos(a) * 5.5, std::sin(a) * 5.5);
+        else
+            cairo_line_to(cr, std::cos(a) * 5.5, std::sin(a) * 5.5);
     }
     cairo_close_path(cr);
     setColor(cr, rgb8(250, 236, 255), 0.8);
@@ -519,7 +532,8 @@ void prismEnemy(Output& out) {
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
     out.note("data/sprites/enemies/e_prism.png", KeyKind::Cyan,
-             writeKeyedPng(out.full("data/sprites/enemies/e_prism.png"), c, enemyOptions(rgb8(30, 14, 50))));
+             writeKeyedPng(out.full("data/sprites/enemies/e_prism.png"), c,
+                           enemyOptions(rgb8(30, 14, 50))));
 }
 
 // A drone: a round hull with a red eye and four rotor arms.
@@ -569,7 +583,8 @@ void droneEnemy(Output& out) {
     setColor(cr, rgb8(255, 210, 200));
     cairo_fill(cr);
     out.note("data/sprites/enemies/e_drone.png", KeyKind::Cyan,
-             writeKeyedPng(out.full("data/sprites/enemies/e_drone.png"), c, enemyOptions(rgb8(26, 30, 36))));
+             writeKeyedPng(out.full("data/sprites/enemies/e_drone.png"), c,
+                           enemyOptions(rgb8(26, 30, 36))));
 }
 
 }  // namespace

@@ -43,12 +43,12 @@ constexpr double kThrust = 0.03;
 // What a level's run measured, for the campaign's difficulty table.
 struct LevelStats {
     int level = 0;
-    long long passes = 0;        // steady play passes until the exit
-    double fuelUsed = 0;         // fuel burnt, refuelling not subtracted
+    long long passes = 0;  // steady play passes until the exit
+    double fuelUsed = 0;   // fuel burnt, refuelling not subtracted
     double lowestFuel = 100;
-    double closestWall = 1e9;    // pixels between the lander's box and a wall cell
-    double closestEnemy = 1e9;   // pixels between the lander's box and an enemy's box
-    int landings = 0;            // touch-downs on a platform after lift-off
+    double closestWall = 1e9;   // pixels between the lander's box and a wall cell
+    double closestEnemy = 1e9;  // pixels between the lander's box and an enemy's box
+    int landings = 0;           // touch-downs on a platform after lift-off
     int crashes = 0;
 };
 
@@ -65,7 +65,8 @@ struct Pilot {
     std::deque<uint32_t> queue;  // chosen, not yet delivered
     // Refuelling: 0 off, 1 flying to a platform, 2 resting on it.
     int refuel = 0;
-    std::vector<std::pair<int, int>> pad;  // the landing spots of the platform chosen for refuelling
+    std::vector<std::pair<int, int>>
+        pad;  // the landing spots of the platform chosen for refuelling
     bool wasLanded = true;
     // Measurements.
     std::string statsPath;
@@ -75,7 +76,7 @@ struct Pilot {
     bool levelEnding = false;
     std::vector<LevelStats> finished;
     bool playing = false;  // a campaign game has begun
-    int logEvery = 0;  // --log N: where the lander is every N passes, on stderr
+    int logEvery = 0;      // --log N: where the lander is every N passes, on stderr
 };
 Pilot gPilot;
 
@@ -87,13 +88,15 @@ bool blocked(int code, bool exitOpen) {
     return false;
 }
 
-bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < world.gridWidth && y < world.gridHeight; }
+bool inGrid(int x, int y) {
+    return x >= 0 && y >= 0 && x < world.gridWidth && y < world.gridHeight;
+}
 
 // --- where the enemies reach --------------------------------------------------
 
 float gEnemyRadius = 80.0f;
 double gSpeedScale = 1.0;  // --speed: a more cautious (or bolder) pilot for tight levels
-int gLookAhead = 0;  // passes between choosing a sample and its effect
+int gLookAhead = 0;        // passes between choosing a sample and its effect
 
 bool enemyActive(const EnemyRecord& e) { return enemyAwake(e, world.enemiesMoveOffScreen, lander); }
 
@@ -109,20 +112,20 @@ bool nearEnemy(int x, int y) {
         if (!enemyActive(e)) continue;
         const float dx = cx - e.x, dy = cy - e.y;
         switch (e.motion) {
-            case EM_UP:
-                if (std::fabs(dx) < side && dy > -ahead && dy < behind) return true;
-                break;
-            case EM_DOWN:
-                if (std::fabs(dx) < side && dy < ahead && dy > -behind) return true;
-                break;
-            case EM_LEFT:
-                if (std::fabs(dy) < side && dx > -ahead && dx < behind) return true;
-                break;
-            case EM_RIGHT:
-                if (std::fabs(dy) < side && dx < ahead && dx > -behind) return true;
-                break;
-            default:
-                if (std::fabs(dx) < side && std::fabs(dy) < side) return true;
+        case EM_UP:
+            if (std::fabs(dx) < side && dy > -ahead && dy < behind) return true;
+            break;
+        case EM_DOWN:
+            if (std::fabs(dx) < side && dy < ahead && dy > -behind) return true;
+            break;
+        case EM_LEFT:
+            if (std::fabs(dy) < side && dx > -ahead && dx < behind) return true;
+            break;
+        case EM_RIGHT:
+            if (std::fabs(dy) < side && dx < ahead && dx > -behind) return true;
+            break;
+        default:
+            if (std::fabs(dx) < side && std::fabs(dy) < side) return true;
         }
     }
     return false;
@@ -168,7 +171,8 @@ int wallCount(int x, int y, bool exitOpen) {
 
 // Distance field from every goal cell, with a cost for hugging walls so the
 // path keeps to the middle of corridors.
-Field distanceField(const std::vector<std::pair<int, int>>& goals, bool exitOpen, bool avoidEnemies) {
+Field distanceField(const std::vector<std::pair<int, int>>& goals, bool exitOpen,
+                    bool avoidEnemies) {
     const int W = world.gridWidth, H = world.gridHeight;
     Field f;
     if (gLanesFor != world.enemyCount * 7919 + W * 101 + H || gLanes.size() != size_t(W * H)) {
@@ -194,7 +198,8 @@ Field distanceField(const std::vector<std::pair<int, int>>& goals, bool exitOpen
         const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto& dd : dirs) {
             const int nx = x + dd[0], ny = y + dd[1];
-            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || f.danger[size_t(ny * W + nx)])
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) ||
+                f.danger[size_t(ny * W + nx)])
                 continue;
             const double nd = d + 1 + 3.0 * wallCount(nx, ny, exitOpen) +
                               (avoidEnemies && gLanes[size_t(ny * W + nx)] ? 12.0 : 0.0);
@@ -231,8 +236,12 @@ int rotationOf(uint32_t b) {
 }
 
 Predicted predict() {
-    Predicted p{lander.shipX - lander.scrollX, lander.shipY - lander.scrollY, lander.velX, lander.velY,
-                landerAngle(), lander.fuel};
+    Predicted p{lander.shipX - lander.scrollX,
+                lander.shipY - lander.scrollY,
+                lander.velX,
+                lander.velY,
+                landerAngle(),
+                lander.fuel};
     double tx = lander.thrustX, ty = lander.thrustY;
     bool thrusting = play.playState == PS_THRUSTING;
     for (uint32_t b : gPilot.queue) {
@@ -264,8 +273,10 @@ std::vector<std::pair<int, int>> landingSpots() {
     const int s = gravitySign();
     for (int y = 0; y < world.gridHeight; ++y)
         for (int x = 0; x + 1 < world.gridWidth; ++x)
-            if (world.cell(x, y) == CELL_PLATFORM_LEFT && world.cell(x + 1, y) == CELL_PLATFORM_RIGHT && inGrid(x, y - s) &&
-                !blocked(world.cell(x, y - s), false) && !blocked(world.cell(x + 1, y - s), false)) {
+            if (world.cell(x, y) == CELL_PLATFORM_LEFT &&
+                world.cell(x + 1, y) == CELL_PLATFORM_RIGHT && inGrid(x, y - s) &&
+                !blocked(world.cell(x, y - s), false) &&
+                !blocked(world.cell(x + 1, y - s), false)) {
                 spots.push_back({x, y - s});
                 spots.push_back({x + 1, y - s});
             }
@@ -316,8 +327,8 @@ uint32_t steer(const Predicted& p, double ax, double ay, double maxTilt) {
 // only in the steps in which an enemy could touch a lander anywhere in it, and
 // the lander may wait in a safe cell (at a lane's edge) for an enemy to pass.
 
-constexpr int kStep = 4;                 // passes per planning step
-constexpr int kHorizon = 160;            // steps searched with enemies in view
+constexpr int kStep = 4;                  // passes per planning step
+constexpr int kHorizon = 160;             // steps searched with enemies in view
 constexpr int kForecast = kHorizon + 64;  // steps forecast (margins reach past the horizon)
 
 // One pass of an enemy as the game plays it, with the game's own rules: the
@@ -326,7 +337,8 @@ constexpr int kForecast = kHorizon + 64;  // steps forecast (margins reach past 
 // it), then it moves if it is awake.
 void stepEnemy(EnemyRecord& e, bool active, float step) {
     const float left = e.x - kEnemyInset, top = e.y - kEnemyInset;
-    const int x0 = int(std::floor(left / 32)) - 1, x1 = int(std::floor((left + kEnemyBox) / 32)) + 1;
+    const int x0 = int(std::floor(left / 32)) - 1,
+              x1 = int(std::floor((left + kEnemyBox) / 32)) + 1;
     const int y0 = int(std::floor(top / 32)) - 1, y1 = int(std::floor((top + kEnemyBox) / 32)) + 1;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -339,9 +351,9 @@ void stepEnemy(EnemyRecord& e, bool active, float step) {
 struct TimedStepChoice {
     bool found = false;
     bool wait = false;
-    int cell = -1;       // the cell to make for
-    int waitSteps = 0;   // steps spent waiting before the first move
-    int steps = 0;       // steps the whole way takes, waits included
+    int cell = -1;      // the cell to make for
+    int waitSteps = 0;  // steps spent waiting before the first move
+    int steps = 0;      // steps the whole way takes, waits included
 };
 
 struct TimedPlanner {
@@ -349,14 +361,14 @@ struct TimedPlanner {
     // Per cell, prefix counts over the forecast steps, for a lander crossing
     // the cell sideways [0] or up or down [1].
     std::vector<uint16_t> danger[2];
-    std::vector<int> clearance;    // rings of free cells around each cell (1..3)
+    std::vector<int> clearance;  // rings of free cells around each cell (1..3)
     int clearanceFor = -1;
-    std::vector<int> toGoal;       // steps to the nearest goal ignoring enemies
+    std::vector<int> toGoal;  // steps to the nearest goal ignoring enemies
     long long goalsKey = -1;
     std::vector<float> g;
     std::vector<int> parent, stamp;
     int generation = 0;
-    TimedStepChoice last;          // for the log
+    TimedStepChoice last;  // for the log
 };
 TimedPlanner gTimed;
 
@@ -398,8 +410,10 @@ void forecastEnemies(int skipPasses) {
                     const float ccx = x * 32 + 16.0f, ccy = y * 32 + 16.0f;
                     const size_t at = size_t(y * T.W + x) * (kForecast + 1) + size_t(b) + 1;
                     for (int axis = 0; axis < 2; ++axis) {
-                        const float rx = axis == 0 ? along : across, ry = axis == 0 ? across : along;
-                        if (ccx > minX - rx && ccx < maxX + rx && ccy > minY - ry && ccy < maxY + ry)
+                        const float rx = axis == 0 ? along : across,
+                                    ry = axis == 0 ? across : along;
+                        if (ccx > minX - rx && ccx < maxX + rx && ccy > minY - ry &&
+                            ccy < maxY + ry)
                             T.danger[axis][at] = 1;
                     }
                 }
@@ -441,7 +455,9 @@ void computeClearance(bool exitOpen) {
             for (int r = 1; r <= 2 && c == 3; ++r)
                 for (int dy = -r; dy <= r; ++dy)
                     for (int dx = -r; dx <= r; ++dx)
-                        if (!inGrid(x + dx, y + dy) || blocked(world.cell(x + dx, y + dy), exitOpen)) c = std::min(c, r);
+                        if (!inGrid(x + dx, y + dy) ||
+                            blocked(world.cell(x + dx, y + dy), exitOpen))
+                            c = std::min(c, r);
             T.clearance[size_t(y * T.W + x)] = c;
         }
 }
@@ -459,7 +475,9 @@ int stepsInto(int to, int dy) {
 }
 
 // Keeps the way to the middle of corridors, like the plain field's wall cost.
-int hugCost(int cell, bool exitOpen) { return 5 * wallCount(cell % gTimed.W, cell / gTimed.W, exitOpen); }
+int hugCost(int cell, bool exitOpen) {
+    return 5 * wallCount(cell % gTimed.W, cell / gTimed.W, exitOpen);
+}
 
 void stepsToGoals(const std::vector<char>& isGoal, bool exitOpen) {
     TimedPlanner& T = gTimed;
@@ -488,7 +506,8 @@ void stepsToGoals(const std::vector<char>& isGoal, bool exitOpen) {
 
 // Searches cells x steps from the lander's cell for the quickest way to a
 // goal that no forecast enemy touches, and says what to do now.
-TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<int, int>>& goals, bool exitOpen) {
+TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<int, int>>& goals,
+                                  bool exitOpen) {
     TimedPlanner& T = gTimed;
     TimedStepChoice out;
     if (T.W != world.gridWidth || T.H != world.gridHeight || T.clearanceFor != int(exitOpen)) {
@@ -561,7 +580,8 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
             // Its centre is in this cell for the first half of the move and
             // in the next for the second; the lander's own cell at the start
             // is left however it is.
-            if (!(b == 0 && c == start) && !safeDuring(c, b - m, b + d / 2 + m, dd[1] != 0)) continue;
+            if (!(b == 0 && c == start) && !safeDuring(c, b - m, b + d / 2 + m, dd[1] != 0))
+                continue;
             // The open exit ends the level the moment the lander's box
             // touches it, before any enemy moves again: only the way up to
             // it has to be clear.
@@ -618,8 +638,10 @@ TimedStepChoice planAroundEnemies(int sx, int sy, const std::vector<std::pair<in
 void lineUpWithGap(double x, double y, double& tx, double& ty, bool exitOpen) {
     auto hits = [&](double cx, double cy) {
         const double m = 3;  // pixels kept off the walls
-        const int x0 = int(std::floor((cx - 13 - m) / 32)), x1 = int(std::floor((cx + 15 + m) / 32));
-        const int y0 = int(std::floor((cy - 13 - m) / 32)), y1 = int(std::floor((cy + 15 + m) / 32));
+        const int x0 = int(std::floor((cx - 13 - m) / 32)),
+                  x1 = int(std::floor((cx + 15 + m) / 32));
+        const int y0 = int(std::floor((cy - 13 - m) / 32)),
+                  y1 = int(std::floor((cy + 15 + m) / 32));
         for (int yy = y0; yy <= y1; ++yy)
             for (int xx = x0; xx <= x1; ++xx)
                 if (!inGrid(xx, yy) || blocked(world.cell(xx, yy), exitOpen)) return true;
@@ -632,8 +654,10 @@ void lineUpWithGap(double x, double y, double& tx, double& ty, bool exitOpen) {
         return false;
     };
     if (hits(x, y) || !lineHits(x, y, tx, ty)) return;
-    if (!lineHits(x, y, tx, y) && !lineHits(tx, y, tx, ty)) ty = y;
-    else if (!lineHits(x, y, x, ty) && !lineHits(x, ty, tx, ty)) tx = x;
+    if (!lineHits(x, y, tx, y) && !lineHits(tx, y, tx, ty))
+        ty = y;
+    else if (!lineHits(x, y, x, ty) && !lineHits(x, ty, tx, ty))
+        tx = x;
 }
 
 // --- fuel planning ------------------------------------------------------------------
@@ -655,7 +679,8 @@ std::vector<int> stepsFrom(const std::vector<std::pair<int, int>>& from, bool ex
         const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto& d : dirs) {
             const int nx = x + d[0], ny = y + d[1];
-            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || steps[size_t(ny * W + nx)] <= steps[size_t(i)] + 1)
+            if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) ||
+                steps[size_t(ny * W + nx)] <= steps[size_t(i)] + 1)
                 continue;
             steps[size_t(ny * W + nx)] = steps[size_t(i)] + 1;
             todo.push_back(ny * W + nx);
@@ -723,7 +748,8 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
         for (int y = 0; y < world.gridHeight; ++y)
             for (int x = 0; x < W; ++x) {
                 const int c = world.cell(x, y);
-                if ((!exitOpen && c == CELL_KEY) || (exitOpen && c == CELL_EXIT)) gFuel.goals.push_back({x, y});
+                if ((!exitOpen && c == CELL_KEY) || (exitOpen && c == CELL_EXIT))
+                    gFuel.goals.push_back({x, y});
             }
         gFuel.toPad = stepsFrom(spots, exitOpen);
         for (auto g : gFuel.goals) gFuel.fromGoal.push_back(stepsFrom({g}, exitOpen));
@@ -768,12 +794,14 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
     for (size_t i = 0; i < spots.size(); ++i) {
         const int d = fromHere[size_t(spots[i].second * W + spots[i].first)];
         if (i / 2 < gFuel.uses.size() && gFuel.uses[i / 2] >= 3) continue;
-        if (d < tripHere && (nearest == spots.size() ||
-                                          d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
+        if (d < tripHere &&
+            (nearest == spots.size() ||
+             d < fromHere[size_t(spots[nearest].second * W + spots[nearest].first)]))
             nearest = i;
     }
     if (nearest < spots.size()) {
-        const std::vector<std::pair<int, int>> pad = {spots[nearest & ~size_t(1)], spots[nearest | 1]};
+        const std::vector<std::pair<int, int>> pad = {spots[nearest & ~size_t(1)],
+                                                      spots[nearest | 1]};
         const int cells = fromHere[size_t(spots[nearest].second * W + spots[nearest].first)];
         double wayBack = k * cells * 1.15;
         if (world.enemyCount > 0 && lander.fuel >= wayBack + reserve) {
@@ -787,8 +815,10 @@ bool needsFuel(const Predicted& p, const std::vector<std::pair<int, int>>& spots
         }
         if (lander.fuel < wayBack + reserve) {
             if (gPilot.logEvery > 0)
-                std::fprintf(stderr, "autopilot: refuel for the way back (%.0f fuel, %d cells, %.0f estimated)\n",
-                             lander.fuel, cells, wayBack);
+                std::fprintf(
+                    stderr,
+                    "autopilot: refuel for the way back (%.0f fuel, %d cells, %.0f estimated)\n",
+                    lander.fuel, cells, wayBack);
             gPilot.pad = pad;
             return true;
         }
@@ -840,7 +870,8 @@ uint32_t fly() {
         // Count the fill-up against the platform under the lander.
         const int lx = int(std::floor(p.x / 32)), ly = int(std::floor(p.y / 32));
         for (size_t i = 0; i < spots.size(); ++i)
-            if (spots[i].first == lx && spots[i].second == ly && i / 2 < gFuel.uses.size()) ++gFuel.uses[i / 2];
+            if (spots[i].first == lx && spots[i].second == ly && i / 2 < gFuel.uses.size())
+                ++gFuel.uses[i / 2];
     }
     if (P.refuel == 2) {
         if (lander.fuel >= 99.5f) {
@@ -903,7 +934,9 @@ uint32_t fly() {
     }
     double tx = wx * 32 + 16, ty = wy * 32 + 16;
     // Keep the aim off the walls next to the target cell.
-    auto wallAt = [&](int x, int y) { return !inGrid(x, y) || blocked(world.cell(x, y), exitOpen); };
+    auto wallAt = [&](int x, int y) {
+        return !inGrid(x, y) || blocked(world.cell(x, y), exitOpen);
+    };
     if (wallAt(wx, wy + 1)) ty -= 6;
     if (wallAt(wx, wy - 1)) ty += 6;
     if (wallAt(wx + 1, wy)) tx -= 6;
@@ -926,7 +959,8 @@ uint32_t fly() {
             const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (auto& dd : dirs) {
                 const int nx = x + dd[0], ny = y + dd[1];
-                if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) || seen[size_t(ny * W + nx)])
+                if (!inGrid(nx, ny) || blocked(world.cell(nx, ny), exitOpen) ||
+                    seen[size_t(ny * W + nx)])
                     continue;
                 if (std::abs(nx - cx) + std::abs(ny - cy) > 6) continue;
                 seen[size_t(ny * W + nx)] = 1;
@@ -954,7 +988,8 @@ uint32_t fly() {
     bool byPlatform = false;
     for (int x = int(std::floor((p.x - 13) / 32)); x <= int(std::floor((p.x + 15) / 32)); ++x) {
         const int y = int(std::floor((p.y + (s > 0 ? 15 + 14 : -13 - 14)) / 32));
-        if (inGrid(x, y) && (world.cell(x, y) == CELL_PLATFORM_LEFT || world.cell(x, y) == CELL_PLATFORM_RIGHT))
+        if (inGrid(x, y) &&
+            (world.cell(x, y) == CELL_PLATFORM_LEFT || world.cell(x, y) == CELL_PLATFORM_RIGHT))
             byPlatform = true;
     }
 
@@ -981,8 +1016,9 @@ uint32_t fly() {
         const bool settled = centred && (s < 0 || height > 14 || (tilt <= 8 && tilt >= 0));
         // Off the pad's middle it keeps high enough to tilt towards it;
         // over it, it holds while the nose comes round.
-        const double vdy =
-            s * (settled ? std::min(0.35, 0.05 + height * 0.02) : !centred && height < 16 ? -0.12 : 0.0);
+        const double vdy = s * (settled                   ? std::min(0.35, 0.05 + height * 0.02)
+                                : !centred && height < 16 ? -0.12
+                                                          : 0.0);
         ax = (vdx - p.vx) * 0.15;
         ay = (vdy - p.vy) * 0.15 - world.gravity;
         maxTilt = height > 12 ? 20 : 5;
@@ -1013,7 +1049,8 @@ uint32_t fly() {
             const int ey = int(std::floor(edge / 32));
             for (int k = 0; k <= 3 && room > 1e8; ++k) {
                 const int y = ey - s * k;
-                for (int x = int(std::floor((p.x - 13) / 32)); x <= int(std::floor((p.x + 15) / 32)); ++x)
+                for (int x = int(std::floor((p.x - 13) / 32));
+                     x <= int(std::floor((p.x + 15) / 32)); ++x)
                     if (!inGrid(x, y) || blocked(world.cell(x, y), exitOpen))
                         room = s > 0 ? edge - (y + 1) * 32.0 : y * 32.0 - edge;
             }
@@ -1034,11 +1071,13 @@ uint32_t fly() {
     }
     if (P.logEvery > 0 && P.stats.passes % P.logEvery == 0)
         std::fprintf(stderr,
-                     "autopilot: pass %lld at %.0f,%.0f (cell %d,%d) v %.2f,%.2f angle %d fuel %.0f keys %d refuel %d "
+                     "autopilot: pass %lld at %.0f,%.0f (cell %d,%d) v %.2f,%.2f angle %d fuel "
+                     "%.0f keys %d refuel %d "
                      "pad %d,%d target %d,%d%s wait %d k %.2f\n",
-                     P.stats.passes, p.x, p.y, cx, cy, p.vx, p.vy, p.angle, p.fuel, int(world.keysLeft), P.refuel,
-                     P.pad.empty() ? -1 : P.pad[0].first, P.pad.empty() ? -1 : P.pad[0].second, wx, wy,
-                     timed ? " timed" : "", timed ? gTimed.last.waitSteps : 0, fuelPerCell());
+                     P.stats.passes, p.x, p.y, cx, cy, p.vx, p.vy, p.angle, p.fuel,
+                     int(world.keysLeft), P.refuel, P.pad.empty() ? -1 : P.pad[0].first,
+                     P.pad.empty() ? -1 : P.pad[0].second, wx, wy, timed ? " timed" : "",
+                     timed ? gTimed.last.waitSteps : 0, fuelPerCell());
     return steer(p, ax, ay, maxTilt);
 }
 
@@ -1070,11 +1109,12 @@ void measure() {
     for (int y = cy - 3; y <= cy + 3; ++y)
         for (int x = cx - 3; x <= cx + 3; ++x)
             if (inGrid(x, y) && world.cell(x, y) == CELL_WALL)
-                st.closestWall = std::min(st.closestWall, gapBetween(bx, by, 28, x * 32.0, y * 32.0, 32));
+                st.closestWall =
+                    std::min(st.closestWall, gapBetween(bx, by, 28, x * 32.0, y * 32.0, 32));
     for (int i = 0; i < world.enemyCount; ++i) {
         const EnemyRecord& e = world.enemyTable[i];
         st.closestEnemy = std::min(st.closestEnemy, gapBetween(bx, by, 28, e.x - kEnemyInset,
-                                                                e.y - kEnemyInset, kEnemyBox));
+                                                               e.y - kEnemyInset, kEnemyBox));
     }
 }
 
@@ -1107,7 +1147,8 @@ uint32_t choose() {
     }
     if (shell.inPlay == 1) {
         p.playing = true;
-        if (progression.gameState == GS_STEADY && play.paused == 0 && play.playState != PS_EXPLODING) {
+        if (progression.gameState == GS_STEADY && play.paused == 0 &&
+            play.playState != PS_EXPLODING) {
             if (p.levelEnding) {
                 // A new level has begun.
                 p.levelEnding = false;
@@ -1158,18 +1199,23 @@ uint32_t choose() {
 uint32_t decide() {
     Pilot& p = gPilot;
     if (++p.samples > p.maxSamples) {
-        std::fprintf(stderr, "autopilot: gave up after %lld samples at cell %d,%d, keys left %d, fuel %.0f\n",
-                     p.maxSamples, int((lander.shipX - lander.scrollX) / 32), int((lander.shipY - lander.scrollY) / 32),
-                     int(world.keysLeft), lander.fuel);
+        std::fprintf(
+            stderr,
+            "autopilot: gave up after %lld samples at cell %d,%d, keys left %d, fuel %.0f\n",
+            p.maxSamples, int((lander.shipX - lander.scrollX) / 32),
+            int((lander.shipY - lander.scrollY) / 32), int(world.keysLeft), lander.fuel);
         sysQuitRequested = 1;
         return 0;
     }
     if (play.playState == PS_EXPLODING && p.lastPlayState != PS_EXPLODING) {
         ++p.stats.crashes;
         // Where it happened, for whoever tunes a map or the flight rules.
-        std::fprintf(stderr, "autopilot: crash at pass %lld, cell %d,%d, speed %.2f,%.2f, angle %d, fuel %.0f\n",
-                     p.stats.passes, int((lander.shipX - lander.scrollX) / 32), int((lander.shipY - lander.scrollY) / 32),
-                     lander.velX, lander.velY, landerAngle(), lander.fuel);
+        std::fprintf(
+            stderr,
+            "autopilot: crash at pass %lld, cell %d,%d, speed %.2f,%.2f, angle %d, fuel %.0f\n",
+            p.stats.passes, int((lander.shipX - lander.scrollX) / 32),
+            int((lander.shipY - lander.scrollY) / 32), lander.velX, lander.velY, landerAngle(),
+            lander.fuel);
     }
     p.lastPlayState = play.playState;
     if (p.delay <= 0) return choose();
@@ -1196,23 +1242,37 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--game-dir") gameDir = next();
-        else if (a == "--out") out = next();
-        else if (a == "--map") map = next();
-        else if (a == "--campaign") campaign = true;
-        else if (a == "--seed") seed = next();
-        else if (a == "--difficulty") difficulty = next();
-        else if (a == "--delay") gPilot.delay = std::atoi(next().c_str());
-        else if (a == "--stats") gPilot.statsPath = next();
-        else if (a == "--enemy-radius") gEnemyRadius = std::stof(next());
-        else if (a == "--speed") gSpeedScale = std::stod(next());
-        else if (a == "--max-samples") gPilot.maxSamples = std::atoll(next().c_str());
-        else if (a == "--log") gPilot.logEvery = std::atoi(next().c_str());
+        if (a == "--game-dir")
+            gameDir = next();
+        else if (a == "--out")
+            out = next();
+        else if (a == "--map")
+            map = next();
+        else if (a == "--campaign")
+            campaign = true;
+        else if (a == "--seed")
+            seed = next();
+        else if (a == "--difficulty")
+            difficulty = next();
+        else if (a == "--delay")
+            gPilot.delay = std::atoi(next().c_str());
+        else if (a == "--stats")
+            gPilot.statsPath = next();
+        else if (a == "--enemy-radius")
+            gEnemyRadius = std::stof(next());
+        else if (a == "--speed")
+            gSpeedScale = std::stod(next());
+        else if (a == "--max-samples")
+            gPilot.maxSamples = std::atoll(next().c_str());
+        else if (a == "--log")
+            gPilot.logEvery = std::atoi(next().c_str());
         else {
-            std::fprintf(stderr,
-                         "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
-                         "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] [--speed SCALE]\n"
-                         "                 [--max-samples N] [--log N]\n");
+            std::fprintf(
+                stderr,
+                "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
+                "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] "
+                "[--speed SCALE]\n"
+                "                 [--max-samples N] [--log N]\n");
             return 2;
         }
     }
@@ -1222,8 +1282,8 @@ int main(int argc, char** argv) {
     }
     gLookAhead = gPilot.delay;
     const std::string ms = (std::filesystem::temp_directory_path() / "tuk_autopilot_ms0").string();
-    std::vector<std::string> args = {"autopilot", "--headless", "--game-dir", gameDir, "--ms-root", ms,
-                                     "--record", out, "--seed", seed};
+    std::vector<std::string> args = {"autopilot", "--headless", "--game-dir", gameDir,  "--ms-root",
+                                     ms,          "--record",   out,          "--seed", seed};
     if (!campaign) {
         args.insert(args.end(), {"--map", map, "--skip-intro"});
         if (!difficulty.empty()) args.insert(args.end(), {"--difficulty", difficulty});
@@ -1239,6 +1299,7 @@ int main(int argc, char** argv) {
     int crashes = 0;
     for (const LevelStats& s : gPilot.finished) crashes += s.crashes;
     std::printf("autopilot: %lld samples, level %d, lives %d, levels finished %zu, crashes %d\n",
-                gPilot.samples, progression.level, progression.lives, gPilot.finished.size(), crashes);
+                gPilot.samples, progression.level, progression.lives, gPilot.finished.size(),
+                crashes);
     return status;
 }

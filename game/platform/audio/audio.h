@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 // ---------------------------------------------------------------------------
 // Sound
 struct Sound;
@@ -25,7 +24,7 @@ struct Sound {
     enum Kind { WAV, BGM } kind = WAV;
     std::vector<int16_t> pcm;  // WAV: interleaved 16-bit samples
     int channels = 1;
-    int repeat = 1;            // WAV: each sample output 1, 2 or 4 times
+    int repeat = 1;              // WAV: each sample output 1, 2 or 4 times
     std::vector<uint8_t> adpcm;  // BGM: 4-bit codes, low nibble first
     int divider = 0;             // BGM: 0 44100, 1 22050, 2 11025
 };
@@ -34,7 +33,7 @@ constexpr int SND_VOICES = 8;
 
 void sndInit();
 void sndFrameUpdate();
-Sound* sndLoadSound(const std::string& path);          // PCM WAV; nullptr on failure
+Sound* sndLoadSound(const std::string& path);            // PCM WAV; nullptr on failure
 Sound* sndLoadBgm(const std::string& path, int stream);  // .bgm; nullptr on failure
 void sndPlay(Sound* s, int voice);
 void sndPause(Sound* s, int mode);  // 1 pause, 0 resume, -1 toggle
@@ -52,7 +51,6 @@ void audioSetChannelCallback(int channel, AudioFillCallback cb, void* user);
 // into out (interleaved). Runs on the audio thread, or on the main thread in
 // headless runs.
 void audioMix(int16_t* out, unsigned frames);
-
 
 // Audio device paused (true) or running.
 void audioDevicePause(bool paused);

@@ -62,12 +62,12 @@ std::vector<uint8_t> wavHeader(uint32_t riffBytes, uint32_t dataBytes) {
     putLe32(b, riffBytes);
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     putLe32(b, 16);
-    putLe16(b, 1);                 // PCM
-    putLe16(b, 2);                 // stereo
+    putLe16(b, 1);  // PCM
+    putLe16(b, 2);  // stereo
     putLe32(b, AUDIO_RATE);
-    putLe32(b, AUDIO_RATE * 4);    // bytes per second
-    putLe16(b, 4);                 // bytes per frame
-    putLe16(b, 16);                // bits per sample
+    putLe32(b, AUDIO_RATE * 4);  // bytes per second
+    putLe16(b, 4);               // bytes per frame
+    putLe16(b, 16);              // bits per sample
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     putLe32(b, dataBytes);
     return b;
@@ -115,13 +115,16 @@ void closeCapture() {
     c.active = false;
     if (c.path.empty()) return;
     if (!c.out.streaming() && c.out.isOpen() && !c.out.failed()) {
-        const std::vector<uint8_t> head = wavHeader(uint32_t(c.dataBytes + 36), uint32_t(c.dataBytes));
+        const std::vector<uint8_t> head =
+            wavHeader(uint32_t(c.dataBytes + 36), uint32_t(c.dataBytes));
         c.out.writeAt(0, head.data(), head.size());
     }
     std::string why;
-    if (c.out.isOpen() && !c.out.commit(&why)) platformOutputFailed(c.path, why);
+    if (c.out.isOpen() && !c.out.commit(&why))
+        platformOutputFailed(c.path, why);
     else if (c.tooLong)
-        platformOutputFailed(c.path, "longer than a WAV file can hold (4 GB); the rest was not written");
+        platformOutputFailed(c.path,
+                             "longer than a WAV file can hold (4 GB); the rest was not written");
     c.reset();
 }
 
@@ -157,7 +160,8 @@ void audioStart(bool headless, const std::string& capturePath) {
     // No changes allowed: SDL converts to whatever the hardware wants.
     gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (gDevice == 0) {
-        std::fprintf(stderr, "tuklander: cannot open the audio device (%s); mixing without output\n",
+        std::fprintf(stderr,
+                     "tuklander: cannot open the audio device (%s); mixing without output\n",
                      SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         gSdlAudioStarted = false;

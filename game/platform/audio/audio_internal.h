@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 struct Sound;
 
 constexpr int AUDIO_RATE = 44100;

@@ -57,10 +57,10 @@ thread_local bool tInMixer = false;
 
 // ------------------------------------------------- mixer-owned voice state
 struct VoiceRun {
-    bool valid = false;      // seenGen describes the voice
+    bool valid = false;  // seenGen describes the voice
     uint32_t seenGen = 0;
     Sound* sound = nullptr;
-    size_t pos = 0;          // BGM: next data byte; WAV: output frames done
+    size_t pos = 0;  // BGM: next data byte; WAV: output frames done
     BgmDecoderState dec;
     int32_t block[VOICE_BLOCK_FRAMES * 2] = {};  // volume applied
     unsigned blockLen = 0, blockPos = 0;
@@ -165,7 +165,8 @@ void wavBlock(VoiceRun& r, int voice, uint64_t w, int16_t* stereo) {
         const auto sample = smooth ? audioUpsample : audioRepeatSample;
         while (Output && k < VOICE_BLOCK_FRAMES && r.pos < total) {
             const int16_t l = sample(s->pcm.data(), srcFrames, ch, 0, s->repeat, r.pos);
-            const int16_t rr = ch == 2 ? sample(s->pcm.data(), srcFrames, ch, 1, s->repeat, r.pos) : l;
+            const int16_t rr =
+                ch == 2 ? sample(s->pcm.data(), srcFrames, ch, 1, s->repeat, r.pos) : l;
             stereo[2 * k] = l;
             stereo[2 * k + 1] = rr;
             ++k;
@@ -201,8 +202,10 @@ void produceVoiceBlock(int voice) {
 
     Sound* s = r.sound;
     if constexpr (!Output) {
-        if (s->kind == Sound::BGM) bgmBlock<false>(r, voice, w, nullptr);
-        else if (s->channels >= 1 && s->repeat >= 1) wavBlock<false>(r, voice, w, nullptr);
+        if (s->kind == Sound::BGM)
+            bgmBlock<false>(r, voice, w, nullptr);
+        else if (s->channels >= 1 && s->repeat >= 1)
+            wavBlock<false>(r, voice, w, nullptr);
         return;
     }
     r.silent = false;  // every sample of the block is written below
@@ -338,8 +341,8 @@ void sndPlay(Sound* s, int voice) {
     uint64_t w = gVoiceWord[voice].load(std::memory_order_acquire);
     uint64_t next;
     do {
-        next = (uint64_t(wordGen(w) + 1) & kGenMask) | (uint64_t(slot + 1) << kSlotShift) |
-               kPlaying;
+        next =
+            (uint64_t(wordGen(w) + 1) & kGenMask) | (uint64_t(slot + 1) << kSlotShift) | kPlaying;
     } while (!gVoiceWord[voice].compare_exchange_weak(w, next, std::memory_order_acq_rel));
     traceSound(s, voice, "play", 0, false);
 }

@@ -39,7 +39,8 @@ Phases makePhases(int factor) {
             const double u = double(j - kHalfTaps + 1) - frac;  // distance in input samples
             const double x = M_PI * kCutoff * u;
             const double sinc = std::fabs(x) < 1e-12 ? 1.0 : std::sin(x) / x;
-            const double w = 0.42 + 0.5 * std::cos(M_PI * u / kHalfTaps) + 0.08 * std::cos(2 * M_PI * u / kHalfTaps);
+            const double w = 0.42 + 0.5 * std::cos(M_PI * u / kHalfTaps) +
+                             0.08 * std::cos(2 * M_PI * u / kHalfTaps);
             const double h = kCutoff * sinc * (std::fabs(u) < kHalfTaps ? w : 0.0);
             ph.taps[p][j] = float(h);
             sum += h;
@@ -61,7 +62,8 @@ int16_t audioSoftLimit(int32_t x) {
     const int32_t a = x < 0 ? -x : x;
     if (a <= kKnee) return int16_t(x);
     // tanh rounds to 1 for very loud sums: stay one step under full scale.
-    const int32_t v = std::min<int32_t>(int32_t(kKnee + kRoom * std::tanh((a - kKnee) / kRoom)), 32766);
+    const int32_t v =
+        std::min<int32_t>(int32_t(kKnee + kRoom * std::tanh((a - kKnee) / kRoom)), 32766);
     return int16_t(x < 0 ? -v : v);
 }
 

@@ -92,6 +92,8 @@ Sound* sndLoadSound(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!sysReadFile(path, bytes, FileKind::Sound)) return nullptr;
     Sound* s = sndParseWav(bytes, baseName(path));
-    if (!s) std::fprintf(stderr, "tuklander: %s is not a PCM WAV file the game can play\n", path.c_str());
+    if (!s)
+        std::fprintf(stderr, "tuklander: %s is not a PCM WAV file the game can play\n",
+                     path.c_str());
     return s;
 }

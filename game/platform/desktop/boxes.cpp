@@ -5,8 +5,6 @@
 #include "platform/render/render.h"
 #include "platform/system/system.h"
 
-
-
 void fatalBox(const std::string& source, int line, const std::string& role) {
     sysFatal("This program encountered a fatal error and must be terminated.\n\nFile : " + source +
              ":" + std::to_string(line) + "\nError: " + role);

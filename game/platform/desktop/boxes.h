@@ -2,7 +2,6 @@
 #pragma once
 #include <string>
 
-
 // "This program encountered a fatal error ..." naming source, line and role;
 // one button, Cross Quit. Returns only when the quit request ended the box.
 void fatalBox(const std::string& source, int line, const std::string& role);

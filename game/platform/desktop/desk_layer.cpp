@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/bindings.h"
-#include "platform/render/font_glyphs.h"
 #include "platform/audio/audio.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/settings.h"
+#include "platform/desktop/window.h"
+#include "platform/input/bindings.h"
 #include "platform/input/input.h"
+#include "platform/render/font_glyphs.h"
 #include "platform/render/render.h"
 #include "platform/system/system.h"
-#include "platform/desktop/window.h"
-#include "platform/desktop/settings.h"
 
 namespace {
 constexpr int kCardX = 16, kCardY = 6;
@@ -31,15 +31,25 @@ constexpr uint32_t kHighlight = RGBA(60, 110, 150, 255);
 constexpr int kSpeedStep = 10;
 
 // One row of the settings card.
-enum RowKind { ROW_MUSIC, ROW_EFFECTS, ROW_FLASHING, ROW_SMOOTH, ROW_SPEED, ROW_SCALE, ROW_FULLSCREEN,
-               ROW_BIND, ROW_HELP, ROW_CLOSE };
+enum RowKind {
+    ROW_MUSIC,
+    ROW_EFFECTS,
+    ROW_FLASHING,
+    ROW_SMOOTH,
+    ROW_SPEED,
+    ROW_SCALE,
+    ROW_FULLSCREEN,
+    ROW_BIND,
+    ROW_HELP,
+    ROW_CLOSE
+};
 struct Row {
     RowKind kind;
     int action = -1;  // ROW_BIND: the pad action
 };
 
 std::vector<Row> settingsRows() {
-    std::vector<Row> rows = {{ROW_MUSIC}, {ROW_EFFECTS}, {ROW_FLASHING}, {ROW_SMOOTH},
+    std::vector<Row> rows = {{ROW_MUSIC}, {ROW_EFFECTS}, {ROW_FLASHING},  {ROW_SMOOTH},
                              {ROW_SPEED}, {ROW_SCALE},   {ROW_FULLSCREEN}};
     for (int a = 0; a < BA_COUNT; ++a)
         if (bindActionPadBit(a)) rows.push_back({ROW_BIND, a});
@@ -67,8 +77,8 @@ struct DeskState {
 };
 DeskState gDesk;
 
-const char* kPadNames[] = {"Cross", "Circle", "Square", "Triangle", "L", "R",
-                           "Start", "Select", "Up", "Down", "Left", "Right"};
+const char* kPadNames[] = {"Cross", "Circle", "Square", "Triangle", "L",    "R",
+                           "Start", "Select", "Up",     "Down",     "Left", "Right"};
 
 std::string glyph(int action) {
     switch (action) {
@@ -94,7 +104,8 @@ std::string keysOf(int action, size_t most, const char* sep = ", ") {
 std::string buttonsOf(int action) {
     const Bindings& b = settingsCurrent().bindings;
     std::string out;
-    for (size_t i = 0; i < b.buttons[action].size(); ++i) out += (i ? ", " : "") + bindButtonName(b.buttons[action][i]);
+    for (size_t i = 0; i < b.buttons[action].size(); ++i)
+        out += (i ? ", " : "") + bindButtonName(b.buttons[action][i]);
     return out;
 }
 
@@ -120,16 +131,22 @@ std::vector<Line> helpCard() {
     std::vector<Line> lines;
     lines.push_back({"Tuk Lander - help", kHeading});
     if (settingsFirstStart())
-        for (const std::string& l : wrap("Welcome! Dark caves flicker while you thrust: F10 turns on Reduce flashing."))
+        for (const std::string& l :
+             wrap("Welcome! Dark caves flicker while you thrust: F10 turns on Reduce flashing."))
             lines.push_back({l, kHeading});
-    for (const std::string& l : deskHelpLines()) lines.push_back({l, l.size() && l.back() == ':' ? kHeading : kText});
+    for (const std::string& l : deskHelpLines())
+        lines.push_back({l, l.size() && l.back() == ':' ? kHeading : kText});
     return lines;
 }
 
 std::string rowText(const Row& row) {
     const Settings& s = settingsCurrent();
-    auto value = [](const char* label, const std::string& v) { return padded(label, 22) + "< " + v + " >"; };
-    auto bar = [](int step) { return std::string(size_t(step), '#') + std::string(size_t(kMaxVolumeStep - step), '.'); };
+    auto value = [](const char* label, const std::string& v) {
+        return padded(label, 22) + "< " + v + " >";
+    };
+    auto bar = [](int step) {
+        return std::string(size_t(step), '#') + std::string(size_t(kMaxVolumeStep - step), '.');
+    };
     switch (row.kind) {
     case ROW_MUSIC: return value("Music volume", bar(s.musicVolume));
     case ROW_EFFECTS: return value("Effects volume", bar(s.effectsVolume));
@@ -158,7 +175,8 @@ std::vector<Line> settingsCard() {
     lines.push_back({"Settings    Up/Down choose, Left/Right change, Enter", kHeading});
     const std::vector<Row> rows = settingsRows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind == ROW_BIND && rows[i].action == 0) lines.push_back({"Buttons (Enter, then the new key):", kHeading});
+        if (rows[i].kind == ROW_BIND && rows[i].action == 0)
+            lines.push_back({"Buttons (Enter, then the new key):", kHeading});
         lines.push_back({rowText(rows[i]), kText, int(i) == gDesk.cursor});
     }
     return lines;
@@ -177,14 +195,16 @@ void dropTexture(SDL_Texture*& t) {
 SDL_Texture* buildPlate(SDL_Renderer* r, const std::vector<Line>& lines, int width, int& height) {
     // Lines close up by a pixel when the card would not fit the picture.
     const int n = int(lines.size());
-    const int lineHeight = n * kLineHeight + 8 <= SCREEN_HEIGHT - 2 * kCardY ? kLineHeight : FONT_CELL + 1;
+    const int lineHeight =
+        n * kLineHeight + 8 <= SCREEN_HEIGHT - 2 * kCardY ? kLineHeight : FONT_CELL + 1;
     height = n * lineHeight + 8;
     std::vector<uint32_t> px(size_t(width) * size_t(height), kPlate);
     for (size_t li = 0; li < lines.size(); ++li) {
         const int top = 4 + int(li) * lineHeight;
         if (lines[li].highlighted)
             for (int y = top - 1; y < top + FONT_CELL + 1; ++y)
-                for (int x = 2; x < width - 2; ++x) px[size_t(y) * size_t(width) + size_t(x)] = kHighlight;
+                for (int x = 2; x < width - 2; ++x)
+                    px[size_t(y) * size_t(width) + size_t(x)] = kHighlight;
         const std::string& l = lines[li].text;
         for (size_t ci = 0; ci < l.size(); ++ci) {
             const int left = 6 + int(ci) * FONT_CELL;
@@ -193,10 +213,12 @@ SDL_Texture* buildPlate(SDL_Renderer* r, const std::vector<Line>& lines, int wid
             if (!g) continue;
             for (int y = 0; y < FONT_CELL; ++y)
                 for (int x = 0; x < FONT_CELL; ++x)
-                    if (g[y] & (0x80 >> x)) px[size_t(top + y) * size_t(width) + size_t(left + x)] = lines[li].color;
+                    if (g[y] & (0x80 >> x))
+                        px[size_t(top + y) * size_t(width) + size_t(left + x)] = lines[li].color;
         }
     }
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(t, nullptr, px.data(), width * 4);
@@ -232,7 +254,9 @@ void adjust(const Row& row, int dir) {
     settingsChanged();
 }
 
-bool isKey(const SDL_Event& e, SDL_Scancode sc) { return e.type == SDL_KEYDOWN && e.key.keysym.scancode == sc; }
+bool isKey(const SDL_Event& e, SDL_Scancode sc) {
+    return e.type == SDL_KEYDOWN && e.key.keysym.scancode == sc;
+}
 
 void remapTo(const SDL_Event& e) {
     Bindings& b = settingsCurrent().bindings;
@@ -309,7 +333,8 @@ bool isPress(const SDL_Event& e) {
 bool isWindowKey(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN) return false;
     const Bindings& b = settingsCurrent().bindings;
-    return bindKeyIs(b, e.key.keysym.scancode, BA_FULLSCREEN) || bindKeyIs(b, e.key.keysym.scancode, BA_SCREENSHOT);
+    return bindKeyIs(b, e.key.keysym.scancode, BA_FULLSCREEN) ||
+           bindKeyIs(b, e.key.keysym.scancode, BA_SCREENSHOT);
 }
 }  // namespace
 
@@ -328,12 +353,14 @@ std::vector<std::string> deskHelpLines() {
             keysOf(BA_L, 2, "/") + ", " + keysOf(BA_R, 2, "/"),
         padded("Pause menu", 12) + keysOf(BA_START, 3),
         padded("Menus", 12) + cross + " choose, " + circle + " back: " + keysOf(BA_CIRCLE, 2),
-        padded("Screenshot", 12) + triangle + " " + keysOf(BA_TRIANGLE, 2) + ", or " + keysOf(BA_SCREENSHOT, 1),
+        padded("Screenshot", 12) + triangle + " " + keysOf(BA_TRIANGLE, 2) + ", or " +
+            keysOf(BA_SCREENSHOT, 1),
         padded("Window", 12) + keysOf(BA_FULLSCREEN, 1) + " fullscreen, F1 help, F10 settings",
         "",
         "Flight display (top bar):",
         "Fuel bar, keys still to find, pilot, spare lives, level name and time left.",
-        "Velocity box: BLUE safe to land, YELLOW careful, RED too fast - touching down now crashes.",
+        "Velocity box: BLUE safe to land, YELLOW careful, RED too fast - touching down now "
+        "crashes.",
         "",
         "Saving:",
         "Pause, choose Save Game; go on later with Load Game in the main menu.",
@@ -375,9 +402,12 @@ int deskCard() { return gDesk.card; }
 bool deskTakesEvent(const SDL_Event& e) {
     if (!isPress(e)) return false;
     if (gDesk.card == DESK_NONE) {
-        if (isKey(e, SDL_SCANCODE_F1)) deskOpen(DESK_HELP);
-        else if (isKey(e, SDL_SCANCODE_F10)) deskOpen(DESK_SETTINGS);
-        else return false;
+        if (isKey(e, SDL_SCANCODE_F1))
+            deskOpen(DESK_HELP);
+        else if (isKey(e, SDL_SCANCODE_F10))
+            deskOpen(DESK_SETTINGS);
+        else
+            return false;
         return true;
     }
     if (gDesk.remapping < 0 && isWindowKey(e)) return false;
@@ -418,11 +448,13 @@ void deskDraw(SDL_Renderer* r, int controllers) {
         dropTexture(gDesk.legendTexture);
         gDesk.legendText = legend;
         gDesk.legendWidth = std::min(SCREEN_WIDTH - 8, int(legend.size()) * FONT_CELL + 12);
-        gDesk.legendTexture = buildPlate(r, {{legend, kText}}, gDesk.legendWidth, gDesk.legendHeight);
+        gDesk.legendTexture =
+            buildPlate(r, {{legend, kText}}, gDesk.legendWidth, gDesk.legendHeight);
     }
     if (!gDesk.legendTexture) return;
     // Top right, clear of the notices at the bottom left.
-    const SDL_Rect dst{SCREEN_WIDTH - 4 - gDesk.legendWidth, 4, gDesk.legendWidth, gDesk.legendHeight};
+    const SDL_Rect dst{SCREEN_WIDTH - 4 - gDesk.legendWidth, 4, gDesk.legendWidth,
+                       gDesk.legendHeight};
     SDL_RenderCopy(r, gDesk.legendTexture, nullptr, &dst);
 }
 

@@ -6,16 +6,15 @@
 #include <initializer_list>
 #include <string>
 
-
 // Shows the finished frame; paces to 60 frames per second (never waits when
 // late, never skips). Headless runs do not wait.
 void gfxSyncFrame();
-void sysWaitVblank();       // wait for the next display refresh (no wait headless)
-void sysSleepMs(int ms);    // no wait headless
+void sysWaitVblank();     // wait for the next display refresh (no wait headless)
+void sysSleepMs(int ms);  // no wait headless
 
 enum MbAction { MB_NONE = 0, MB_OK = 1, MB_CANCEL = 2, MB_YES = 3, MB_NO = 4, MB_QUIT = 5 };
 struct MbButton {
-    uint32_t key;    // PAD_CROSS, PAD_TRIANGLE, ...
+    uint32_t key;  // PAD_CROSS, PAD_TRIANGLE, ...
     MbAction action;
 };
 // Modal box drawn into the framebuffer. Returns the chosen action; a chosen

@@ -72,7 +72,8 @@ void drawBox(const std::string& title, const std::vector<std::string>& lines,
              const std::vector<MbButton>& buttons) {
     std::vector<std::string> labels;
     size_t widest = title.size();
-    for (const auto& b : buttons) labels.push_back(std::string(1, glyphFor(b.key)) + " " + actionLabel(b.action));
+    for (const auto& b : buttons)
+        labels.push_back(std::string(1, glyphFor(b.key)) + " " + actionLabel(b.action));
     size_t buttonRow = 0;
     for (const auto& l : labels) buttonRow += l.size() + 3;
     widest = std::max(widest, buttonRow);
@@ -106,7 +107,8 @@ void drawBox(const std::string& title, const std::vector<std::string>& lines,
     }
 }
 
-int runBox(const std::string& text, const std::string& title, const std::vector<MbButton>& buttons) {
+int runBox(const std::string& text, const std::string& title,
+           const std::vector<MbButton>& buttons) {
     std::vector<uint32_t> saved(gfxFramebuffer(), gfxFramebuffer() + SCREEN_WIDTH * SCREEN_HEIGHT);
     const int savedX = textCursorX, savedY = textCursorY;
     const uint32_t savedColor = textColor(), savedBackground = textBackground();
@@ -143,7 +145,8 @@ int runBox(const std::string& text, const std::string& title, const std::vector<
     std::string arr = "[";
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (i) arr += ',';
-        arr += JsonObject::quote(std::string(keyName(buttons[i].key)) + " " + actionLabel(buttons[i].action));
+        arr += JsonObject::quote(std::string(keyName(buttons[i].key)) + " " +
+                                 actionLabel(buttons[i].action));
     }
     arr += "]";
     ev.addRaw("buttons", arr);

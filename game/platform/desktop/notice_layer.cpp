@@ -59,8 +59,8 @@ void buildTexture(SDL_Renderer* r) {
             for (int y = 0; y < FONT_CELL; ++y)
                 for (int x = 0; x < FONT_CELL; ++x)
                     if (g[y] & (0x80 >> x))
-                        px[size_t(3 + int(li) * (FONT_CELL + 2) + y) * gNotice.width + 4 + int(ci) * FONT_CELL + x] =
-                            RGBA(255, 240, 200);
+                        px[size_t(3 + int(li) * (FONT_CELL + 2) + y) * gNotice.width + 4 +
+                           int(ci) * FONT_CELL + x] = RGBA(255, 240, 200);
         }
     }
     gNotice.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,

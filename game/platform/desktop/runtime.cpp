@@ -2,11 +2,11 @@
 // exit, the random seed and the per-pass hooks of the command line.
 #include <SDL.h>
 
+#include <signal.h>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <signal.h>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/file_streams.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_internal.h"
 #include "platform/desktop/desktop.h"
@@ -24,6 +23,7 @@
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
 #include "platform/system/trace.h"
@@ -92,7 +92,9 @@ std::string defaultGameDir() {
         looked += (i == 0 ? "" : i + 1 == candidates.size() ? " and " : ", ");
         looked += std::filesystem::path(candidates[i]).lexically_normal().string();
     }
-    std::fprintf(stderr, "tuklander: no game folder found: looked for data/ in %s; name the folder with --game-dir DIR\n",
+    std::fprintf(stderr,
+                 "tuklander: no game folder found: looked for data/ in %s; name the folder with "
+                 "--game-dir DIR\n",
                  looked.c_str());
     return candidates.front();
 }
@@ -102,12 +104,14 @@ std::string defaultGameDir() {
 // drivers are fine when SDL_VIDEODRIVER asks for them (the tests do).
 void requireDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return;
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (asked && std::strstr(asked, driver)) return;
-    std::fprintf(stderr,
-                 "tuklander: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);\n"
-                 "start it from a desktop session, or add --headless to run without a window\n");
+    std::fprintf(
+        stderr,
+        "tuklander: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);\n"
+        "start it from a desktop session, or add --headless to run without a window\n");
     std::exit(1);
 }
 
@@ -126,8 +130,10 @@ void platformInit() {
     if (o.gameDir.empty()) {
         o.gameDir = defaultGameDir();
     } else if (!isGameDir(o.gameDir)) {
-        std::fprintf(stderr, "tuklander: %s (from --game-dir) has no data/ folder: it is not a game folder\n",
-                     o.gameDir.c_str());
+        std::fprintf(
+            stderr,
+            "tuklander: %s (from --game-dir) has no data/ folder: it is not a game folder\n",
+            o.gameDir.c_str());
     }
     if (o.userDir.empty()) o.userDir = defaultUserDir(o);
     if (o.msRoot.empty()) o.msRoot = (o.userDir.empty() ? o.gameDir : o.userDir) + "/ms0";
@@ -154,7 +160,9 @@ void platformInit() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "tuklander: cannot start SDL: %s\n", SDL_GetError());
             if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-                std::fprintf(stderr, "tuklander: no display is set; add --headless to run without a window\n");
+                std::fprintf(
+                    stderr,
+                    "tuklander: no display is set; add --headless to run without a window\n");
             std::exit(1);
         }
         gSdlStarted = true;
@@ -201,6 +209,5 @@ void platformShutdown() {
     if (gSdlStarted) SDL_Quit();
     gSdlStarted = false;
 }
-
 
 void sysShowNotice(const std::string& text) { platformNotice(text); }

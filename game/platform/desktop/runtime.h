@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 // Brings up the window (or headless stand-ins), audio and input sources.
 void platformInit();
 // Called by the main loop at the end of every pass: PNG captures, the frame

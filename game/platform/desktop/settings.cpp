@@ -116,7 +116,8 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
         const std::string line = trim(raw);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
-            const std::string name = line.back() == ']' ? lower(trim(line.substr(1, line.size() - 2))) : "";
+            const std::string name =
+                line.back() == ']' ? lower(trim(line.substr(1, line.size() - 2))) : "";
             if (name == "keys" || name == "controller" || name == "game" || name == "window" ||
                 name == "sound") {
                 section = name;
@@ -154,8 +155,8 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
             for (const std::string& name : splitList(value)) {
                 const int code = keys ? bindKeyFromName(name) : bindButtonFromName(name);
                 if (code < 0) {
-                    fail(std::string(keys ? "unknown key '" : "unknown controller button '") + name +
-                         "'; " + key + " keeps its default");
+                    fail(std::string(keys ? "unknown key '" : "unknown controller button '") +
+                         name + "'; " + key + " keeps its default");
                     good = false;
                     break;
                 }
@@ -183,8 +184,8 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
             if (k == "music_volume" || k == "effects_volume") {
                 int n = 0;
                 if (!parseWhole(value, 0, kMaxVolumeStep, n))
-                    fail(key + " must be a whole number from 0 to " + std::to_string(kMaxVolumeStep) + ", not '" +
-                         value + "'");
+                    fail(key + " must be a whole number from 0 to " +
+                         std::to_string(kMaxVolumeStep) + ", not '" + value + "'");
                 else
                     (k == "music_volume" ? out.musicVolume : out.effectsVolume) = n;
             } else if (k != "smooth_effects") {
@@ -197,8 +198,8 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
         } else if (k == "game_speed") {
             int n = 0;
             if (!parseWhole(value, kMinGameSpeed, 100, n))
-                fail("game_speed must be a whole number from " + std::to_string(kMinGameSpeed) + " to 100, not '" +
-                     value + "'");
+                fail("game_speed must be a whole number from " + std::to_string(kMinGameSpeed) +
+                     " to 100, not '" + value + "'");
             else
                 out.gameSpeed = n;
         } else if (k == "scale") {
@@ -285,8 +286,9 @@ void settingsLoad() {
     settingsApplyToSound();
     for (const std::string& e : errors) std::fprintf(stderr, "tuklander: %s\n", e.c_str());
     if (!errors.empty())
-        notify(errors.size() == 1 ? errors[0]
-                                  : errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
+        notify(errors.size() == 1
+                   ? errors[0]
+                   : errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
 }
 
 Settings& settingsCurrent() { return gSettings; }

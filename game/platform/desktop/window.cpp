@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/system/file_streams.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_internal.h"
 #include "platform/desktop/desktop.h"
@@ -20,6 +19,7 @@
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
 
@@ -51,13 +51,13 @@ constexpr const char* kTitle = "Tuk Lander";
 // the file trace so a windowed run traces like a headless one.
 void windowSetIcon(SDL_Window* w) {
     std::vector<uint8_t> bytes;
-    if (!readFileLimited(runOptions().gameDir + "/icons/tuklander-48.png", sysFileLimit(FileKind::Picture), bytes,
-                         nullptr))
+    if (!readFileLimited(runOptions().gameDir + "/icons/tuklander-48.png",
+                         sysFileLimit(FileKind::Picture), bytes, nullptr))
         return;
     Image* img = gfxLoadImageFromMemory(bytes.data(), bytes.size(), PF_8888);
     if (!img) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
-                                                        img->width * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        img->pixels.data(), img->width, img->height, 32, img->width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (s) {
         SDL_SetWindowIcon(w, s);
         SDL_FreeSurface(s);
@@ -229,7 +229,8 @@ void windowApplySettings() {
         int w = 0, h = 0;
         SDL_GetWindowSize(gWin.window, &w, &h);
         if (w != SCREEN_WIDTH * s.windowScale || h != SCREEN_HEIGHT * s.windowScale)
-            SDL_SetWindowSize(gWin.window, SCREEN_WIDTH * s.windowScale, SCREEN_HEIGHT * s.windowScale);
+            SDL_SetWindowSize(gWin.window, SCREEN_WIDTH * s.windowScale,
+                              SCREEN_HEIGHT * s.windowScale);
     }
 }
 
@@ -293,7 +294,9 @@ void windowPumpEvents() {
             gWin.latched |= bindPadFromKey(b, sc, (e.key.keysym.mod & KMOD_ALT) != 0);
             break;
         }
-        case SDL_CONTROLLERBUTTONDOWN: gWin.latched |= bindPadFromButton(b, e.cbutton.button); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            gWin.latched |= bindPadFromButton(b, e.cbutton.button);
+            break;
         case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
         case SDL_CONTROLLERDEVICEADDED: {
             const size_t before = gWin.controllers.size();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 // Window (absent in headless runs).
 bool windowOpen();
 void windowInit();

@@ -8,18 +8,17 @@
 
 #include <cctype>
 
-
 namespace {
 struct ActionInfo {
     const char* name;
     uint32_t bit;
 };
 constexpr ActionInfo kActions[BA_COUNT] = {
-    {"CROSS", PAD_CROSS},   {"CIRCLE", PAD_CIRCLE}, {"SQUARE", PAD_SQUARE},
-    {"TRIANGLE", PAD_TRIANGLE}, {"L", PAD_L},       {"R", PAD_R},
-    {"START", PAD_START},   {"SELECT", PAD_SELECT}, {"UP", PAD_UP},
-    {"DOWN", PAD_DOWN},     {"LEFT", PAD_LEFT},     {"RIGHT", PAD_RIGHT},
-    {"SCREENSHOT", 0},      {"FULLSCREEN", 0},
+    {"CROSS", PAD_CROSS},       {"CIRCLE", PAD_CIRCLE}, {"SQUARE", PAD_SQUARE},
+    {"TRIANGLE", PAD_TRIANGLE}, {"L", PAD_L},           {"R", PAD_R},
+    {"START", PAD_START},       {"SELECT", PAD_SELECT}, {"UP", PAD_UP},
+    {"DOWN", PAD_DOWN},         {"LEFT", PAD_LEFT},     {"RIGHT", PAD_RIGHT},
+    {"SCREENSHOT", 0},          {"FULLSCREEN", 0},
 };
 
 // Controller buttons by where they sit, so the south button is Cross on every
@@ -168,7 +167,8 @@ std::string bindFormat(const Bindings& b) {
     for (int a = 0; a < BA_COUNT; ++a) {
         out += kActions[a].name;
         out += " =";
-        for (size_t i = 0; i < b.keys[a].size(); ++i) out += (i ? ", " : " ") + bindKeyName(b.keys[a][i]);
+        for (size_t i = 0; i < b.keys[a].size(); ++i)
+            out += (i ? ", " : " ") + bindKeyName(b.keys[a][i]);
         out += '\n';
     }
     out += "\n[controller]\n";

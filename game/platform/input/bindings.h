@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 // Everything a key or controller button can be bound to. The pad buttons come
 // first, in the order the input script names them.
 enum BindAction : int {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 // ---------------------------------------------------------------------------
 // Controller
 enum PadButton : uint32_t {
@@ -37,7 +36,6 @@ extern PadKeys padKeys;
 void padReadKeys();
 // The auto-repeat rule applied to a new raw sample (exposed for tests).
 void padApplySample(PadKeys& pad, uint32_t newHeld);
-
 
 // Controller samples: scripted, live, recorded.
 // A whole script text expanded into samples (small texts: tests).

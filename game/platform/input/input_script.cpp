@@ -24,9 +24,10 @@ struct ButtonName {
     uint32_t bit;
 };
 constexpr ButtonName kButtons[] = {
-    {"CROSS", PAD_CROSS}, {"CIRCLE", PAD_CIRCLE}, {"SQUARE", PAD_SQUARE}, {"TRIANGLE", PAD_TRIANGLE},
-    {"L", PAD_L},         {"R", PAD_R},           {"START", PAD_START},   {"SELECT", PAD_SELECT},
-    {"UP", PAD_UP},       {"DOWN", PAD_DOWN},     {"LEFT", PAD_LEFT},     {"RIGHT", PAD_RIGHT},
+    {"CROSS", PAD_CROSS},       {"CIRCLE", PAD_CIRCLE}, {"SQUARE", PAD_SQUARE},
+    {"TRIANGLE", PAD_TRIANGLE}, {"L", PAD_L},           {"R", PAD_R},
+    {"START", PAD_START},       {"SELECT", PAD_SELECT}, {"UP", PAD_UP},
+    {"DOWN", PAD_DOWN},         {"LEFT", PAD_LEFT},     {"RIGHT", PAD_RIGHT},
 };
 
 struct InputState {

@@ -936,8 +936,10 @@ constexpr FontTable buildFont() {
         if (code < 0 || row >= 8 || line.size() != 8) throw "malformed glyph row";
         uint8_t bits = 0;
         for (int i = 0; i < 8; ++i) {
-            if (line[i] == '#') bits |= uint8_t(0x80 >> i);
-            else if (line[i] != '.') throw "glyph rows hold only '#' and '.'";
+            if (line[i] == '#')
+                bits |= uint8_t(0x80 >> i);
+            else if (line[i] != '.')
+                throw "glyph rows hold only '#' and '.'";
         }
         f.rows[code][row++] = bits;
     }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-
 constexpr int FONT_CELL = 8;  // glyph width and height, and the advance
 
 // Eight rows of a glyph, the leftmost pixel in the top bit; nullptr for a

@@ -38,19 +38,22 @@ namespace {
 // (a * (256 - w) + b * w + 128) >> 8 in every 16-bit lane.
 __attribute__((target("avx2"))) inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
     const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, w)),
-                                       _mm256_set1_epi16(128));
+    const __m256i t =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, w)),
+                         _mm256_set1_epi16(128));
     return _mm256_srli_epi16(t, 8);
 }
 
-__attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int stride,
-                                                     uint32_t u, uint32_t du, uint32_t v,
-                                                     uint32_t dv, int n, uint32_t* out) {
+__attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int stride, uint32_t u,
+                                                     uint32_t du, uint32_t v, uint32_t dv, int n,
+                                                     uint32_t* out) {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Positions wrap modulo 2^32 on the way, as the scalar version's do; the
     // positions themselves fit.
-    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(_mm256_set1_epi32(int(du)), steps));
-    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(_mm256_set1_epi32(int(dv)), steps));
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int(u)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(int(du)), steps));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int(v)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(int(dv)), steps));
     const __m256i du8 = _mm256_set1_epi32(int(du * 8)), dv8 = _mm256_set1_epi32(int(dv * 8));
     const __m256i rowStride = _mm256_set1_epi32(stride);
     const __m256i byteMask = _mm256_set1_epi32(0xFF), zero = _mm256_setzero_si256();
@@ -61,8 +64,8 @@ __attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int
     // texels of a row are side by side, so they come in one 64-bit load
     // (cheaper here than gathering single words).
     auto mixEight = [&](int lanes) __attribute__((target("avx2"))) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), rowStride),
-                                            _mm256_srli_epi32(us, 16));
+        const __m256i at = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), rowStride), _mm256_srli_epi32(us, 16));
         alignas(32) int32_t where[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(where), at);
         auto pair = [&](const uint32_t* row, int k) __attribute__((target("avx2"))) {
@@ -85,8 +88,10 @@ __attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int
         const __m256i p11 = _mm256_permute2x128_si256(b0, b4, 0x31);
         // Columns whose four texels are all opaque; the others are left to
         // the caller (0 is no opaque mix's word).
-        const __m256i all = _mm256_and_si256(_mm256_and_si256(p00, p01), _mm256_and_si256(p10, p11));
-        const __m256i opaque = _mm256_cmpeq_epi32(_mm256_srai_epi32(all, 24), _mm256_set1_epi32(-1));
+        const __m256i all =
+            _mm256_and_si256(_mm256_and_si256(p00, p01), _mm256_and_si256(p10, p11));
+        const __m256i opaque =
+            _mm256_cmpeq_epi32(_mm256_srai_epi32(all, 24), _mm256_set1_epi32(-1));
         // Each column's weights in the four lanes of its pixel.
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), byteMask);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 8), byteMask);
@@ -94,16 +99,17 @@ __attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int
         const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
         const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
         const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
-        const __m256i lo = mix8(mix8(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), wxLo),
-                                mix8(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), wxLo),
-                                wyLo);
-        const __m256i hi = mix8(mix8(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxHi),
-                                mix8(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), wxHi),
-                                wyHi);
+        const __m256i lo = mix8(
+            mix8(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), wxLo),
+            mix8(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), wxLo), wyLo);
+        const __m256i hi = mix8(
+            mix8(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxHi),
+            mix8(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), wxHi), wyHi);
         // Columns left: neither all opaque nor all transparent.
         const __m256i any = _mm256_or_si256(_mm256_or_si256(p00, p01), _mm256_or_si256(p10, p11));
         const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(any, 24), zero);
-        left8 = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(opaque, clear)))) ^ 0xFFu;
+        left8 = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(opaque, clear)))) ^
+                0xFFu;
         return _mm256_and_si256(_mm256_packus_epi16(lo, hi), opaque);
     };
     uint64_t left = 0;

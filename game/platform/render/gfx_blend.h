@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -119,11 +118,10 @@ inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t a) {
 // multiply; every lane stays below 65536.
 inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t f) {
     const uint32_t g = 256 - f;
-    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) &
-                        0x00FF00FFu;
+    const uint32_t rb =
+        (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
     const uint32_t ag =
-        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) &
-        0xFF00FF00u;
+        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u;
     return rb | ag;
 }
 
@@ -142,8 +140,10 @@ inline uint32_t lerpQuad(const uint32_t* a, const uint32_t* b, uint32_t fx, uint
         v = _mm_add_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
         return _mm_srli_epi16(_mm_add_epi16(v, half), 8);
     };
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), zero);
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), zero);
     const __m128i across = _mm_unpacklo_epi64(sumHalves(_mm_mullo_epi16(top, wx)),
                                               sumHalves(_mm_mullo_epi16(bottom, wx)));
     const __m128i down = sumHalves(_mm_mullo_epi16(across, wy));
@@ -160,10 +160,14 @@ inline void put(uint32_t& dst, uint32_t src, uint32_t coef) {
         dst = src;
     } else {
         uint32_t a = src >> 24;
-        if constexpr (Mode == GFX_ALPHA_CONST) a = div255(a * coef);
-        else (void)coef;
-        if (a == 255) dst = src | 0xFF000000u;
-        else if (a != 0) dst = blend(dst, src, a);
+        if constexpr (Mode == GFX_ALPHA_CONST)
+            a = div255(a * coef);
+        else
+            (void)coef;
+        if (a == 255)
+            dst = src | 0xFF000000u;
+        else if (a != 0)
+            dst = blend(dst, src, a);
     }
 }
 

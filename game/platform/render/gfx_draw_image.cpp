@@ -3,14 +3,13 @@
 // and clipped. Every destination pixel centre is mapped back into the source;
 // the per-pixel work is integer only, so a draw gives the same pixels on
 // every run.
-#include <utility>
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
-
 
 #include "platform/render/gfx_blend.h"
 #include "platform/render/image_opacity.h"
@@ -147,7 +146,7 @@ uint32_t gfx::mixOverScalar(uint32_t dst, const uint32_t* p, uint32_t fx, uint32
 // and dividing by 65536 x 255 rounded down is dividing by 65536 and then by
 // 255, the last as (q * 0x8081) >> 23 (exact for every q below 65536).
 __attribute__((target("sse4.1"))) uint32_t gfx::mixOverSse41(uint32_t dst, const uint32_t* p,
-                                                              uint32_t fx, uint32_t fy) {
+                                                             uint32_t fx, uint32_t fy) {
     const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
     __m128i sum = _mm_setzero_si128();
     for (int i = 0; i < 4; ++i) {
@@ -155,15 +154,17 @@ __attribute__((target("sse4.1"))) uint32_t gfx::mixOverSse41(uint32_t dst, const
         const __m128i texel = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(p[i])));
         sum = _mm_add_epi32(sum, _mm_mullo_epi32(texel, _mm_setr_epi32(wa, wa, wa, int(w[i]))));
     }
-    const __m128i q = _mm_srli_epi32(_mm_add_epi32(sum, _mm_setr_epi32(8355840, 8355840, 8355840, 32768)), 16);
-    const __m128i pm = _mm_srli_epi32(_mm_mullo_epi32(q, _mm_setr_epi32(0x8081, 0x8081, 0x8081, 1 << 23)), 23);
+    const __m128i q =
+        _mm_srli_epi32(_mm_add_epi32(sum, _mm_setr_epi32(8355840, 8355840, 8355840, 32768)), 16);
+    const __m128i pm =
+        _mm_srli_epi32(_mm_mullo_epi32(q, _mm_setr_epi32(0x8081, 0x8081, 0x8081, 1 << 23)), 23);
     const uint32_t a = uint32_t(_mm_extract_epi32(pm, 3));
     if (a == 0) return dst;
     // Each colour: its premultiplied value plus the destination's share,
     // div255 rounded, capped at 255.
-    __m128i t = _mm_add_epi32(
-        _mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(dst))), _mm_set1_epi32(int(255 - a))),
-        _mm_set1_epi32(128));
+    __m128i t = _mm_add_epi32(_mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(dst))),
+                                              _mm_set1_epi32(int(255 - a))),
+                              _mm_set1_epi32(128));
     t = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
     const __m128i v = _mm_min_epu32(_mm_add_epi32(pm, t), _mm_set1_epi32(255));
     const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128());
@@ -199,10 +200,22 @@ namespace {
 // cos and sin of a whole number of degrees (0..359), exact at the quarter turns.
 void degreeTrig(int deg, double& c, double& s) {
     switch (deg) {
-    case 0: c = 1; s = 0; return;
-    case 90: c = 0; s = 1; return;
-    case 180: c = -1; s = 0; return;
-    case 270: c = 0; s = -1; return;
+    case 0:
+        c = 1;
+        s = 0;
+        return;
+    case 90:
+        c = 0;
+        s = 1;
+        return;
+    case 180:
+        c = -1;
+        s = 0;
+        return;
+    case 270:
+        c = 0;
+        s = -1;
+        return;
     default: {
         const double r = deg * (std::numbers::pi / 180.0);
         c = std::cos(r);
@@ -222,9 +235,9 @@ int64_t toFixed(double v) {
 struct Texels {
     const uint32_t* pixels;
     int stride;
-    int x0, y0, x1, y1;  // inclusive span of texels the source rectangle touches
+    int x0, y0, x1, y1;           // inclusive span of texels the source rectangle touches
     const ImageOpacity* opacity;  // nullptr: not known
-    bool runs;  // the opacity's runs are there for every row
+    bool runs;                    // the opacity's runs are there for every row
     // Every texel's index fits a signed 32-bit word, so lerpRun may read them.
     bool indexFits = false;
 };
@@ -250,9 +263,8 @@ struct RowClasses {
     bool all(int64_t y0, int64_t y1, uint8_t cls) const {
         if (!rows) return false;
         if (c0 == c1) {
-            const std::vector<uint32_t>& above = cls == ImageOpacity::ROW_TRANSPARENT
-                                                     ? op->transparentAbove
-                                                     : op->opaqueAbove;
+            const std::vector<uint32_t>& above =
+                cls == ImageOpacity::ROW_TRANSPARENT ? op->transparentAbove : op->opaqueAbove;
             return int64_t(above[(y1 + 1) * columns + c0]) - int64_t(above[y0 * columns + c0]) ==
                    y1 - y0 + 1;
         }
@@ -272,7 +284,9 @@ struct RowClasses {
 };
 
 // True when every texel row the draw reads is of the given class.
-bool allRows(const Texels& t, uint8_t cls) { return RowClasses(t, t.x0, t.x1).all(t.y0, t.y1, cls); }
+bool allRows(const Texels& t, uint8_t cls) {
+    return RowClasses(t, t.x0, t.x1).all(t.y0, t.y1, cls);
+}
 
 // Copies a row of opaque texels. A tile's 32 pixels are copied inline:
 // calling the library's copy costs more than the copy itself.
@@ -300,7 +314,7 @@ void blendRuns(uint32_t* dst, const uint32_t* src, int64_t sx0, int n, const Ima
     using Op = ImageOpacity;
     const Op::Run* run = op.runs.data() + op.runRows[sy];
     const Op::Run* last = op.runs.data() + op.runRows[sy + 1];  // one past
-    const int64_t sx1 = sx0 + n;  // one past
+    const int64_t sx1 = sx0 + n;                                // one past
     // The run holding sx0: the last one starting at or before it.
     run = std::upper_bound(run, last, sx0,
                            [](int64_t x, const Op::Run& r) { return x < int64_t(r.start); }) -
@@ -314,8 +328,10 @@ void blendRuns(uint32_t* dst, const uint32_t* src, int64_t sx0, int n, const Ima
         switch (run->kind) {
         case Op::ROW_TRANSPARENT: break;
         case Op::ROW_OPAQUE:
-            if (opaqueCopies) copyRow(d, s, len);
-            else gfx::blendImageSpan<Mode>(d, s, len, coef);
+            if (opaqueCopies)
+                copyRow(d, s, len);
+            else
+                gfx::blendImageSpan<Mode>(d, s, len, coef);
             break;
         case Op::RUN_UNIFORM: {
             // Alpha 1..254 here, so put<Mode> blends every pixel the same way.
@@ -345,7 +361,8 @@ void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
     const RowClasses classes(t, sx0, sx1);
     // An opaque picture over the whole screen hides whatever a clear left,
     // and whatever the buffer held: a backdrop.
-    const bool wholeScreen = x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1;
+    const bool wholeScreen =
+        x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1;
     if (opaqueCopies && wholeScreen && !gfx::coverReplaying() &&
         classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), ImageOpacity::ROW_OPAQUE)) {
         gfx::copyBackdrop(t.pixels + (t.y0 + (y0 - top)) * t.stride + sx0, t.stride,
@@ -384,8 +401,10 @@ struct Line {
 template <int Mode, bool Filter, bool Clamp>
 inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v, uint32_t coef) {
     auto fit = [](int64_t i, int64_t lo, int64_t hi) {
-        if constexpr (Clamp) return std::clamp<int64_t>(i, lo, hi);
-        else return i;
+        if constexpr (Clamp)
+            return std::clamp<int64_t>(i, lo, hi);
+        else
+            return i;
     };
     const int64_t su = u.at(x), sv = v.at(x);
     if constexpr (Filter) {
@@ -408,9 +427,10 @@ inline void drawPixel(const Texels& t, uint32_t* row, int64_t x, Line u, Line v,
                 return;
             }
 #endif
-            gfx::put<Mode>(row[x],
-                           gfx::lerpPixel(gfx::lerpPixel(p[0], p[1], fx), gfx::lerpPixel(p[2], p[3], fx), fy),
-                           coef);
+            gfx::put<Mode>(
+                row[x],
+                gfx::lerpPixel(gfx::lerpPixel(p[0], p[1], fx), gfx::lerpPixel(p[2], p[3], fx), fy),
+                coef);
         } else if constexpr (Mode == GFX_ALPHA_DEFAULT) {
             row[x] = gfx::mixOver(row[x], p, fx, fy);
         } else {
@@ -454,14 +474,16 @@ void drawFilteredRun(const Texels& t, uint32_t* row, int64_t a, int64_t b, Line 
     for (int64_t x = a; x <= b;) {
         const int n = int(std::min<int64_t>(kChunk, b - x + 1));
         // Inside the source these positions are at least 0 and below 2^32.
-        uint64_t left = gfx::lerpRun(t.pixels, t.stride, uint32_t(u.at(x) - kOne / 2),
-                                     uint32_t(u.step), uint32_t(v.at(x) - kOne / 2),
-                                     uint32_t(v.step), n, mixed);
+        uint64_t left =
+            gfx::lerpRun(t.pixels, t.stride, uint32_t(u.at(x) - kOne / 2), uint32_t(u.step),
+                         uint32_t(v.at(x) - kOne / 2), uint32_t(v.step), n, mixed);
         if constexpr (Mode == GFX_ALPHA_NONE) {
             // Without blending even see-through texels are written.
             for (int i = 0; i < n; ++i) {
-                if (mixed[i] != 0) row[x + i] = mixed[i];
-                else drawPixel<Mode, true, false>(t, row, x + i, u, v, coef);
+                if (mixed[i] != 0)
+                    row[x + i] = mixed[i];
+                else
+                    drawPixel<Mode, true, false>(t, row, x + i, u, v, coef);
             }
         } else {
             // An opaque mix goes through put<Mode> like any texel; a 0
@@ -485,7 +507,8 @@ void drawRow(const Texels& t, uint32_t* row, int64_t xs, int64_t xe, Line u, Lin
     while (a <= b && !inside<Filter>(t, a, u, v)) ++a;
     while (b >= a && !inside<Filter>(t, b, u, v)) --b;
     for (int64_t x = xs; x < a; ++x) drawPixel<Mode, Filter, true>(t, row, x, u, v, coef);
-    if constexpr (Filter) drawFilteredRun<Mode>(t, row, a, b, u, v, coef);
+    if constexpr (Filter)
+        drawFilteredRun<Mode>(t, row, a, b, u, v, coef);
     else
         for (int64_t x = a; x <= b; ++x) drawPixel<Mode, Filter, false>(t, row, x, u, v, coef);
     for (int64_t x = std::max(a, b + 1); x <= xe; ++x)
@@ -518,8 +541,7 @@ Texels texelsOf(const Image* img) {
     t.stride = img->width;
     const ImageOpacity& op = std::as_const(*img).opacity.get();
     const size_t columns = size_t(std::max(op.columns, 0));
-    t.opacity = op.columnWidth > 0 && columns > 0 &&
-                        (columns - 1) * op.columnWidth < img->width &&
+    t.opacity = op.columnWidth > 0 && columns > 0 && (columns - 1) * op.columnWidth < img->width &&
                         columns * op.columnWidth >= img->width &&
                         op.rows.size() == size_t(img->height) * columns &&
                         op.transparentAbove.size() == size_t(img->height + 1) * columns &&
@@ -638,8 +660,10 @@ void gfxDrawImage(Image* img) {
             constrain(ly.base, ly.step, invY, 0, localH - 1, xs, xe);
             if (xs > xe) continue;
             uint32_t* row = fb + y * SCREEN_WIDTH;
-            if (filter) drawRow<Mode, true>(t, row, xs, xe, u, v);
-            else drawRow<Mode, false>(t, row, xs, xe, u, v);
+            if (filter)
+                drawRow<Mode, true>(t, row, xs, xe, u, v);
+            else
+                drawRow<Mode, false>(t, row, xs, xe, u, v);
         }
     });
 }

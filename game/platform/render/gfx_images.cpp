@@ -1,7 +1,7 @@
 // Loading PNG pictures into Images: any colour type and bit depth is expanded
 // to 8-bit RGBA, then the transparent key colour and the pixel format applied.
-#include <utility>
 #include <png.h>
+#include <utility>
 
 #include <algorithm>
 #include <bit>
@@ -15,7 +15,6 @@
 #include "platform/render/image_opacity.h"
 #include "platform/render/render.h"
 #include "platform/system/system.h"
-
 
 namespace {
 
@@ -53,7 +52,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 static_assert(std::endian::native == std::endian::little, "pixel words are RGBA in memory");
 struct RawPicture {
     uint32_t width = 0, height = 0;
-    bool hasAlpha = false;  // alpha channel or tRNS chunk in the file
+    bool hasAlpha = false;                    // alpha channel or tRNS chunk in the file
     std::vector<uint32_t>* pixels = nullptr;  // sized by decodePng
     png_bytep* rows = nullptr;
 };
@@ -90,8 +89,8 @@ bool decodePng(const uint8_t* data, size_t size, RawPicture* out) {
     if (uint64_t(width) * height > kMaxPixels) png_error(png, "picture too large");
     out->width = width;
     out->height = height;
-    out->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
-                    png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    out->hasAlpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
     // Palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel,
     // 16 bits rounded down to 8, grey to RGB, and opaque alpha where none.
@@ -258,7 +257,9 @@ Image* gfxLoadImage(const std::string& path, PixelFormat format) {
         return nullptr;
     }
     Image* img = gfxLoadImageFromMemory(bytes.data(), bytes.size(), format);
-    if (!img) std::fprintf(stderr, "gfxLoadImage: %s: not a PNG picture this game can show\n", path.c_str());
+    if (!img)
+        std::fprintf(stderr, "gfxLoadImage: %s: not a PNG picture this game can show\n",
+                     path.c_str());
     return img;
 }
 

@@ -78,15 +78,24 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
 bool recordingCover = false;
 
 void recordFill(int x0, int y0, int x1, int y1, uint32_t colour) {
-    ops.push_back(withState({.kind = OverlayOp::FILL, .x0 = x0, .y0 = y0, .x1 = x1, .y1 = y1,
-                             .colour = colour}));
+    ops.push_back(withState(
+        {.kind = OverlayOp::FILL, .x0 = x0, .y0 = y0, .x1 = x1, .y1 = y1, .colour = colour}));
 }
 
 void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,
                  int w, int h) {
-    ops.push_back(withState({.kind = OverlayOp::IMAGE, .img = img, .pixels = img->pixels.data(),
-                             .generation = std::as_const(*img).opacity.get().generation, .tx0 = tx0, .ty0 = ty0,
-                             .tx1 = tx1, .ty1 = ty1, .left = left, .top = top, .w = w, .h = h}));
+    ops.push_back(withState({.kind = OverlayOp::IMAGE,
+                             .img = img,
+                             .pixels = img->pixels.data(),
+                             .generation = std::as_const(*img).opacity.get().generation,
+                             .tx0 = tx0,
+                             .ty0 = ty0,
+                             .tx1 = tx1,
+                             .ty1 = ty1,
+                             .left = left,
+                             .top = top,
+                             .w = w,
+                             .h = h}));
 }
 
 void flushOverlay() {

@@ -49,15 +49,17 @@ inline __m128i mixLanes(__m128i s, __m128i d, __m128i a) {
 void blendColourSpanSse2(uint32_t* dst, int n, uint32_t colour, uint32_t a) {
     // colour * a + 128 is the same for every pixel.
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), kZero);
-    const __m128i k = _mm_add_epi16(_mm_mullo_epi16(c16, _mm_set1_epi16(short(a))),
-                                    _mm_set1_epi16(128));
+    const __m128i k =
+        _mm_add_epi16(_mm_mullo_epi16(c16, _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
     const __m128i ia = _mm_set1_epi16(short(255 - a));
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, kZero), ia), k));
-        const __m128i hi = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, kZero), ia), k));
+        const __m128i lo =
+            div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, kZero), ia), k));
+        const __m128i hi =
+            div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, kZero), ia), k));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                          _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
@@ -90,8 +92,9 @@ void blendImageSpanSse2(uint32_t* dst, const uint32_t* src, int n, uint32_t coef
             const __m128i opaque = _mm_cmpeq_epi32(sa, alphaMask);
             if (_mm_movemask_epi8(_mm_or_si128(opaque, clear)) == 0xFFFF) {
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                                 _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, d)));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(dst + i),
+                    _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, d)));
                 continue;
             }
         }
@@ -109,7 +112,8 @@ void blendImageSpanSse2(uint32_t* dst, const uint32_t* src, int n, uint32_t coef
         const __m128i mixed = _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask);
         // A pixel whose (scaled) alpha is 0 leaves the destination alone,
         // its alpha included.
-        const __m128i keep = _mm_packs_epi16(_mm_cmpeq_epi16(alo, kZero), _mm_cmpeq_epi16(ahi, kZero));
+        const __m128i keep =
+            _mm_packs_epi16(_mm_cmpeq_epi16(alo, kZero), _mm_cmpeq_epi16(ahi, kZero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                          _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mixed)));
     }
@@ -135,9 +139,9 @@ __attribute__((target("avx2"))) inline __m256i spreadAlpha8(__m256i px16) {
 
 __attribute__((target("avx2"))) inline __m256i mixLanes8(__m256i s, __m256i d, __m256i a) {
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    const __m256i t = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
-        _mm256_set1_epi16(128));
+    const __m256i t =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
+                         _mm256_set1_epi16(128));
     return div255Lanes8(t);
 }
 
@@ -154,10 +158,10 @@ __attribute__((target("avx2"))) void blendColourSpanAvx2(uint32_t* dst, int n, u
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i lo =
-            div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), k));
-        const __m256i hi =
-            div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), k));
+        const __m256i lo = div255Lanes8(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), k));
+        const __m256i hi = div255Lanes8(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), k));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
     }
@@ -188,7 +192,8 @@ __attribute__((target("avx2"))) void blendImageSpanAvx2(uint32_t* dst, const uin
             const __m256i opaque = _mm256_cmpeq_epi32(sa, alphaMask);
             if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) {
                 const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(d, s, opaque));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_blendv_epi8(d, s, opaque));
                 continue;
             }
         }
@@ -204,11 +209,11 @@ __attribute__((target("avx2"))) void blendImageSpanAvx2(uint32_t* dst, const uin
         const __m256i lo = mixLanes8(slo, _mm256_unpacklo_epi8(d, zero), alo);
         const __m256i hi = mixLanes8(shi, _mm256_unpackhi_epi8(d, zero), ahi);
         const __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask);
-        const __m256i keep = _mm256_packs_epi16(_mm256_cmpeq_epi16(alo, zero),
-                                                _mm256_cmpeq_epi16(ahi, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_or_si256(_mm256_and_si256(keep, d),
-                                            _mm256_andnot_si256(keep, mixed)));
+        const __m256i keep =
+            _mm256_packs_epi16(_mm256_cmpeq_epi16(alo, zero), _mm256_cmpeq_epi16(ahi, zero));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dst + i),
+            _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, mixed)));
     }
     blendImageSpanSse2<Mode>(dst + i, src + i, n - i, coef);
 }
@@ -247,7 +252,8 @@ const bool chosenFastest = chooseFastest();
 }  // namespace
 
 std::vector<SpanBlends> spanBlendVariants() {
-    std::vector<SpanBlends> v = {{"sse2", blendColourSpanSse2, blendImageSpanSse2<GFX_ALPHA_DEFAULT>,
+    std::vector<SpanBlends> v = {{"sse2", blendColourSpanSse2,
+                                  blendImageSpanSse2<GFX_ALPHA_DEFAULT>,
                                   blendImageSpanSse2<GFX_ALPHA_CONST>}};
 #if defined(TUK_HAVE_AVX2_SPANS)
     if (__builtin_cpu_supports("avx2"))
@@ -266,8 +272,10 @@ void blendColourSpan(uint32_t* dst, int n, uint32_t colour, uint32_t a) {
 
 template <int Mode>
 void blendImageSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t coef) {
-    if constexpr (Mode == GFX_ALPHA_CONST) chosen.imageConst(dst, src, n, coef);
-    else chosen.image(dst, src, n, coef);
+    if constexpr (Mode == GFX_ALPHA_CONST)
+        chosen.imageConst(dst, src, n, coef);
+    else
+        chosen.image(dst, src, n, coef);
 }
 
 #else  // no SSE2: the scalar reference is the implementation

@@ -24,9 +24,9 @@ TUK_AVX512 inline __m512i spreadAlpha16(__m512i px16) {
 
 TUK_AVX512 inline __m512i mixLanes16(__m512i s, __m512i d, __m512i a) {
     const __m512i ia = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
-    const __m512i t = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, ia)),
-        _mm512_set1_epi16(128));
+    const __m512i t =
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, ia)),
+                         _mm512_set1_epi16(128));
     return div255Lanes16(t);
 }
 
@@ -37,8 +37,10 @@ TUK_AVX512 inline __mmask16 firstPixels(int n) { return __mmask16((1u << n) - 1u
 // in every 16-bit lane, ia is 255 - a.
 TUK_AVX512 inline __m512i colourOver(__m512i d, __m512i k, __m512i ia) {
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i lo = div255Lanes16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), ia), k));
-    const __m512i hi = div255Lanes16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), ia), k));
+    const __m512i lo =
+        div255Lanes16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), ia), k));
+    const __m512i hi =
+        div255Lanes16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), ia), k));
     return _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(int(0xFF000000u)));
 }
 
@@ -57,14 +59,16 @@ TUK_AVX512 inline __m512i imageOver(__m512i s, __m512i d, __m512i coef16) {
     }
     const __m512i lo = mixLanes16(slo, _mm512_unpacklo_epi8(d, zero), alo);
     const __m512i hi = mixLanes16(shi, _mm512_unpackhi_epi8(d, zero), ahi);
-    const __m512i mixed = _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(int(0xFF000000u)));
+    const __m512i mixed =
+        _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(int(0xFF000000u)));
     // Each pixel's (scaled) alpha sits in all four of its bytes once packed.
     const __mmask16 keep = _mm512_cmpeq_epi32_mask(_mm512_packus_epi16(alo, ahi), zero);
     return _mm512_mask_blend_epi32(keep, mixed, d);
 }
 
 TUK_AVX512 void blendColourSpanAvx512(uint32_t* dst, int n, uint32_t colour, uint32_t a) {
-    const __m512i c16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int(colour)), _mm512_setzero_si512());
+    const __m512i c16 =
+        _mm512_unpacklo_epi8(_mm512_set1_epi32(int(colour)), _mm512_setzero_si512());
     const __m512i k = _mm512_add_epi16(_mm512_mullo_epi16(c16, _mm512_set1_epi16(short(a))),
                                        _mm512_set1_epi16(128));
     const __m512i ia = _mm512_set1_epi16(short(255 - a));

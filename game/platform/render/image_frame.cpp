@@ -3,7 +3,6 @@
 #include "platform/render/render.h"
 #include "platform/system/system.h"
 
-
 void drawImageFrame(Image* img, int n, int x, int y) {
     if (!img) return;
     gfxSetImageFrame(img, n);

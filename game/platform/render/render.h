@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 // ---------------------------------------------------------------------------
 // Screen
 constexpr int SCREEN_WIDTH = 480;
@@ -43,13 +42,13 @@ private:
 };
 
 struct Image {
-    uint16_t width = 0, height = 0;       // picture size
-    int frameWidth = 0, frameHeight = 0;  // one frame of a strip or grid; 0 = none
-    int posX = 0, posY = 0;               // draw position
-    int drawWidth = 0, drawHeight = 0;    // drawn size
+    uint16_t width = 0, height = 0;                    // picture size
+    int frameWidth = 0, frameHeight = 0;               // one frame of a strip or grid; 0 = none
+    int posX = 0, posY = 0;                            // draw position
+    int drawWidth = 0, drawHeight = 0;                 // drawn size
     float srcX0 = 0, srcY0 = 0, srcX1 = 0, srcY1 = 0;  // source rectangle, pixels
-    int pivotX = 0, pivotY = 0;           // rotation centre, relative to the source rectangle
-    int angle = 0;                        // whole degrees, clockwise on screen
+    int pivotX = 0, pivotY = 0;  // rotation centre, relative to the source rectangle
+    int angle = 0;               // whole degrees, clockwise on screen
 
     PixelFormat format = PF_8888;
     std::vector<uint32_t> pixels;  // width * height words 0xAABBGGRR, row-major.
@@ -99,9 +98,9 @@ void gfxBeginOverlay();
 void gfxEndOverlay();
 
 enum AlphaMode {
-    GFX_ALPHA_NONE = 0,     // no blending: source replaces destination
-    GFX_ALPHA_CONST = 2,    // every pixel's alpha scaled by the coefficient 0..255
-    GFX_ALPHA_DEFAULT = 256 // each pixel's own alpha
+    GFX_ALPHA_NONE = 0,      // no blending: source replaces destination
+    GFX_ALPHA_CONST = 2,     // every pixel's alpha scaled by the coefficient 0..255
+    GFX_ALPHA_DEFAULT = 256  // each pixel's own alpha
 };
 void gfxSetAlpha(int mode, int coefficient = 255);
 void gfxSetBilinear(bool on);
@@ -131,7 +130,7 @@ void textSetColor(uint32_t color);
 void textSetBackground(uint32_t color);  // alpha 0 draws no background
 void textPrint(const std::string& s);    // "\n" goes to x 0 of the next line
 void textPrintAt(int x, int y, const std::string& s);
-int textWidth(const std::string& s);     // pixels
+int textWidth(const std::string& s);  // pixels
 
 // Text colours in force, so a modal screen can put them back.
 uint32_t textColor();

@@ -39,9 +39,8 @@ void drawCell(uint32_t* fb, const uint8_t* glyph, int x, int y) {
         unsigned bits = glyph[py - y] & visible;
         if (background) {
             for (int px = x0; px <= x1; ++px)
-                gfx::put<Mode>(row[px], bits & (0x80u >> (px - x)) ? colours.color
-                                                                    : colours.background,
-                               coef);
+                gfx::put<Mode>(
+                    row[px], bits & (0x80u >> (px - x)) ? colours.color : colours.background, coef);
             continue;
         }
         while (bits) {  // only the set pixels

@@ -116,7 +116,8 @@ int openRegularForReading(const std::string& path, size_t limit, std::string* er
     return fd;
 }
 
-bool readFileLimited(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* err) {
+bool readFileLimited(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                     std::string* err) {
     out.clear();
     uint64_t size = 0;
     const int fd = openRegularForReading(path, limit, err, &size);

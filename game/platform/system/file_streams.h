@@ -49,7 +49,8 @@ std::string followLinks(const std::string& path);
 // with a reason. Returns the descriptor (blocking again) or -1.
 int openRegularForReading(const std::string& path, size_t limit, std::string* err, uint64_t* size);
 // A whole plain file of at most `limit` bytes.
-bool readFileLimited(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* err);
+bool readFileLimited(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                     std::string* err);
 // True for a temporary's name (".NAME.tmpPID"), with its writer's PID.
 bool isTemporaryFor(const std::string& name, long* pid);
 

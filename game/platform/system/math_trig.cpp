@@ -4,7 +4,6 @@
 
 #include "platform/system/system.h"
 
-
 namespace {
 
 // 16384 x cos and sin of each whole degree 0..360, truncated towards zero.

@@ -11,7 +11,6 @@
 
 #include "platform/system/system.h"
 
-
 namespace {
 
 void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -78,8 +77,8 @@ bool encode(PngJob* job) {
 
 }  // namespace
 
-bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
-              int stride, int alpha, std::string* err) {
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride,
+              int alpha, std::string* err) {
     if (path.empty() || !pixels || width <= 0 || height <= 0 || stride < width) {
         if (err) *err = "no picture to write";
         return false;

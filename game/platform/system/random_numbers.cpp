@@ -3,7 +3,6 @@
 
 #include "platform/system/system.h"
 
-
 namespace {
 std::mt19937 engine{5489u};
 }  // namespace

@@ -96,12 +96,13 @@ long long parseNumber(const std::string& opt, const std::string& text, long long
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    const bool digitsOnly = !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
+    const bool digitsOnly =
+        !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
     if (!digitsOnly || *end != '\0' || (errno != 0 && errno != ERANGE))
         usageError(opt + " needs a whole number, not '" + text + "'");
     if (errno == ERANGE || v < lo || v > hi)
-        usageError(opt + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
-                   text + "'");
+        usageError(opt + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                   ", not '" + text + "'");
     return v;
 }
 
@@ -135,8 +136,8 @@ void platformParseArgs(int argc, char** argv) {
             if (i + 1 >= argc) usageError(a + " needs a value");
             return argv[++i];
         };
-        static const char* const kFlags[] = {"--help", "--version", "--print-bindings", "--headless",
-                                             "--skip-intro"};
+        static const char* const kFlags[] = {"--help", "--version", "--print-bindings",
+                                             "--headless", "--skip-intro"};
         if (inlineValue && std::find(std::begin(kFlags), std::end(kFlags), a) != std::end(kFlags))
             usageError(a + " takes no value");
         if (a == "--help" || a == "-h") {
@@ -169,7 +170,8 @@ void platformParseArgs(int argc, char** argv) {
             if (eq == std::string::npos || eq + 1 >= v.size()) usageError("--png-at needs N=PATH");
             // Passes are counted from 1; 0 (start-up) has always been
             // accepted and never written, and scripts pass it.
-            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq), 0, INT_MAX)), v.substr(eq + 1));
+            o.pngAt.emplace_back(int(parseNumber(a, v.substr(0, eq), 0, INT_MAX)),
+                                 v.substr(eq + 1));
         } else if (a == "--audio-out") {
             o.audioOut = value();
         } else if (a == "--seed") {

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-
 // Options of the command line (see --help).
 struct RunOptions {
     std::string gameDir;
@@ -19,12 +18,12 @@ struct RunOptions {
     std::string audioOut;
     bool haveSeed = false;
     uint32_t seed = 0;
-    long long frames = -1;  // -1: no limit
-    std::string mapPath;    // --map
-    int difficulty = 2;     // --difficulty
-    bool skipIntro = false; // --skip-intro
-    std::string configDir;  // --config-dir: where settings.ini lives
-    std::string userDir;    // --user-dir: saves, name.cfg and ms0
+    long long frames = -1;   // -1: no limit
+    std::string mapPath;     // --map
+    int difficulty = 2;      // --difficulty
+    bool skipIntro = false;  // --skip-intro
+    std::string configDir;   // --config-dir: where settings.ini lives
+    std::string userDir;     // --user-dir: saves, name.cfg and ms0
     bool printBindings = false;
 };
 const RunOptions& runOptions();

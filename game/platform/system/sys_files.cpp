@@ -195,6 +195,7 @@ bool sysListDir(const std::string& path, std::vector<DirEntry>& out) {
         if (!mine && !shipped) return false;
     }
     // Sorted by name so a listing is the same on every machine.
-    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;
 }

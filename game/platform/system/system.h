@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 // ---------------------------------------------------------------------------
 // Maths
 float mathCosDeg(float angle, float radius);
@@ -59,8 +58,7 @@ FILE* sysOpen(const std::string& path, const char* mode);
 bool sysReadFile(const std::string& path, std::vector<uint8_t>& out, FileKind kind);
 // Writes via a hidden temporary file in the same folder and a rename. On
 // failure err holds the system's reason.
-bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size,
-                        std::string* err);
+bool sysWriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* err);
 // True for the name of such a temporary; listings never show one.
 bool sysIsTemporaryName(const std::string& name);
 // Removes the temporaries that writes killed part-way left in a folder.
@@ -77,9 +75,8 @@ bool sysListDir(const std::string& path, std::vector<DirEntry>& out);
 // PNG writer: rows `stride` pixels apart; alpha 0 writes RGB, 1 RGBA.
 // Atomic (hidden temporary file then rename). Returns false on any failure,
 // with the reason in err when given.
-bool writePng(const std::string& path, const uint32_t* pixels, int width, int height,
-              int stride, int alpha, std::string* err = nullptr);
-
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride,
+              int alpha, std::string* err = nullptr);
 
 // Writes a file (a path as the system takes it) through a hidden temporary in
 // the same folder: the data is synced before the rename and the folder after

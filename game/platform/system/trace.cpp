@@ -1,13 +1,12 @@
 // The JSON Lines trace: one object per main-loop pass and one per event.
+#include "platform/system/trace.h"
 #include "platform/system/file_streams.h"
 #include "platform/system/system.h"
-#include "platform/system/trace.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
 
 namespace {
 FILE* gTrace = nullptr;
@@ -92,9 +91,15 @@ JsonObject& JsonObject::addRaw(const std::string& key, const std::string& json) 
     body_ += json;
     return *this;
 }
-JsonObject& JsonObject::add(const std::string& key, int v) { return addRaw(key, std::to_string(v)); }
-JsonObject& JsonObject::add(const std::string& key, unsigned v) { return addRaw(key, std::to_string(v)); }
-JsonObject& JsonObject::add(const std::string& key, long long v) { return addRaw(key, std::to_string(v)); }
+JsonObject& JsonObject::add(const std::string& key, int v) {
+    return addRaw(key, std::to_string(v));
+}
+JsonObject& JsonObject::add(const std::string& key, unsigned v) {
+    return addRaw(key, std::to_string(v));
+}
+JsonObject& JsonObject::add(const std::string& key, long long v) {
+    return addRaw(key, std::to_string(v));
+}
 JsonObject& JsonObject::add(const std::string& key, float v) { return addRaw(key, number(v)); }
 JsonObject& JsonObject::add(const std::string& key, double v) {
     if (!std::isfinite(v)) return addRaw(key, "null");
@@ -102,8 +107,12 @@ JsonObject& JsonObject::add(const std::string& key, double v) {
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return addRaw(key, buf);
 }
-JsonObject& JsonObject::add(const std::string& key, bool v) { return addRaw(key, v ? "true" : "false"); }
-JsonObject& JsonObject::add(const std::string& key, const std::string& v) { return addRaw(key, quote(v)); }
+JsonObject& JsonObject::add(const std::string& key, bool v) {
+    return addRaw(key, v ? "true" : "false");
+}
+JsonObject& JsonObject::add(const std::string& key, const std::string& v) {
+    return addRaw(key, quote(v));
+}
 JsonObject& JsonObject::add(const std::string& key, const char* v) { return addRaw(key, quote(v)); }
 std::string JsonObject::str() const { return "{" + body_ + "}"; }
 

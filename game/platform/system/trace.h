@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 // Builds one JSON object. Floats are written with %.9g so they read back to
 // the same float.
 class JsonObject {
