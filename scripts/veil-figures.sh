@@ -10,12 +10,14 @@
 #
 # Needs python3 with PIL (Debian: python3-pil).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD=$(realpath "${1:?build dir}"); FIRST=${2:-400}; LAST=${3:-1000}
+. "$(dirname "$0")/lib.sh"
+tuk_help "$@"
+BUILD=$(tuk_path "${1:?build dir}")
+cd "$TUK_ROOT"; FIRST=${2:-400}; LAST=${3:-1000}
 EXE=$BUILD/tuklander; GAMEDIR=$BUILD/gamedir
 [ -x "$EXE" ] || { echo "no game at $EXE" >&2; exit 2; }
 WORK=$(mktemp -d); trap 'rm -rf "$WORK"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+tuk_headless
 for level in 08 13 19 20; do
   script=tests/replays/campaign_${level}_hard.txt
   read -r -a args < "tests/replays/campaign_${level}_hard.args"

@@ -303,12 +303,13 @@ private slots:
         QVERIFY(scroll->verticalScrollBar()->value() < before);
     }
 
-    void loadOfAnEndlessFileStopsWithAMessage() {
+    // An endless device is refused before anything is read, with one message.
+    void loadOfAnEndlessDeviceIsRefusedWithAMessage() {
         prompts->files = {QStringLiteral("/dev/zero")};
         window->mnuLoad_Click();
         QCOMPARE(prompts->notes.size(), 1);
         QCOMPARE(prompts->notes[0].title, QStringLiteral("Load"));
-        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("Reading stopped at line 1")));
+        QVERIFY(prompts->notes[0].text.contains(QStringLiteral("not a regular file")));
         QCOMPARE(mapDoc.mapWidth, int16_t(16));
     }
 
