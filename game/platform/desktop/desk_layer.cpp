@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/settings.h"
+#include "platform/desktop/text_wrap.h"
 #include "platform/desktop/window.h"
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
@@ -114,25 +115,13 @@ std::string padded(std::string s, size_t width) {
     return s;
 }
 
-std::vector<std::string> wrap(const std::string& text) {
-    std::vector<std::string> out;
-    std::string rest = text;
-    while (rest.size() > size_t(kMaxChars)) {
-        size_t cut = rest.rfind(' ', kMaxChars);
-        if (cut == std::string::npos || cut == 0) cut = kMaxChars;
-        out.push_back(rest.substr(0, cut));
-        rest = "  " + rest.substr(cut + (rest[cut] == ' ' ? 1 : 0));
-    }
-    out.push_back(rest);
-    return out;
-}
-
 std::vector<Line> helpCard() {
     std::vector<Line> lines;
     lines.push_back({"Tuk Lander - help", kHeading});
     if (settingsFirstStart())
         for (const std::string& l :
-             wrap("Welcome! Dark caves flicker while you thrust: F10 turns on Reduce flashing."))
+             wrapText("Welcome! Dark caves flicker while you thrust: F10 turns on Reduce flashing.",
+                      kMaxChars, "  "))
             lines.push_back({l, kHeading});
     for (const std::string& l : deskHelpLines())
         lines.push_back({l, l.size() && l.back() == ':' ? kHeading : kText});
@@ -368,7 +357,7 @@ std::vector<std::string> deskHelpLines() {
     };
     std::vector<std::string> out;
     for (const std::string& t : text)
-        for (const std::string& l : wrap(t)) out.push_back(l);
+        for (const std::string& l : wrapText(t, kMaxChars, "  ")) out.push_back(l);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/text_wrap.h"
 #include "platform/desktop/window.h"
 #include "platform/input/input.h"
 #include "platform/render/font_glyphs.h"
@@ -25,19 +26,6 @@ struct NoticeState {
     int width = 0, height = 0;
 };
 NoticeState gNotice;
-
-std::vector<std::string> wrap(const std::string& text) {
-    std::vector<std::string> out;
-    std::string rest = text;
-    while (rest.size() > size_t(kMaxChars)) {
-        size_t cut = rest.rfind(' ', kMaxChars);
-        if (cut == std::string::npos || cut == 0) cut = kMaxChars;
-        out.push_back(rest.substr(0, cut));
-        rest = rest.substr(cut + (rest[cut] == ' ' ? 1 : 0));
-    }
-    out.push_back(rest);
-    return out;
-}
 
 void dropTexture() {
     if (gNotice.texture) SDL_DestroyTexture(gNotice.texture);
@@ -73,7 +61,7 @@ void buildTexture(SDL_Renderer* r) {
 
 void noticeShow(const std::string& text) {
     dropTexture();
-    gNotice.lines = wrap(text);
+    gNotice.lines = wrapText(text, kMaxChars);
     gNotice.pending = true;
 }
 
