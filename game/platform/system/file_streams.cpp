@@ -157,7 +157,9 @@ bool readFileLimited(const std::string& path, size_t limit, std::vector<uint8_t>
 
 // ---------------------------------------------------------------------------
 
-std::string followLinks(const std::string& path) {
+// The path a link (or a chain of them) finally names; the path itself when it
+// is no link.
+static std::string followLinks(const std::string& path) {
     std::string p = path;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st;

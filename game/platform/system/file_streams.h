@@ -41,9 +41,6 @@ private:
     std::string path_, target_, temporary_;
 };
 
-// The path a link (or a chain of them) finally names; the path itself when it
-// is no link.
-std::string followLinks(const std::string& path);
 // Opens a plain file for reading without ever blocking: anything else (a
 // FIFO, a device, a folder) and a file larger than `limit` bytes are refused
 // with a reason. Returns the descriptor (blocking again) or -1.

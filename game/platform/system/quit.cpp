@@ -25,7 +25,7 @@ void platformCallExitHook(int status) {
 }
 
 void sysExit(int status) {
-    if (gExitHook) gExitHook(status);
+    platformCallExitHook(status);
     if (gShutdownHook) gShutdownHook();
     std::fflush(stdout);
     std::exit(platformExitStatus(status));
