@@ -352,18 +352,41 @@ TEST(Assets, LivesPanelFramesTheBoxesTheDisplayFills) {
     }
 }
 
-TEST(Assets, CaveVeilsDarkenTheSidesButLetTheLanderShow) {
+// The play frame darkens x 80..429 with a black rectangle of the level's
+// changing darkness, then draws the veil picture over the screen. Composed
+// the same way over a white scene, the columns either side of each edge of
+// the rectangle must match at every darkness, and the light must pool in the
+// middle, where the lander keeps while the view scrolls.
+TEST(Assets, CaveVeilHasNoSeamAndPoolsTheLight) {
     const Picture p = loadPicture("data/sprites/cave_img.png");
     ASSERT_TRUE(p.ok);
-    for (int y : {0, 135, 271}) {
-        for (int x : {0, 79, 430, 479}) {
-            EXPECT_GE(p.at(x, y)[3], 150) << x << "," << y;
-            EXPECT_LE(p.at(x, y)[3], 200)
-                << x << "," << y << ": a lander at the edge must show through";
-            EXPECT_TRUE(p.is(x, y, 0, 0, 0));
+    ASSERT_TRUE(p.hasAlpha);
+    auto shown = [&](int x, int y, int darkness) {
+        double light = 255;
+        if (x >= 80 && x < 430) light = light * (255 - darkness) / 255;
+        return light * (255 - p.at(x, y)[3]) / 255;
+    };
+    for (int y = 0; y < 272; y += 17) {
+        for (int darkness : {1, 10, 60, 150, 210, 255}) {
+            EXPECT_NEAR(shown(79, y, darkness), shown(80, y, darkness), 2) << y << "/" << darkness;
+            EXPECT_NEAR(shown(429, y, darkness), shown(430, y, darkness), 2)
+                << y << "/" << darkness;
+            // And no step inside the rectangle either.
+            for (int x = 80; x < 429; ++x)
+                ASSERT_NEAR(shown(x, y, darkness), shown(x + 1, y, darkness), 12) << x << "," << y;
         }
-        for (int x : {120, 240, 380}) EXPECT_EQ(p.at(x, y)[3], 0) << x << "," << y;
+        for (int x = 0; x < 480; ++x) ASSERT_TRUE(p.is(x, y, 0, 0, 0)) << x << "," << y;
     }
+    // Clear where the lander flies, darker towards the rectangle's corners.
+    for (int x : {200, 228, 250})
+        for (int y : {130, 150, 165}) EXPECT_EQ(p.at(x, y)[3], 0) << x << "," << y;
+    for (int x : {140, 330})
+        for (int y : {45, 260}) {
+            EXPECT_GE(p.at(x, y)[3], 60) << x << "," << y;
+            EXPECT_LE(p.at(x, y)[3], 200) << x << "," << y << ": the cave stays in sight";
+        }
+    for (int y = 150; y < 271; ++y) EXPECT_LE(p.at(228, y)[3], p.at(228, y + 1)[3]) << y;
+    for (int x = 228; x < 429; ++x) EXPECT_LE(p.at(x, 150)[3], p.at(x + 1, 150)[3]) << x;
 }
 
 // --- sounds ------------------------------------------------------------------

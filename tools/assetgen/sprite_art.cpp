@@ -338,26 +338,43 @@ void writeLifeBar(Output& out) {
     out.note(rel, KeyKind::Cyan, writeKeyedPng(out.full(rel), c, o));
 }
 
-// Side veils of dark levels, left of x 80 and from x 430 on (the play frame
-// darkens 80..429 with a rectangle). They are translucent, not black: the
-// lander flies into the bands near the screen's edges and must stay visible
-// there. Inside the rectangle a light fade over 24 pixels softens its edge.
+// The veil of dark levels. The play frame darkens x 80..429 with a black
+// rectangle whose alpha the thrust flame keeps changing, then draws this
+// picture over the whole screen. Outside the rectangle the picture is opaque
+// black, and inside it fades from opaque at the rectangle's edges to clear,
+// so both sides of each edge are black at any darkness: no seam. Over that
+// lies a soft elliptical pool of light around the place the lander keeps to
+// while the view scrolls (x 220..230, y 150..165), clear in the middle and
+// darkening smoothly towards the rectangle's corners.
+constexpr int kVeilLeft = 80, kVeilRight = 430;       // the play frame's rectangle, right exclusive
+constexpr double kFeather = 56;                       // pixels from opaque to clear at each edge
+constexpr double kPoolX = 228, kPoolY = 150;          // the pool's centre
+constexpr double kPoolHalfX = 250, kPoolHalfY = 180;  // half axes of the ellipse where it ends
+constexpr double kPoolClear = 0.35;  // the clear middle, as a fraction of the half axes
+constexpr double kPoolRim = 0.55;    // the veil's alpha past the pool
+
+double smoothStep(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+double caveVeilAlpha(int x, int y) {
+    if (x < kVeilLeft || x >= kVeilRight) return 1.0;
+    // Distance in from the nearer edge, so the first and last columns inside
+    // are opaque as well.
+    const double in = std::min(x - kVeilLeft, kVeilRight - 1 - x);
+    const double edge = 1.0 - smoothStep(in / kFeather);
+    const double r = std::hypot((x + 0.5 - kPoolX) / kPoolHalfX, (y + 0.5 - kPoolY) / kPoolHalfY);
+    const double pool = kPoolRim * smoothStep((r - kPoolClear) / (1 - kPoolClear));
+    return 1.0 - (1.0 - edge) * (1.0 - pool);
+}
+
 void writeCaveImage(Output& out) {
-    const int w = 480, h = 272, soft = 24;
-    const double band = 0.72, edge = 0.3;
+    const int w = 480, h = 272;
     std::vector<uint8_t> rows(size_t(w) * h * 4, 0);
-    for (int x = 0; x < w; ++x) {
-        double a = 0;
-        if (x < 80 || x >= 430) {
-            a = band;
-        } else if (x < 80 + soft) {
-            a = edge * std::pow(1.0 - (x - 80 + 0.5) / soft, 2.0);
-        } else if (x >= 430 - soft) {
-            a = edge * std::pow(1.0 - (429 - x + 0.5) / soft, 2.0);
-        }
-        for (int y = 0; y < h; ++y)
-            rows[(size_t(y) * w + x) * 4 + 3] = uint8_t(std::lround(a * 255));
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rows[(size_t(y) * w + x) * 4 + 3] = uint8_t(std::lround(caveVeilAlpha(x, y) * 255));
     const char* rel = "data/sprites/cave_img.png";
     out.note(rel, KeyKind::Alpha, writePngRows(out.full(rel), w, h, 4, rows));
 }
