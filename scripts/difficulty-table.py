@@ -40,7 +40,7 @@ def main():
         g = m["gravity"]
         grav = ("%.3f up" % -g) if g < 0 else "%.3f" % g
         enemies = "%d%s" % (m["enemies"], " (near only)" if m["enemies"] and m["move"] == 0 else "")
-        row = ["%d" % n, m["title"], "%d×%d" % (m["w"], m["h"]), THEMES.get(m["tiles"], m["tiles"]), grav,
+        row = ["%d" % n, m["title"], "%d×%d" % (m["w"], m["h"]), THEMES.get(m["tiles"].removesuffix("_ceiling"), m["tiles"]), grav,
                str(m["keys"]), enemies, str(m["dark"]) if m["dark"] else "–",
                str(m["time"]) if m["time"] else "–"]
         s = stats.get(n)

@@ -104,6 +104,12 @@ const PictureCase kPictures[] = {
     {"data/tiles/t_lava.png", 256, 32, Type::Keyed},
     {"data/tiles/t_crystal.png", 256, 32, Type::Keyed},
     {"data/tiles/t_base.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_cave_ceiling.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_moon_ceiling.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_ice_ceiling.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_lava_ceiling.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_crystal_ceiling.png", 256, 32, Type::Keyed},
+    {"data/tiles/t_base_ceiling.png", 256, 32, Type::Keyed},
     {"data/backgrounds/b_ice.png", 480, 272, Type::Keyed},
     {"data/backgrounds/b_lava.png", 480, 272, Type::Keyed},
     {"data/backgrounds/b_crystal.png", 480, 272, Type::Keyed},
@@ -204,10 +210,14 @@ TEST(Assets, OpaquePicturesHaveNoKeyColouredHoles) {
     }
 }
 
+const char* const kThemes[] = {"t_cave", "t_moon", "t_ice", "t_lava", "t_crystal", "t_base"};
+
 TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
-    for (const char* rel :
-         {"data/tiles/t_cave.png", "data/tiles/t_moon.png", "data/tiles/t_ice.png",
-          "data/tiles/t_lava.png", "data/tiles/t_crystal.png", "data/tiles/t_base.png"}) {
+    std::vector<std::string> strips;
+    for (const char* theme : kThemes)
+        for (const char* kind : {"", "_ceiling"})
+            strips.push_back(std::string("data/tiles/") + theme + kind + ".png");
+    for (const std::string& rel : strips) {
         SCOPED_TRACE(rel);
         const Picture p = loadPicture(rel);
         ASSERT_TRUE(p.ok);
@@ -220,6 +230,51 @@ TEST(Assets, TileStripsHaveAnEmptyFrameAndSevenDrawnOnes) {
         }
         // The wall frame is solid so walls join without gaps.
         EXPECT_FALSE(anyPixel(p, 32, 0, 64, 32, 0, 255, 255));
+    }
+}
+
+// A ceiling strip, for levels whose gravity pulls up, hangs the fuel
+// platform from the rock: its bright deck is at the bottom of the cell, and
+// its "FUEL" sign is the floor pad's, moved up with the tank, not mirrored.
+// Every other frame is the floor strip's, so each code looks as it always did.
+TEST(Assets, CeilingStripsHangThePlatformAndKeepTheOtherFrames) {
+    auto brightness = [](const Picture& p, int x0, int x1, int y0, int y1) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!p.is(x, y, 0, 255, 255)) sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return sum;
+    };
+    // Green sign pixels inside the tank, away from the landing lights.
+    auto sign = [](const Picture& p, int top, int bottom) {
+        std::set<std::pair<int, int>> px;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 64 + 14; x < 64 + 50; ++x)
+                if (p.at(x, y)[1] > 150 && p.at(x, y)[0] < 120 && p.at(x, y)[2] < 140)
+                    px.insert({x, y - top});
+        return px;
+    };
+    for (const char* theme : kThemes) {
+        SCOPED_TRACE(theme);
+        const Picture floor = loadPicture(std::string("data/tiles/") + theme + ".png");
+        const Picture ceiling = loadPicture(std::string("data/tiles/") + theme + "_ceiling.png");
+        ASSERT_TRUE(floor.ok && ceiling.ok);
+        for (int x : {0, 32, 128, 160, 192, 224}) {
+            int differ = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int dx = 0; dx < 32; ++dx)
+                    differ += std::memcmp(floor.at(x + dx, y), ceiling.at(x + dx, y), 4) != 0;
+            EXPECT_EQ(differ, 0) << "frame at x " << x;
+        }
+        EXPECT_GT(brightness(floor, 64, 128, 0, 8), 2 * brightness(floor, 64, 128, 24, 32));
+        EXPECT_GT(brightness(ceiling, 64, 128, 24, 32), 2 * brightness(ceiling, 64, 128, 0, 8));
+        // The same letters 8 pixels higher; an edge pixel or two may blend
+        // differently over the mirrored tank's shading.
+        const auto floorSign = sign(floor, 14, 27), ceilingSign = sign(ceiling, 6, 19);
+        EXPECT_GT(floorSign.size(), 20u);
+        size_t common = 0;
+        for (const auto& px : floorSign) common += ceilingSign.count(px);
+        EXPECT_GE(common * 20, std::max(floorSign.size(), ceilingSign.size()) * 19);
     }
 }
 

@@ -54,9 +54,13 @@ void writeMenuArt(Output& out);
 void writeSpriteArt(Output& out);
 void writeIconArt(Output& out);  // icons/tuklander{,-editor}-{16..256}.png and .svg
 void writeLevelArt(Output& out);
-// A level tile strip: the wall frame drawn by `wall` at x offset `ox`, the
-// platform, exit, extra-life and key frames shared by every theme.
-void writeTileStrip(Output& out, const char* rel, const std::function<void(Canvas&, int ox)>& wall);
+// A theme's two level tile strips, data/tiles/NAME.png and
+// data/tiles/NAME_ceiling.png: the wall frame drawn by `wall` at x offset
+// `ox`, then the platform, exit, extra-life and key frames shared by every
+// theme. The ceiling strip draws the fuel platform hanging from the rock, for
+// levels whose gravity pulls up; its frames mean what the floor strip's do.
+void writeTileStrips(Output& out, const std::string& name,
+                     const std::function<void(Canvas&, int ox)>& wall);
 // The ice, lava, crystal and base themes: tile strips, backdrops, enemies.
 void writeThemeArt(Output& out);
 void writeLogoArt(Output& out);

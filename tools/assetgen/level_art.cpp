@@ -65,10 +65,14 @@ void drawWall(Canvas& c, int ox, const RockStyle& st) {
 }
 
 // Both platform halves are drawn as one 64-pixel pad, then split in two
-// frames; the landing surface is the top of the cell.
-void drawPlatform(cairo_t* cr, double ox) {
+// frames; the landing surface is the top of the cell. A ceiling pad, for
+// levels whose gravity pulls up, is the same pad mirrored top to bottom (deck
+// at the bottom of the cell, legs up into the rock) with its sign still
+// reading the right way up.
+void drawPlatform(cairo_t* cr, double ox, bool ceiling) {
     cairo_save(cr);
-    cairo_translate(cr, ox, 0);
+    cairo_translate(cr, ox, ceiling ? 32 : 0);
+    if (ceiling) cairo_scale(cr, 1, -1);
     const Rgb outline = rgb8(10, 14, 26);
     // Legs and base.
     for (double lx : {3.0, 56.0}) {
@@ -90,7 +94,7 @@ void drawPlatform(cairo_t* cr, double ox) {
     cairo_set_source(cr, tg);
     cairo_fill(cr);
     cairo_pattern_destroy(tg);
-    drawText(cr, "FUEL", 32, 24, 9.5, Weight::Bold, pal::green, 0.5);
+    if (!ceiling) drawText(cr, "FUEL", 32, 24, 9.5, Weight::Bold, pal::green, 0.5);
     // Deck.
     roundedRect(cr, 0.5, 0.5, 63, 7.5, 2);
     cairo_pattern_t* dg = cairo_pattern_create_linear(0, 0, 0, 8);
@@ -125,6 +129,10 @@ void drawPlatform(cairo_t* cr, double ox) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
+    if (ceiling) {
+        // The tank's middle moves from y 20 to 12; the baseline follows it.
+        drawText(cr, "FUEL", ox + 32, 16, 9.5, Weight::Bold, pal::green, 0.5);
+    }
 }
 
 void drawExit(cairo_t* cr, double ox, bool open) {
@@ -267,13 +275,12 @@ void drawKey(cairo_t* cr, double ox) {
     cairo_restore(cr);
 }
 
-}  // namespace
-
-void writeTileStrip(Output& out, const char* rel, const std::function<void(Canvas&, int)>& wall) {
+void writeTileStrip(Output& out, const char* rel, const std::function<void(Canvas&, int)>& wall,
+                    bool ceiling) {
     Canvas c(256, 32);
     // Frame 0 stays empty: it becomes all key colour so the backdrop shows.
     wall(c, 32);
-    drawPlatform(c.cr(), 64);
+    drawPlatform(c.cr(), 64, ceiling);
     drawExit(c.cr(), 128, false);
     drawExit(c.cr(), 160, true);
     drawExtraLife(c.cr(), 192);
@@ -284,10 +291,20 @@ void writeTileStrip(Output& out, const char* rel, const std::function<void(Canva
     out.note(rel, KeyKind::Cyan, writeKeyedPng(out.full(rel), c, o));
 }
 
+}  // namespace
+
+void writeTileStrips(Output& out, const std::string& name,
+                     const std::function<void(Canvas&, int)>& wall) {
+    const std::string floor = "data/tiles/" + name + ".png";
+    const std::string ceiling = "data/tiles/" + name + "_ceiling.png";
+    writeTileStrip(out, floor.c_str(), wall, false);
+    writeTileStrip(out, ceiling.c_str(), wall, true);
+}
+
 namespace {
 
-void writeTiles(Output& out, const char* rel, const RockStyle& rock) {
-    writeTileStrip(out, rel, [&](Canvas& c, int ox) { drawWall(c, ox, rock); });
+void writeTiles(Output& out, const std::string& name, const RockStyle& rock) {
+    writeTileStrips(out, name, [&](Canvas& c, int ox) { drawWall(c, ox, rock); });
 }
 
 void drawStalactites(cairo_t* cr, double base, double dir, double minLen, double maxLen, Rgb color,
@@ -423,10 +440,8 @@ void writeStarsBackdrop(Output& out) {
 }  // namespace
 
 void writeLevelArt(Output& out) {
-    writeTiles(out, "data/tiles/t_cave.png",
-               RockStyle{rgb8(26, 46, 62), rgb8(84, 126, 144), 17, false});
-    writeTiles(out, "data/tiles/t_moon.png",
-               RockStyle{rgb8(62, 58, 80), rgb8(158, 152, 172), 29, true});
+    writeTiles(out, "t_cave", RockStyle{rgb8(26, 46, 62), rgb8(84, 126, 144), 17, false});
+    writeTiles(out, "t_moon", RockStyle{rgb8(62, 58, 80), rgb8(158, 152, 172), 29, true});
     writeCaveBackdrop(out);
     writeStarsBackdrop(out);
 }

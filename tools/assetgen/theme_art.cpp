@@ -4,6 +4,8 @@
 //   lava     t_lava, b_lava, e_ember      basalt with glowing seams, magma
 //   crystal  t_crystal, b_crystal, e_prism faceted amethyst, geode hall
 //   base     t_base, b_base, e_drone      riveted hull plates, derelict hangar
+// Each tile strip also comes as NAME_ceiling, with the fuel platform hung from
+// the rock, for levels whose gravity pulls up.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -590,10 +592,10 @@ void droneEnemy(Output& out) {
 }  // namespace
 
 void writeThemeArt(Output& out) {
-    writeTileStrip(out, "data/tiles/t_ice.png", iceWall);
-    writeTileStrip(out, "data/tiles/t_lava.png", lavaWall);
-    writeTileStrip(out, "data/tiles/t_crystal.png", crystalWall);
-    writeTileStrip(out, "data/tiles/t_base.png", baseWall);
+    writeTileStrips(out, "t_ice", iceWall);
+    writeTileStrips(out, "t_lava", lavaWall);
+    writeTileStrips(out, "t_crystal", crystalWall);
+    writeTileStrips(out, "t_base", baseWall);
     iceBackdrop(out);
     lavaBackdrop(out);
     crystalBackdrop(out);
