@@ -52,6 +52,33 @@ bool GameEntry(const MapDocument& doc, Cell& out) {
     return found;
 }
 
+StartView StartViewOf(Cell entry) {
+    // The game centres an entry far from the map's top-left corner: from
+    // column 10 the view puts it at screen x 226, from row 6 at screen y 151.
+    StartView v;
+    if (32 * entry.x >= 305) v.scrollX = 210 - 32 * entry.x;
+    if (32 * entry.y >= 172) v.scrollY = 135 - 32 * entry.y;
+    return v;
+}
+
+std::vector<Cell> UnderFlightDisplay(const MapDocument& doc, Cell entry) {
+    constexpr int kScreenWidth = 480, kTile = 32;
+    const StartView v = StartViewOf(entry);
+    const int w = std::clamp<int>(doc.mapWidth, 0, kGridCells);
+    const int h = std::clamp<int>(doc.mapHeight, 0, kGridCells);
+    std::vector<Cell> hidden;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int code = doc.mapTiles[x][y];
+            const bool item = code == 2 || code == 3 || (code >= 6 && code <= 9);
+            const int left = kTile * x + v.scrollX, top = kTile * y + v.scrollY;
+            if (item && left < kScreenWidth && left + kTile > 0 && top < kFlightDisplayHeight && top + kTile > 0)
+                hidden.push_back({x, y});
+        }
+    }
+    return hidden;
+}
+
 std::vector<std::string> NamesNotOneWord(const MapProperties& p) {
     std::vector<std::string> bad;
     if (!OneWord(p.title)) bad.push_back("title");
@@ -157,6 +184,20 @@ std::vector<LevelProblem> CheckLevel(const MapDocument& doc, const std::string& 
                             "The title \"" + props.title + "\" has " + std::to_string(props.title.size()) +
                                 " characters; the flight display shows " + std::to_string(kMaxTitleLength) + ".",
                             {}});
+    }
+
+    if (!entries.empty()) {
+        for (Cell c : UnderFlightDisplay(doc, entries.back())) {
+            const int code = doc.mapTiles[c.x][c.y];
+            const char* what = code == 9   ? "The key"
+                               : code == 8 ? "The extra life"
+                               : code <= 3 ? "The fuel platform"
+                                           : "The enemy";
+            problems.push_back(
+                {Kind::UnderFlightDisplay,
+                 std::string(what) + " at " + At(c) + " is under the flight display when the level starts.",
+                 {c}});
+        }
     }
     return problems;
 }

@@ -1,7 +1,7 @@
 // Checks a level for what makes it unplayable or surprising in the game:
 // entries and exits, pickups the lander cannot reach, too many enemies, names
 // the game would read differently or cannot find, a title too long for the
-// flight display. Plain C++: no windows, so it runs in the document tests.
+// flight display, items hidden under the flight display at the start. Plain C++: no windows, so it runs in the document tests.
 #pragma once
 
 #include <string>
@@ -27,6 +27,7 @@ struct LevelProblem {
         NameNotOneWord,
         ImageMissing,
         TitleTooLong,
+        UnderFlightDisplay,
     };
     Kind kind;
     std::string message;
@@ -45,6 +46,21 @@ std::vector<char> ReachableFrom(const MapDocument& doc, Cell start);
 // The entry the game starts at: the last code-4 cell in reading order (rows
 // from the top, left to right). False when the map has none.
 bool GameEntry(const MapDocument& doc, Cell& out);
+
+// The screen the game shows when the level starts: the entry cell decides the
+// first scroll offsets, which place world pixel (wx, wy) at (wx + scrollX,
+// wy + scrollY) on the 480 x 272 screen.
+struct StartView {
+    int scrollX = 0, scrollY = 0;
+};
+StartView StartViewOf(Cell entry);
+
+// The flight display covers the top 40 pixels of the screen in play.
+inline constexpr int kFlightDisplayHeight = 40;
+
+// Fuel platforms, enemies, keys and extra lives whose cell the flight display
+// covers, wholly or in part, in the start view from `entry`, in reading order.
+std::vector<Cell> UnderFlightDisplay(const MapDocument& doc, Cell entry);
 
 // Every problem of the shown map, in a fixed order. `gameDir` is the game
 // folder whose data/ holds the pictures; empty skips the picture checks.

@@ -50,9 +50,10 @@ std::string WholeMap(const std::string& title) {
 }
 
 void MakePlayable() {
-    mapDoc.mapTiles[1][1] = 4;
-    mapDoc.mapTiles[5][1] = 9;
-    mapDoc.mapTiles[9][1] = 5;
+    // Below row 1: the flight display covers the top 40 pixels at the start.
+    mapDoc.mapTiles[1][2] = 4;
+    mapDoc.mapTiles[5][2] = 9;
+    mapDoc.mapTiles[9][2] = 5;
 }
 
 void Click(QWidget* canvas, int x, int y) {
@@ -341,10 +342,10 @@ private slots:
         prompts->answers = {Answer::Yes};
         OnNextModal([](QDialog* d) { qobject_cast<Form2*>(d)->Command1->click(); });
         window->mnuNew_Click();
-        QCOMPARE(mapDoc.mapTiles[1][1], int16_t(0));
+        QCOMPARE(mapDoc.mapTiles[1][2], int16_t(0));
         QCOMPARE(window->windowTitle(), QStringLiteral("New map* - Durur Tilvano"));
         window->undoStack()->undo();
-        QCOMPARE(mapDoc.mapTiles[1][1], int16_t(4));
+        QCOMPARE(mapDoc.mapTiles[1][2], int16_t(4));
     }
 
     void openRecentListsTheLastEightFiles() {

@@ -31,6 +31,18 @@ MapDocument MapOf(std::initializer_list<const char*> rows) {
     return doc;
 }
 
+// The same, with two rows of wall on top: the cells below them are clear of
+// the flight display in the start view, and nothing new can be reached.
+MapDocument LowMapOf(std::initializer_list<const char*> rows) {
+    MapDocument doc = MapOf(rows);
+    for (int x = 0; x < kGridCells; ++x) {
+        for (int y = kGridCells - 1; y >= 2; --y) doc.mapTiles[x][y] = doc.mapTiles[x][y - 2];
+        doc.mapTiles[x][0] = doc.mapTiles[x][1] = 1;
+    }
+    doc.mapHeight = static_cast<int16_t>(doc.mapHeight + 2);
+    return doc;
+}
+
 std::set<std::pair<int, int>> AsSet(const std::vector<Cell>& cells) {
     std::set<std::pair<int, int>> out;
     for (const Cell& c : cells) out.insert({c.x, c.y});
@@ -117,11 +129,11 @@ struct CheckCase {
 
 TEST(LevelCheck, FindsEachProblemOfSmallBrokenMaps) {
     using K = LevelProblem::Kind;
-    MapDocument crowded = MapOf({"4.........5"});
-    crowded.mapHeight = 6;
+    MapDocument crowded = LowMapOf({"4.........5"});
+    crowded.mapHeight = 8;
     for (int x = 0; x < 10; ++x)
-        for (int y = 1; y < 6; ++y) crowded.mapTiles[x][y] = static_cast<int16_t>(6 + (x + y) % 2);
-    crowded.mapTiles[10][5] = 7;  // 51 enemies
+        for (int y = 3; y < 8; ++y) crowded.mapTiles[x][y] = static_cast<int16_t>(6 + (x + y) % 2);
+    crowded.mapTiles[10][7] = 7;  // 51 enemies
     MapDocument blankName = MapOf({"4.5"});
     blankName.mapTitle = "The Pit";
     MapDocument longTitle = MapOf({"4.5"});
@@ -129,12 +141,12 @@ TEST(LevelCheck, FindsEachProblemOfSmallBrokenMaps) {
     MapDocument fits = MapOf({"4.5"});
     fits.mapTitle = "Thirteen_char";
     const CheckCase cases[] = {
-        {"playable", MapOf({"4..9", "##.#", "5..8"}), {}},
+        {"playable", LowMapOf({"4..9", "##.#", "5..8"}), {}},
         {"no entry", MapOf({"...9", "5..."}), {K::NoEntry}},
         {"two entries", MapOf({"4..4", "5..."}), {K::ManyEntries}},
-        {"no exit", MapOf({"4..9"}), {K::NoExit}},
-        {"walled-in key", MapOf({"4.#9", "5.##"}), {K::Unreachable}},
-        {"extra life behind a platform", MapOf({"4.5", "222", "8.."}), {K::Unreachable}},
+        {"no exit", LowMapOf({"4..9"}), {K::NoExit}},
+        {"walled-in key", LowMapOf({"4.#9", "5.##"}), {K::Unreachable}},
+        {"extra life behind a platform", LowMapOf({"4.5", "222", "8.."}), {K::Unreachable}},
         {"walled-in exit", MapOf({"4.#.", "..#5", "..##"}), {K::Unreachable}},
         {"51 enemies", crowded, {K::TooManyEnemies}},
         {"a title with a blank", blankName, {K::NameNotOneWord}},
@@ -148,16 +160,65 @@ TEST(LevelCheck, FindsEachProblemOfSmallBrokenMaps) {
 }
 
 TEST(LevelCheck, MessagesNameTheCellsAndTheRule) {
-    const auto problems = CheckLevel(MapOf({"4.#9", "5.##"}), "");
+    const auto problems = CheckLevel(LowMapOf({"4.#9", "5.##"}), "");
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].message, "The key at (3, 0) cannot be reached from the entry.");
+    EXPECT_EQ(problems[0].message, "The key at (3, 2) cannot be reached from the entry.");
     ASSERT_EQ(problems[0].cells.size(), 1u);
-    EXPECT_EQ(problems[0].cells[0], (Cell{3, 0}));
+    EXPECT_EQ(problems[0].cells[0], (Cell{3, 2}));
     // The game starts at the entry read last, so that is where the search starts.
-    const auto two = CheckLevel(MapOf({"49#", "###", "5.4"}), "");
+    const auto two = CheckLevel(LowMapOf({"49#", "###", "5.4"}), "");
     ASSERT_EQ(Kinds(two),
               (std::vector<LevelProblem::Kind>{LevelProblem::Kind::ManyEntries, LevelProblem::Kind::Unreachable}));
-    EXPECT_EQ(two[0].message, "There are 2 entries; the game starts at the last one, (2, 2).");
+    EXPECT_EQ(two[0].message, "There are 2 entries; the game starts at the last one, (2, 4).");
+}
+
+TEST(LevelCheck, StartViewFollowsTheEntry) {
+    // Near the top-left corner the view does not scroll; further in, the
+    // entry is brought to screen x 226 and y 151.
+    const struct {
+        Cell entry;
+        int scrollX, scrollY;
+    } cases[] = {
+        {{0, 0}, 0, 0}, {{9, 5}, 0, 0}, {{10, 5}, -110, 0}, {{9, 6}, 0, -57}, {{28, 2}, -686, 0}, {{4, 25}, 0, -665},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entry.x << "," << c.entry.y);
+        const StartView v = StartViewOf(c.entry);
+        EXPECT_EQ(v.scrollX, c.scrollX);
+        EXPECT_EQ(v.scrollY, c.scrollY);
+    }
+}
+
+TEST(LevelCheck, WarnsAboutItemsUnderTheFlightDisplayAtTheStart) {
+    // Row 0 lies wholly under the 40-pixel display, row 1 in part (8 pixels),
+    // row 2 is clear; walls, the exit and the entry are not items.
+    const MapDocument near = MapOf({
+        "#23#5.",
+        "..9.8.",
+        "6.7.4.",
+    });
+    EXPECT_EQ(AsSet(UnderFlightDisplay(near, {4, 2})), (std::set<std::pair<int, int>>{{1, 0}, {2, 0}, {2, 1}, {4, 1}}));
+
+    // An entry at row 10 scrolls the view down by 185 pixels: the display then
+    // covers rows 5 (y -25..6), 6 (7..38) and 7 (39..70), not 4 (-57..-26) or 8.
+    MapDocument deep = MapOf({"."});
+    deep.mapWidth = 40;
+    deep.mapHeight = 12;
+    for (int y : {4, 5, 6, 7, 8}) deep.mapTiles[2][y] = 9;
+    deep.mapTiles[14][5] = 8;  // the last column on screen (x 448..479)
+    deep.mapTiles[39][5] = 8;  // off the screen's right edge while the view starts at x 0
+    EXPECT_EQ(AsSet(UnderFlightDisplay(deep, {3, 10})),
+              (std::set<std::pair<int, int>>{{2, 5}, {2, 6}, {2, 7}, {14, 5}}));
+    // An entry far right scrolls the view left by 910 pixels: column 39 is on
+    // screen (x 338..369), columns 2 and 14 are not.
+    EXPECT_EQ(AsSet(UnderFlightDisplay(deep, {35, 10})), (std::set<std::pair<int, int>>{{39, 5}}));
+
+    const auto problems = CheckLevel(LowMapOf({"4.5"}), "");
+    EXPECT_TRUE(problems.empty());
+    const auto hidden = CheckLevel(MapOf({"#23#", "4..5"}), "");
+    ASSERT_EQ(Kinds(hidden), (std::vector<LevelProblem::Kind>(2, LevelProblem::Kind::UnderFlightDisplay)));
+    EXPECT_EQ(hidden[0].message, "The fuel platform at (1, 0) is under the flight display when the level starts.");
+    EXPECT_EQ(hidden[1].cells, (std::vector<Cell>{{2, 0}}));
 }
 
 TEST(LevelCheck, ImagesAreLookedUpInTheGameFolder) {

@@ -349,9 +349,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 10000);
 
         // F5 again while it runs: the old game gives way to the new one.
-        mapDoc.mapTiles[1][1] = 4;
-        mapDoc.mapTiles[5][1] = 9;
-        mapDoc.mapTiles[9][1] = 5;
+        mapDoc.mapTiles[1][2] = 4;
+        mapDoc.mapTiles[5][2] = 9;  // clear of the flight display
+        mapDoc.mapTiles[9][2] = 5;
         const qint64 firstPid = first->processId();
         window->mnuPlayTest_Click();
         QCOMPARE(prompts->reviews.size(), 2);  // no problems: nothing asked this time

@@ -267,4 +267,36 @@ TEST_F(Hud, DebugPanelReplacesTheDisplay) {
         "debug panel");
 }
 
+// The display covers the top 40 pixels of the screen. In the view the game
+// sets up at each campaign level's entry, no fuel platform, enemy, key or
+// extra life lies under it, except the upside-down levels' first platforms,
+// whose cells reach 8 pixels under it where the ceiling pads meet the rock.
+TEST_F(PlayFixture, CampaignItemsStartClearOfTheFlightDisplay) {
+    // loadMap frees the level's pictures: these belong to the fixture.
+    world.tileSet = world.backDrop = world.spikeimg = nullptr;
+    for (int n = 1; n <= 20; ++n) {
+        const std::string map = "data/maps/tuk_story/level_" + std::to_string(n) + ".map";
+        SCOPED_TRACE(map);
+        loadMap(map);
+        resetPlayer(0);
+        ASSERT_GT(world.gridWidth, 0);
+        const int scrollX = int(lander.scrollX), scrollY = int(lander.scrollY);
+        std::string hidden;
+        for (int y = 0; y < world.gridHeight; ++y)
+            for (int x = 0; x < world.gridWidth; ++x) {
+                const int code = world.cell(x, y);
+                if (code != 2 && code != 3 && (code < 6 || code > 9)) continue;
+                const int left = 32 * x + scrollX, top = 32 * y + scrollY;
+                if (left < SCREEN_WIDTH && left + 32 > 0 && top + 32 > 0 && top < 40)
+                    hidden += std::to_string(code) + "@" + std::to_string(x) + "," +
+                              std::to_string(y) + " from y " + std::to_string(top) + "; ";
+            }
+        const std::string expected = n == 10   ? "2@27,1 from y 32; 3@28,1 from y 32; "
+                                     : n == 14 ? "2@1,1 from y 32; 3@2,1 from y 32; "
+                                               : "";
+        EXPECT_EQ(hidden, expected);
+    }
+    for (Image* i : {world.tileSet, world.backDrop, world.spikeimg}) gfxDeleteImage(i);
+}
+
 }  // namespace
