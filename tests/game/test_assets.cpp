@@ -437,7 +437,7 @@ TEST(Assets, CaveVeilHasNoSeamAndPoolsTheLight) {
         for (int y : {130, 150, 165}) EXPECT_EQ(p.at(x, y)[3], 0) << x << "," << y;
     for (int x : {140, 330})
         for (int y : {45, 260}) {
-            EXPECT_GE(p.at(x, y)[3], 60) << x << "," << y;
+            EXPECT_GE(p.at(x, y)[3], 30) << x << "," << y;
             EXPECT_LE(p.at(x, y)[3], 200) << x << "," << y << ": the cave stays in sight";
         }
     for (int y = 150; y < 271; ++y) EXPECT_LE(p.at(228, y)[3], p.at(228, y + 1)[3]) << y;

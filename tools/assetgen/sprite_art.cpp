@@ -347,11 +347,11 @@ void writeLifeBar(Output& out) {
 // while the view scrolls (x 220..230, y 150..165), clear in the middle and
 // darkening smoothly towards the rectangle's corners.
 constexpr int kVeilLeft = 80, kVeilRight = 430;       // the play frame's rectangle, right exclusive
-constexpr double kFeather = 56;                       // pixels from opaque to clear at each edge
+constexpr double kFeather = 40;                       // pixels from opaque to clear at each edge
 constexpr double kPoolX = 228, kPoolY = 150;          // the pool's centre
 constexpr double kPoolHalfX = 250, kPoolHalfY = 180;  // half axes of the ellipse where it ends
-constexpr double kPoolClear = 0.35;  // the clear middle, as a fraction of the half axes
-constexpr double kPoolRim = 0.55;    // the veil's alpha past the pool
+constexpr double kPoolClear = 0.45;  // the clear middle, as a fraction of the half axes
+constexpr double kPoolRim = 0.5;     // the veil's alpha past the pool
 
 double smoothStep(double t) {
     t = std::clamp(t, 0.0, 1.0);
