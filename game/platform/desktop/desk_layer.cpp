@@ -355,6 +355,7 @@ std::vector<std::string> deskHelpLines() {
         "",
         "Saving:",
         "Pause, choose Save Game; go on later with Load Game in the main menu.",
+        "Each level autosaves as it starts: continue.sav.",
         "F10 settings    any other key closes this card",
     };
     std::vector<std::string> out;
