@@ -197,7 +197,7 @@ bool confirmationView(Screen& s) {
 void nameEntry() {
     traceEvent("screen", JsonObject().add("kind", "nameEntry").add("path", NAME_FILE));
 
-    // The keyboard types the name while the screen is open, on every way out.
+    // The keyboard types while the screen is open and stops on every way out.
     struct TextWanted {
         TextWanted() { padWantText(true); }
         ~TextWanted() { padWantText(false); }

@@ -192,6 +192,7 @@ void handleWindowEvent(const SDL_WindowEvent& w) {
     default: break;
     }
 }
+
 void addTyped(char c) {
     if (gWin.typed.size() < kMaxTypedPerSample && padTypedCharAllowed(c)) gWin.typed += c;
 }
