@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sysQuitRequested = 0;
         try {
             for (int i = 0; i < kMaxSamples && !sysQuitRequested; ++i) {
-                const uint32_t buttons = inputNextSample();
-                if (buttons & ~0xF3F9u) __builtin_trap();  // only the twelve named buttons
+                const PadSample sample = inputNextSample();
+                if (sample.buttons & ~0xF3F9u) __builtin_trap();  // only the twelve named buttons
+                for (const char c : sample.typed)
+                    if (!padTypedCharAllowed(c)) __builtin_trap();  // only what a key types
             }
         } catch (const fuzz::GameExited&) {
             // Only a file changed after it was checked ends the run.

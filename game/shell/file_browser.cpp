@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Slot {
 
 struct Browser {
     std::string folder;
+    std::optional<BrowserPin> pin;
     Slot slots[SLOTS];
     int cursor = 1;
     int viewTop = 1;
@@ -91,6 +93,26 @@ bool naturalLess(const std::string& a, const std::string& b) {
 
 namespace {
 
+// A folder without a leading "./" or a trailing "/".
+std::string plainFolder(std::string f) {
+    while (f.size() >= 2 && f.compare(0, 2, "./") == 0) f.erase(0, 2);
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return f;
+}
+
+// Moves the pinned file to the front of a listing of its folder; true when
+// it is there.
+bool pinFirst(const std::string& folder, std::vector<DirEntry>& entries) {
+    const std::optional<BrowserPin>& pin = browser.pin;
+    if (!pin || plainFolder(folder) != plainFolder(pin->folder)) return false;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->isDir || it->name != pin->name) continue;
+        std::rotate(entries.begin(), it, it + 1);
+        return true;
+    }
+    return false;
+}
+
 bool isRoot(const std::string& folder) {
     return equalsIgnoringCase(folder, "ms0:") || equalsIgnoringCase(folder, "ms0:/");
 }
@@ -106,6 +128,7 @@ void listFolder(const std::string& folder) {
     std::stable_sort(entries.begin(), entries.end(), [](const DirEntry& x, const DirEntry& y) {
         return naturalLess(x.name, y.name);
     });
+    const bool pinned = pinFirst(b.folder, entries);
 
     int slot = 1;
     if (!isRoot(b.folder)) {
@@ -123,7 +146,7 @@ void listFolder(const std::string& folder) {
         Slot& s = b.slots[slot++];
         const std::string fullPath = b.folder + "/" + e.name;
         s.used = true;
-        s.name = cut(e.name, MAX_TEXT);
+        s.name = cut(pinned && i == 0 ? b.pin->label : e.name, MAX_TEXT);
         s.path = cut(fullPath, MAX_TEXT);
         s.pathCut = fullPath.size() > MAX_TEXT;
         s.type = e.isDir ? EntryType::Folder : EntryType::File;
@@ -229,10 +252,11 @@ void handleKeys() {
 
 }  // namespace
 
-std::string fileBrowser(const std::string& folder) {
+std::string fileBrowser(const std::string& folder, const BrowserPin* pin) {
     Browser& b = browser;
     traceEvent("screen", JsonObject().add("kind", "browser").add("path", folder));
 
+    b.pin = pin ? std::optional<BrowserPin>(*pin) : std::nullopt;
     listFolder(folder);
     b.result = NOTHING_PICKED;
     padKeys.repeatDelay = 30;

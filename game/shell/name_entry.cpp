@@ -1,5 +1,6 @@
 // Name entry: the modal screen on which the pilot spells a ten-character name
-// with the direction pad, or takes over the name saved last time.
+// with the direction pad or types it on the keyboard, or takes over the name
+// saved last time.
 #include "shell/name_entry.h"
 #include "shell/first_word.h"
 
@@ -52,6 +53,52 @@ struct Screen {
 
 bool pressed(uint32_t button) { return (padKeys.pressed & button) != 0; }
 
+// The table index of a typed character, or -1 when a name cannot hold it.
+// Lower-case letters stand for their capitals.
+int tableIndex(char c) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (int i = 0; i < TABLE_SIZE; ++i)
+        if (CHARACTERS[i] == c) return i;
+    return -1;
+}
+
+bool typedEscape() { return padKeys.typed.find(kTypedEscape) != std::string::npos; }
+
+void openConfirmation(Screen& s, bool lastName) {
+    s.confirming = true;
+    s.confirmLastName = lastName;
+    s.answer = NO;
+}
+
+// Typed text in the editing view: a character of the table goes in at the
+// cursor, which moves on (and stays on the last place); Backspace clears the
+// character before the cursor, or the one under it when the cursor stands
+// on a character (the last place of a full name, say); Enter is X. What is
+// typed after Enter in the same sample is dropped.
+void typeInEditing(Screen& s) {
+    for (const char c : padKeys.typed) {
+        if (c == kTypedEnter) {
+            openConfirmation(s, false);
+            return;
+        }
+        if (c == kTypedBackspace) {
+            if (s.letters[s.position] == 0 && s.position > 0) {
+                s.position -= 1;
+                s.column -= COLUMN_STEP;
+            }
+            s.letters[s.position] = 0;
+            continue;
+        }
+        const int index = tableIndex(c);
+        if (index < 0) continue;
+        s.letters[s.position] = index;
+        if (s.position < NAME_LENGTH - 1) {
+            s.position += 1;
+            s.column += COLUMN_STEP;
+        }
+    }
+}
+
 void say(uint32_t color, int x, int y, const std::string& text) {
     textSetColor(color);
     textPrintAt(x, y, text);
@@ -91,16 +138,9 @@ void editingView(Screen& s) {
     }
 
     // L wins over X when both are pressed; the view always opens on "No".
-    if (pressed(PAD_CROSS)) {
-        s.confirming = true;
-        s.confirmLastName = false;
-        s.answer = NO;
-    }
-    if (pressed(PAD_L)) {
-        s.confirming = true;
-        s.confirmLastName = true;
-        s.answer = NO;
-    }
+    if (pressed(PAD_CROSS)) openConfirmation(s, false);
+    if (pressed(PAD_L)) openConfirmation(s, true);
+    if (!s.confirming) typeInEditing(s);
 }
 
 void saveSpelledName(const std::string& name) {
@@ -127,7 +167,19 @@ bool confirmationView(Screen& s) {
     else if (pressed(PAD_LEFT))
         s.answer = NO;
 
-    if (!pressed(PAD_CROSS)) return false;
+    // Typed: Y and N choose, Enter is X, Backspace goes back to editing.
+    bool confirm = pressed(PAD_CROSS);
+    for (const char c : padKeys.typed) {
+        if (confirm) break;
+        if (c == 'Y' || c == 'y') s.answer = YES;
+        if (c == 'N' || c == 'n') s.answer = NO;
+        if (c == kTypedEnter) confirm = true;
+        if (c == kTypedBackspace) {
+            s.confirming = false;
+            return false;
+        }
+    }
+    if (!confirm) return false;
     if (s.answer != YES) {
         s.confirming = false;
         return false;
@@ -145,6 +197,14 @@ bool confirmationView(Screen& s) {
 void nameEntry() {
     traceEvent("screen", JsonObject().add("kind", "nameEntry").add("path", NAME_FILE));
 
+    // The keyboard types while the screen is open and stops on every way out.
+    struct TextWanted {
+        TextWanted() { padWantText(true); }
+        ~TextWanted() { padWantText(false); }
+        TextWanted(const TextWanted&) = delete;
+        TextWanted& operator=(const TextWanted&) = delete;
+    } textWanted;
+
     Screen s;
     if (!readFirstWord(NAME_FILE, s.lastName, LAST_NAME_MAX)) {
         textPrint("can't open name.cfg");
@@ -159,9 +219,9 @@ void nameEntry() {
         gfxClearScreen(BLACK);
         drawBackground(s);
 
-        // Circle backs out from either view; nothing is saved. The open frame
-        // is finished by the caller's main loop.
-        if (pressed(PAD_CIRCLE)) return;
+        // Circle (or Escape typed) backs out from either view; nothing is
+        // saved. The open frame is finished by the caller's main loop.
+        if (pressed(PAD_CIRCLE) || typedEscape()) return;
 
         if (s.confirming) {
             if (confirmationView(s)) return;

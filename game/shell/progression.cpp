@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "play/lander.h"
 #include "play/play_frame.h"
+#include "shell/autosave.h"
 #include "shell/level_start.h"
 #include "shell/logo.h"
 #include "shell/name_entry.h"
@@ -79,9 +80,13 @@ void performAction(GameAction action) {
     case GA_START_LEVEL:
         shell.inPlay = 1;
         loadLevel(progression.level);
+        autosaveLevelStart();
         break;
     case GA_LIFE_LOST: lifeLost(); break;
-    case GA_LEVEL_COMPLETE: levelComplete(); break;
+    case GA_LEVEL_COMPLETE:
+        levelComplete();
+        autosaveLevelStart();  // not after the last level: the main menu is back
+        break;
     case GA_BACK_TO_MENU: backToMainMenu(); break;
     case GA_NAME_ENTRY: nameEntry(); break;
     case GA_LOAD_GAME:

@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "platform/system/trace.h"
 #include "play/saved_games.h"
+#include "shell/autosave.h"
 #include "shell/file_browser.h"
 #include "shell/shell_state.h"
 
@@ -32,10 +33,18 @@ bool isSaveSlot(const std::string& path) {
            parts[2].size() > ext.size() && parts[2].ends_with(ext);
 }
 
+// The autosave is listed first among the saves and named as such.
+BrowserPin autosavePin(const std::string& folder) {
+    const std::string path = kAutosavePath;
+    const size_t slash = path.rfind('/');
+    return {folder, path.substr(slash + 1), kAutosaveLabel};
+}
+
 }  // namespace
 
 void SaveGame() {
-    const std::string chosen = fileBrowser("data/saves/");
+    const BrowserPin pin = autosavePin("data/saves/");
+    const std::string chosen = fileBrowser("data/saves/", &pin);
     if (chosen == "blah") {
         textPrint("Aborting saving...");
         return;
@@ -51,4 +60,7 @@ void SaveGame() {
     saveGameTo(chosen);
 }
 
-bool LoadGame() { return loadGameFrom(fileBrowser("./data/saves"), shellSession.difficulty); }
+bool LoadGame() {
+    const BrowserPin pin = autosavePin("./data/saves");
+    return loadGameFrom(fileBrowser("./data/saves", &pin), shellSession.difficulty);
+}

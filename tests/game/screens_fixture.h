@@ -98,6 +98,10 @@ protected:
     // Controller samples (held buttons) for the modal screens; the quit
     // request is raised when they run out.
     void script(const std::vector<uint32_t>& samples) {
+        scriptTyped(std::vector<PadSample>(samples.begin(), samples.end()));
+    }
+    // The same with the text typed with each sample.
+    void scriptTyped(const std::vector<PadSample>& samples) {
         platformConfigureForTests(gameDir.string(), msRoot.string(), samples);
         padKeys.held = 0;
         padKeys.repeatCounter = 0;

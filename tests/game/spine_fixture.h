@@ -74,7 +74,8 @@ protected:
     // Controller samples for the modal screens; the quit request is raised
     // when they run out.
     void script(const std::vector<uint32_t>& samples) {
-        platformConfigureForTests(gameDir.string(), msRoot.string(), samples);
+        platformConfigureForTests(gameDir.string(), msRoot.string(),
+                                  std::vector<PadSample>(samples.begin(), samples.end()));
         padKeys.held = padKeys.pressed = 0;
         padKeys.repeatCounter = 0;
     }

@@ -25,11 +25,12 @@ protected:
     }
 
     // Each tap is one frame with the buttons down, then one with none.
-    std::string browse(const std::string& folder, const std::vector<uint32_t>& taps) {
+    std::string browse(const std::string& folder, const std::vector<uint32_t>& taps,
+                       const BrowserPin* pin = nullptr) {
         std::vector<uint32_t> samples;
         for (uint32_t t : taps) samples.insert(samples.end(), {t, 0});
         script(samples);
-        return fileBrowser(folder);
+        return fileBrowser(folder, pin);
     }
 
     void fillFolder(const std::string& rel, int files) {
@@ -152,6 +153,35 @@ TEST_F(FileBrowserTest, NamesAreInNaturalOrder) {
         {"2", "10", true},
     };
     for (const auto& c : cases) EXPECT_EQ(naturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+// A pinned file comes first in its folder, however the folder is reached,
+// under its label; a pin whose file is missing changes nothing.
+TEST_F(FileBrowserTest, APinnedFileIsListedFirstUnderItsLabel) {
+    writeFile("data/saves/z.sav", "x");
+    const BrowserPin pin{"data/saves/", "z.sav", "z.sav (autosave)"};
+    EXPECT_EQ(browse("./data/saves", {D, X}, &pin), "./data/saves/z.sav");
+    EXPECT_EQ(browse("./data/saves", {D, D, X}, &pin), "./data/saves/a.sav");
+    // Into old/ and back up: still first.
+    EXPECT_EQ(browse("./data/saves", {D, D, D, D, X, U, X, D, X}, &pin), "./data/saves/z.sav");
+    EXPECT_EQ(browse("./data/saves", {D, D, D, D, X}, nullptr), "./data/saves/z.sav");
+    const BrowserPin missing{"data/saves", "none.sav", "none (autosave)"};
+    EXPECT_EQ(browse("data/saves", {D, X}, &missing), "data/saves/a.sav");
+
+    // The label is drawn where the name would be: row 1 (y 60) runs on past
+    // the five characters of "z.sav". The script runs out on the first
+    // frame, which is finished and shown.
+    auto inkAfterName = [] {
+        const uint32_t* shown = gfxShownFrame();
+        for (int y = 60; y < 68; ++y)
+            for (int x = 50 + 6 * 8; x < 50 + 16 * 8; ++x)
+                if (shown[y * SCREEN_WIDTH + x] != 0xFF000000u) return true;
+        return false;
+    };
+    browse("data/saves", {}, &pin);
+    EXPECT_TRUE(inkAfterName());
+    browse("data/saves", {});
+    EXPECT_FALSE(inkAfterName());
 }
 
 TEST_F(FileBrowserTest, AFolderWithMoreThan254EntriesListsTheFirst254) {

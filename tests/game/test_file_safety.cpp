@@ -234,14 +234,14 @@ TEST(FileSafety, InputScriptsReadAnyLineEnd) {
     for (const char* eol : {"\n", "\r\n", "\r"}) {
         const std::string text =
             std::string("CROSS x2") + eol + "-" + eol + "# note" + eol + "UP+L" + eol;
-        std::vector<uint32_t> samples;
+        std::vector<PadSample> samples;
         std::string err;
         ASSERT_TRUE(inputParseScript(text, samples, &err)) << err;
-        EXPECT_EQ(samples, (std::vector<uint32_t>{PAD_CROSS, PAD_CROSS, 0, PAD_UP | PAD_L}));
+        EXPECT_EQ(samples, (std::vector<PadSample>{PAD_CROSS, PAD_CROSS, 0, PAD_UP | PAD_L}));
 
         writeFile(t / "script.txt", text);
         ASSERT_TRUE(inputStreamScript((t / "script.txt").string(), &err)) << err;
-        std::vector<uint32_t> streamed;
+        std::vector<PadSample> streamed;
         sysQuitRequested = 0;
         while (!sysQuitRequested) streamed.push_back(inputNextSample());
         streamed.pop_back();  // the sample given with the quit request

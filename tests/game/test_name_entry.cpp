@@ -161,6 +161,104 @@ TEST_F(NameEntryTest, BackgroundsBlinkNineFramesThenTen) {
     }
 }
 
+// Text typed on the keyboard, one sample per entry, each followed by one
+// with nothing typed.
+class TypedNameTest : public NameEntryTest {
+protected:
+    void type(const std::vector<PadSample>& entries) {
+        std::vector<PadSample> samples;
+        for (const PadSample& e : entries) samples.insert(samples.end(), {e, 0});
+        scriptTyped(samples);
+        nameEntry();
+    }
+};
+
+TEST_F(TypedNameTest, TypedCharactersSpellTheName) {
+    const std::string bs(1, kTypedBackspace), enter(1, kTypedEnter);
+    const struct {
+        const char* name;
+        std::vector<PadSample> entries;
+        const char* spelled;
+    } cases[] = {
+        {"lower case is upper case", {{0, "tuk"}}, "TUK       "},
+        {"digits and blanks", {{0, "T 7"}, {0, "0"}}, "T 70      "},
+        {"what a name cannot hold is skipped", {{0, "a-b!#c"}}, "ABC       "},
+        {"Backspace clears the one before", {{0, "ab" + bs + "c"}}, "AC        "},
+        {"Backspace at the first place", {{0, bs + bs + "Q"}}, "Q         "},
+        {"the last place is overwritten", {{0, "ABCDEFGHIJKL"}}, "ABCDEFGHIL"},
+        {"Backspace on a full name", {{0, "ABCDEFGHIJ" + bs + bs + bs}}, "ABCDEFG   "},
+        {"the pad still works", {{0, "AB"}, PAD_LEFT, PAD_DOWN, PAD_RIGHT, {0, "D"}}, "ACD       "},
+        {"a spelled letter is typed over", {PAD_DOWN, {0, "Z"}}, "Z         "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PadSample> entries = c.entries;
+        entries.insert(entries.end(), {{0, enter}, {0, "y" + enter}});
+        type(entries);
+        EXPECT_EQ(readFile("name.cfg"), c.spelled);
+        EXPECT_EQ(shellSession.pilotName, c.spelled);
+    }
+}
+
+// Enter opens the confirmation on "No"; there Y and N choose, Enter answers
+// and Backspace goes back to the name; Escape backs out from either view.
+TEST_F(TypedNameTest, EnterConfirmsAndEscapeBacksOut) {
+    const std::string bs(1, kTypedBackspace), enter(1, kTypedEnter), esc(1, kTypedEscape);
+    const struct {
+        const char* name;
+        std::vector<PadSample> entries;
+        const char* saved;  // nullptr: name.cfg untouched
+    } cases[] = {
+        {"Enter twice answers No", {{0, "AB" + enter}, {0, enter}, {0, "C"}, PAD_CIRCLE}, nullptr},
+        {"No, then more letters",
+         {{0, "AB" + enter}, {0, enter}, {0, "C" + enter}, {0, "Y" + enter}},
+         "ABC       "},
+        {"N after Y",
+         {{0, "A" + enter}, {0, "yn" + enter}, {0, "B" + enter}, {0, "Y" + enter}},
+         "AB        "},
+        {"Backspace goes back",
+         {{0, "AB" + enter}, {0, bs}, {0, bs + "Z" + enter}, {0, "Y" + enter}},
+         "AZ        "},
+        {"typed after Enter is dropped", {{0, "A" + enter + "B"}, {0, "Y" + enter}}, "A         "},
+        {"pad X with typed Y", {{0, "A" + enter}, {PAD_CROSS, "y"}}, nullptr},
+        {"pad Right, typed Enter", {{0, "A" + enter}, PAD_RIGHT, {0, enter}}, "A         "},
+        {"Escape while editing", {{0, "AB"}, {0, esc}, {0, enter}, {0, "Y" + enter}}, nullptr},
+        {"Escape while confirming", {{0, "AB" + enter}, {0, "Y" + esc}, {0, enter}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("name.cfg", "OLD");
+        shellSession.pilotName = "KEEP";
+        type(c.entries);
+        EXPECT_EQ(readFile("name.cfg"), c.saved ? c.saved : "OLD");
+        EXPECT_EQ(shellSession.pilotName, c.saved ? c.saved : "KEEP");
+    }
+}
+
+// The live keyboard types only while the screen is open, whichever way it
+// ends.
+TEST_F(TypedNameTest, TheKeyboardTypesOnlyWhileTheScreenIsOpen) {
+    static std::vector<bool> asked;
+    static const LiveController live{[] {}, [] { return 0u; }, [] { return std::string(); },
+                                     [](bool on) { asked.push_back(on); }};
+    inputSetLiveController(&live);
+    const struct {
+        const char* name;
+        std::vector<PadSample> entries;
+    } cases[] = {
+        {"backed out", {PAD_CIRCLE}},
+        {"confirmed", {{0, "A\n"}, {0, "Y\n"}}},
+        {"the script ran out", {{0, "A"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        type(c.entries);
+        EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    }
+    inputSetLiveController(nullptr);
+}
+
 TEST_F(NameEntryTest, OpeningIsTraced) {
     run({PAD_CIRCLE});
     EXPECT_TRUE(anyContains(

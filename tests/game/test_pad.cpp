@@ -75,19 +75,19 @@ TEST(Pad, OnlyRepeatMaskButtonsRepeatAndAnyChangeResetsTheCounter) {
 }
 
 TEST(InputScript, ParsesNamesRepeatsAndComments) {
-    std::vector<uint32_t> out;
+    std::vector<PadSample> out;
     std::string err;
     ASSERT_TRUE(
         inputParseScript("# start\nCROSS\n- x3\nUP+L x2  # turn\n\nSTART+SELECT\n", out, &err))
         << err;
-    const std::vector<uint32_t> want = {
+    const std::vector<PadSample> want = {
         PAD_CROSS, 0, 0, 0, PAD_UP | PAD_L, PAD_UP | PAD_L, PAD_START | PAD_SELECT};
     EXPECT_EQ(out, want);
 }
 
 TEST(InputScript, RejectsUnknownButtonsAndBadRepeats) {
     for (const char* bad : {"JUMP\n", "CROSS xq\n", "CROSS+\n"}) {
-        std::vector<uint32_t> out;
+        std::vector<PadSample> out;
         std::string err;
         EXPECT_FALSE(inputParseScript(bad, out, &err)) << bad;
         EXPECT_FALSE(err.empty());
@@ -103,13 +103,13 @@ TEST(InputScript, FilesStreamAndBadLinesAreNamed) {
     std::string err;
     ASSERT_TRUE(inputStreamScript(path, &err)) << err;
     padKeys = PadKeys{};
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(inputNextSample(), uint32_t(PAD_CROSS));
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(inputNextSample(), PadSample(PAD_CROSS));
     EXPECT_EQ(sysQuitRequested.load(), 0);
 
     write("UP x2\n- \nLEFT x1\n");
     ASSERT_TRUE(inputStreamScript(path, &err)) << err;
-    const std::vector<uint32_t> want = {PAD_UP, PAD_UP, 0, PAD_LEFT};
-    for (uint32_t w : want) EXPECT_EQ(inputNextSample(), w);
+    const std::vector<PadSample> want = {PAD_UP, PAD_UP, 0, PAD_LEFT};
+    for (const PadSample& w : want) EXPECT_EQ(inputNextSample(), w);
     EXPECT_EQ(sysQuitRequested.load(), 0);
     inputNextSample();
     EXPECT_EQ(sysQuitRequested.load(), 1);
@@ -162,12 +162,87 @@ TEST(InputScript, TheGameStopsWithStatusTwoNamingTheLine) {
 }
 
 TEST(InputScript, FormatReadsBack) {
-    for (uint32_t b : {0u, uint32_t(PAD_CROSS), uint32_t(PAD_LEFT | PAD_R | PAD_TRIANGLE)}) {
-        std::vector<uint32_t> out;
-        ASSERT_TRUE(inputParseScript(inputFormatSample(b) + "\n", out, nullptr));
+    const PadSample samples[] = {
+        0u,
+        PAD_CROSS,
+        PAD_LEFT | PAD_R | PAD_TRIANGLE,
+        {0, "tuk 7"},
+        {PAD_CROSS | PAD_UP, "#\"\\"},
+        {0, std::string("A") + kTypedBackspace + kTypedEnter + kTypedEscape},
+    };
+    for (const PadSample& b : samples) {
+        std::vector<PadSample> out;
+        const std::string line = inputFormatSample(b);
+        ASSERT_TRUE(inputParseScript(line + "  # note\n", out, nullptr)) << line;
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(out[0], b);
+        EXPECT_EQ(out[0], b) << line;
     }
+}
+
+// Text typed with a sample: in double quotes after the buttons (or alone),
+// before the repeat; '#' inside the quotes is typed, not a comment. Lines
+// without quotes read as they always did.
+TEST(InputScript, TypedTextIsQuotedAfterTheButtons) {
+    const std::string enter(1, kTypedEnter);
+    const struct {
+        const char* line;
+        std::vector<PadSample> want;
+    } good[] = {
+        {"\"TUK\"", {{0, "TUK"}}},
+        {"- \"a b\"", {{0, "a b"}}},
+        {"CROSS+UP \"Q#R\" x2 # two", {{PAD_CROSS | PAD_UP, "Q#R"}, {PAD_CROSS | PAD_UP, "Q#R"}}},
+        {"\"\\b\\n\\e\\\"\\\\\"",
+         {{0, std::string() + kTypedBackspace + enter + kTypedEscape + "\"\\"}}},
+        {"\"x3\"", {{0, "x3"}}},
+        {"\"\" x2", {0, 0}},
+        {"LEFT x2", {PAD_LEFT, PAD_LEFT}},
+    };
+    for (const auto& c : good) {
+        std::vector<PadSample> out;
+        std::string err;
+        ASSERT_TRUE(inputParseScript(std::string(c.line) + "\n", out, &err))
+            << c.line << ": " << err;
+        EXPECT_EQ(out, c.want) << c.line;
+    }
+    const struct {
+        const char* line;
+        const char* message;
+    } bad[] = {
+        {"\"TUK", "line 1: the text has no closing quote"},
+        {"- \"a\\qb\"", "line 1: unknown escape '\\q' in the text"},
+        {"\"a\" CROSS", "line 1: 'CROSS' after the text"},
+        {"\"a\" \"b\"", "line 1: '\"b\"' after the text"},
+        {"\"a\tb\"", "line 1: the text holds a character no key types"},
+        {"JUMP \"a\"", "line 1: unknown button 'JUMP'"},
+        {"\"a\" xq", "line 1: bad repeat 'xq'"},
+    };
+    for (const auto& c : bad) {
+        std::vector<PadSample> out;
+        std::string err;
+        EXPECT_FALSE(inputParseScript(std::string(c.line) + "\n", out, &err)) << c.line;
+        EXPECT_EQ(err, c.message) << c.line;
+    }
+}
+
+// The sample's text reaches padKeys with it and lasts that one sample; the
+// buttons follow their own rule alongside.
+TEST(Pad, TypedTextComesWithItsSample) {
+    platformConfigureForTests("/nonexistent", "/nonexistent",
+                              {{0, "AB"}, {PAD_CROSS, "C"}, PAD_CROSS, {0, "\b"}});
+    padKeys = PadKeys{};
+    const struct {
+        const char* typed;
+        uint32_t pressed;
+    } want[] = {{"AB", 0}, {"C", PAD_CROSS}, {"", 0}, {"\b", 0}};
+    for (const auto& w : want) {
+        padReadKeys();
+        EXPECT_EQ(padKeys.typed, w.typed);
+        EXPECT_EQ(padKeys.pressed, w.pressed);
+    }
+    padReadKeys();  // the script has run out
+    EXPECT_EQ(padKeys.typed, "");
+    EXPECT_EQ(sysQuitRequested.load(), 1);
+    sysQuitRequested = 0;
 }
 
 TEST(InputScript, QuitIsRequestedWhenTheScriptRunsOut) {

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "play/saved_games.h"
 #include "screens_fixture.h"
+#include "shell/autosave.h"
 
 using namespace screens;
 
@@ -211,6 +213,52 @@ TEST_F(ProgressionTest, StartingAGameLoadsTheLevelWithLivesForTheDifficulty) {
         EXPECT_EQ(world.levelTitle, "L2");
         EXPECT_EQ(progression.lives, c.lives) << "difficulty " << c.difficulty;
     }
+}
+
+// Each level start of the pack in play writes continue.sav, a saved game of
+// the level as it starts, into the user's folder only; a run without one, a
+// respawn and the end of the pack write nothing.
+TEST_F(ProgressionTest, LevelStartsOfThePackAreAutosavedInTheUsersFolder) {
+    writePack(3);
+    const fs::path user = root / "user";
+    const fs::path autosave = user / kAutosavePath;
+    const struct {
+        const char* name;
+        GameAction action;
+        int levelBefore;
+        bool userFolder;
+        int savedLevel;  // 0: nothing written
+    } cases[] = {
+        {"a new game", GA_START_LEVEL, 2, true, 2},
+        {"the next level", GA_LEVEL_COMPLETE, 1, true, 2},
+        {"the end of the pack", GA_LEVEL_COMPLETE, 3, true, 0},
+        {"a respawn", GA_LIFE_LOST, 2, true, 0},
+        {"no user's folder", GA_START_LEVEL, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(user);
+        runOptionsMutable().userDir = c.userFolder ? user.string() : "";
+        shellSession.gameMode = GM_MAP_PACK;
+        shellSession.maxLevel = 3;
+        shellSession.difficulty = 2;
+        shell.inPlay = 1;
+        progression.lives = 3;
+        progression.level = c.levelBefore;
+        progression.fadeLevel = 255;
+        startChange(c.action);
+        pass();
+        EXPECT_FALSE(fs::exists(gameDir / kAutosavePath));
+        if (c.savedLevel == 0) {
+            EXPECT_FALSE(fs::exists(autosave));
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(autosave));
+        const std::string saved = support::readFile(autosave);
+        EXPECT_EQ(saved, saveGameText()) << "the level as it starts";
+        EXPECT_EQ(saved.rfind("level_" + std::to_string(c.savedLevel) + " \n", 0), 0u) << saved;
+    }
+    runOptionsMutable().userDir.clear();
 }
 
 struct LevelCompleteCase {

@@ -186,6 +186,74 @@ TEST_F(WindowTest, PressesBetweenSamplesAreNotLost) {
     }
 }
 
+// While a screen asks for text the keys that type give the next sample its
+// text (Backspace, Enter and Escape as their codes) instead of pad buttons;
+// the arrows and controllers stay the pad, and the window shows how to type.
+// Without the ask nothing is typed and X is Cross again; the key that closes
+// a card types nothing.
+TEST_F(WindowTest, KeysTypeOnlyWhileTextIsAskedFor) {
+    inputSetScript({}, false);
+    auto text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, t, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);  // dropped by SDL while text input is off
+    };
+    auto key = [](SDL_Scancode sc, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat;
+        e.key.keysym.scancode = sc;
+        SDL_PushEvent(&e);
+    };
+    padKeys = PadKeys{};
+    const auto frame = shownFrame();
+    const auto plain = windowPixels();
+    padWantText(true);
+    EXPECT_NE(windowPixels(), plain);  // the hint how to type, in the window only
+    EXPECT_EQ(shownFrame(), frame);
+    text("tUk\xc3\xa9 #");  // the e with an accent is no ASCII
+    key(SDL_SCANCODE_X);
+    key(SDL_SCANCODE_BACKSPACE);
+    key(SDL_SCANCODE_BACKSPACE, 1);  // held: repeats
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_RETURN, 1);  // held: no repeat
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_DOWN);
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    SDL_PushEvent(&pad);
+    padReadKeys();
+    EXPECT_EQ(padKeys.typed, std::string("tUk #\b\b\n\x1b"));
+    EXPECT_EQ(padKeys.pressed, uint32_t(PAD_DOWN | PAD_CROSS));
+    padReadKeys();
+    EXPECT_EQ(padKeys.typed, "");  // taken by the sample it came with
+
+    // F1's card takes the key that opens it and the one that closes it, and
+    // the text those type.
+    key(SDL_SCANCODE_F1);
+    windowPumpEvents();
+    ASSERT_EQ(deskCard(), DESK_HELP);
+    key(SDL_SCANCODE_J);
+    text("j");
+    padReadKeys();
+    EXPECT_EQ(deskCard(), DESK_NONE);
+    EXPECT_EQ(padKeys.typed, "");
+    key(SDL_SCANCODE_K);
+    text("k");
+    padReadKeys();
+    EXPECT_EQ(padKeys.typed, "k");
+
+    padWantText(false);
+    text("a");
+    key(SDL_SCANCODE_X);
+    padReadKeys();
+    EXPECT_EQ(padKeys.typed, "");
+    EXPECT_EQ(padKeys.pressed, uint32_t(PAD_CROSS));
+}
+
 // Live play stays held after focus returns, until a press; the press that
 // resumes never reaches the game.
 TEST_F(WindowTest, PausedCardResumesOnAPressNotOnFocus) {

@@ -30,6 +30,8 @@ constexpr uint32_t kText = RGBA(230, 232, 240);
 constexpr uint32_t kHeading = RGBA(255, 214, 120);
 constexpr uint32_t kHighlight = RGBA(60, 110, 150, 255);
 constexpr int kSpeedStep = 10;
+constexpr const char* kTypingHint = "Type the name: Enter confirms, Backspace deletes";
+constexpr int kTypingHintY = 160;
 
 // One row of the settings card.
 enum RowKind {
@@ -353,6 +355,7 @@ std::vector<std::string> deskHelpLines() {
         "",
         "Saving:",
         "Pause, choose Save Game; go on later with Load Game in the main menu.",
+        "Each level autosaves as it starts: continue.sav.",
         "F10 settings    any other key closes this card",
     };
     std::vector<std::string> out;
@@ -431,7 +434,10 @@ void deskDraw(SDL_Renderer* r, int controllers) {
         SDL_RenderCopy(r, gDesk.cardTexture, nullptr, &dst);
         return;
     }
-    const std::string legend = deskLegendText(textGlyphsShown(), controllers > 0);
+    // While a screen takes typed text, how to type stands in for the legend.
+    const bool typing = windowTextWanted();
+    const std::string legend =
+        typing ? kTypingHint : deskLegendText(textGlyphsShown(), controllers > 0);
     if (legend.empty()) return;
     if (legend != gDesk.legendText || !gDesk.legendTexture) {
         dropTexture(gDesk.legendTexture);
@@ -441,9 +447,12 @@ void deskDraw(SDL_Renderer* r, int controllers) {
             buildPlate(r, {{legend, kText}}, gDesk.legendWidth, gDesk.legendHeight);
     }
     if (!gDesk.legendTexture) return;
-    // Top right, clear of the notices at the bottom left.
-    const SDL_Rect dst{SCREEN_WIDTH - 4 - gDesk.legendWidth, 4, gDesk.legendWidth,
-                       gDesk.legendHeight};
+    // Top right, clear of the notices at the bottom left; the typing hint in
+    // the band the name entry screen leaves empty, under the name.
+    const SDL_Rect dst = typing ? SDL_Rect{(SCREEN_WIDTH - gDesk.legendWidth) / 2, kTypingHintY,
+                                           gDesk.legendWidth, gDesk.legendHeight}
+                                : SDL_Rect{SCREEN_WIDTH - 4 - gDesk.legendWidth, 4,
+                                           gDesk.legendWidth, gDesk.legendHeight};
     SDL_RenderCopy(r, gDesk.legendTexture, nullptr, &dst);
 }
 

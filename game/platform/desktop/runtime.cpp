@@ -172,7 +172,7 @@ void platformInit() {
 }
 
 void platformConfigureForTests(const std::string& gameDir, const std::string& msRoot,
-                               const std::vector<uint32_t>& script) {
+                               const std::vector<PadSample>& script) {
     sysSetShutdownHook(platformShutdown);
     RunOptions& o = runOptionsMutable();
     o = RunOptions{};

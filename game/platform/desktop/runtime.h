@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input.h"
+
 // Brings up the window (or headless stand-ins), audio and input sources.
 void platformInit();
 // Called by the main loop at the end of every pass: PNG captures, the frame
@@ -17,4 +19,4 @@ void platformShutdown();
 // Tests: a headless run on gameDir and msRoot whose controller samples come
 // from `script` (the quit request is set when it runs out).
 void platformConfigureForTests(const std::string& gameDir, const std::string& msRoot,
-                               const std::vector<uint32_t>& script);
+                               const std::vector<PadSample>& script);

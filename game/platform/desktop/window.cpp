@@ -42,6 +42,13 @@ struct WindowState {
     // Pad buttons held when a card of the desktop layer closed: the key
     // that closed it stays out of the game until it is let go.
     uint32_t suppressed = 0;
+    // A screen takes typed text (name entry): the keys that type give text
+    // for the next sample instead of pad buttons.
+    bool textWanted = false;
+    std::string typed;
+    // The desktop layer took the last key press: the text it types is not
+    // the game's either.
+    bool dropText = false;
 };
 WindowState gWin;
 
@@ -126,11 +133,28 @@ bool useVsync() {
     return SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 60;
 }
 
-// The pad buttons held on the keyboard and every controller right now.
-uint32_t heldButtons() {
+// The keys that type while a screen takes text: letters, digits, Enter,
+// Escape, Backspace, Space, punctuation and the keypad. Tab is left to the
+// pad.
+bool isTypingKey(int sc) {
+    return (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_SLASH && sc != SDL_SCANCODE_TAB) ||
+           (sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD);
+}
+
+// The pad buttons held on the keyboard and every controller right now. While
+// a screen takes text the keys that type give none, unless `allKeys`.
+uint32_t heldButtons(bool allKeys = false) {
     const Bindings& bindings = settingsCurrent().bindings;
     int numKeys = 0;
     const Uint8* k = SDL_GetKeyboardState(&numKeys);
+    Uint8 masked[SDL_NUM_SCANCODES];
+    if (gWin.textWanted && !allKeys) {
+        numKeys = std::min(numKeys, int(SDL_NUM_SCANCODES));
+        std::copy(k, k + numKeys, masked);
+        for (int sc = 0; sc < numKeys; ++sc)
+            if (isTypingKey(sc)) masked[sc] = 0;
+        k = masked;
+    }
     const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
     uint32_t b = bindPadFromKeyboard(bindings, k, numKeys, alt);
     for (SDL_GameController* c : gWin.controllers) {
@@ -168,12 +192,37 @@ void handleWindowEvent(const SDL_WindowEvent& w) {
     default: break;
     }
 }
+
+void addTyped(char c) {
+    if (gWin.typed.size() < kMaxTypedPerSample && padTypedCharAllowed(c)) gWin.typed += c;
+}
+
+// Text from SDL (UTF-8): the printable ASCII of it; anything else cannot be
+// part of a name and would not survive a recording.
+void typeText(const char* utf8) {
+    for (const char* p = utf8; *p; ++p)
+        if (*p >= 0x20 && *p <= 0x7E) addTyped(*p);
+}
+
+// The editing keys among the keys that type; the printable ones arrive as
+// text events. Held Backspace repeats; Enter and Escape do not.
+void typeKey(int sc, bool repeat) {
+    if (sc == SDL_SCANCODE_BACKSPACE)
+        addTyped(kTypedBackspace);
+    else if (repeat)
+        return;
+    else if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)
+        addTyped(kTypedEnter);
+    else if (sc == SDL_SCANCODE_ESCAPE)
+        addTyped(kTypedEscape);
+}
 }  // namespace
 
 bool windowOpen() { return gWin.window != nullptr; }
 
 namespace {
-const LiveController kLiveController{windowPumpEvents, windowLiveButtons};
+const LiveController kLiveController{windowPumpEvents, windowLiveButtons, windowTakeTyped,
+                                     windowWantText};
 }
 
 void windowInit() {
@@ -207,6 +256,8 @@ void windowInit() {
     gWin.fullscreen = settings.fullscreen;
     if (gWin.fullscreen) applyFullscreen();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+    // SDL starts with text input on; it is on only while a screen asks.
+    SDL_StopTextInput();
     if (!gWin.pendingNotice.empty()) noticeShow(gWin.pendingNotice);
     gWin.pendingNotice.clear();
     inputSetLiveController(&kLiveController);
@@ -276,22 +327,31 @@ void windowPumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         const bool cardUp = deskCard() != DESK_NONE;
+        if (e.type == SDL_KEYDOWN) gWin.dropText = false;
         if (deskTakesEvent(e)) {
             // The layer's key or button never reaches the game, nor does
             // the one that closed a card while it is still held.
-            if (cardUp && deskCard() == DESK_NONE) gWin.suppressed = heldButtons();
+            if (cardUp && deskCard() == DESK_NONE) gWin.suppressed = heldButtons(true);
+            gWin.dropText = e.type == SDL_KEYDOWN;
             continue;
         }
         switch (e.type) {
         case SDL_QUIT: sysQuitRequested = 1; break;
+        case SDL_TEXTINPUT:
+            if (gWin.textWanted && !gWin.dropText && deskCard() == DESK_NONE) typeText(e.text.text);
+            break;
         case SDL_KEYDOWN: {
-            if (e.key.repeat) break;
             const int sc = e.key.keysym.scancode;
             const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
-            if (bindKeyIs(b, sc, BA_FULLSCREEN) || (enter && (e.key.keysym.mod & KMOD_ALT)))
-                toggleFullscreen();
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (gWin.textWanted && isTypingKey(sc) && !(enter && alt)) {
+                typeKey(sc, e.key.repeat != 0);
+                break;
+            }
+            if (e.key.repeat) break;
+            if (bindKeyIs(b, sc, BA_FULLSCREEN) || (enter && alt)) toggleFullscreen();
             if (bindKeyIs(b, sc, BA_SCREENSHOT) && gWin.screenshot) gWin.screenshot();
-            gWin.latched |= bindPadFromKey(b, sc, (e.key.keysym.mod & KMOD_ALT) != 0);
+            gWin.latched |= bindPadFromKey(b, sc, alt);
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -309,6 +369,30 @@ void windowPumpEvents() {
         default: break;
         }
     }
+}
+
+void windowWantText(bool on) {
+    if (on == gWin.textWanted) return;
+    if (!on) {
+        // The key that ended the typing (Enter, say) is still down: it stays
+        // out of the game until it is let go, like a card's closing key.
+        gWin.suppressed |= heldButtons(true);
+    }
+    gWin.textWanted = on;
+    gWin.typed.clear();
+    if (!gWin.window) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+bool windowTextWanted() { return gWin.textWanted; }
+
+std::string windowTakeTyped() {
+    std::string out;
+    out.swap(gWin.typed);
+    return out;
 }
 
 bool windowUnfocused() { return gWin.window && (!gWin.focused || gWin.minimised); }

@@ -13,6 +13,10 @@ void windowShutdown();
 void windowPresent(const uint32_t* frame);
 void windowPumpEvents();
 uint32_t windowLiveButtons();  // buttons held on keyboard and controllers
+// Typed text for the game while a screen asks for it (see padWantText).
+void windowWantText(bool on);
+std::string windowTakeTyped();  // the text typed since the last sample
+bool windowTextWanted();        // whether a screen takes typed text now
 // Holds the main thread while the window is unfocused or minimised (audio
 // paused); returns at once when it is not, and in headless runs.
 void windowHoldWhileUnfocused();

@@ -32,17 +32,17 @@ constexpr ButtonName kButtons[] = {
 
 struct InputState {
     bool scripted = false;
-    std::vector<uint32_t> script;
+    std::vector<PadSample> script;
     size_t next = 0;
     // A script file, read a line at a time as samples are asked for.
     std::unique_ptr<std::istream> stream;
     std::string streamName;
     int streamLine = 0;
-    uint32_t streamButtons = 0;
-    uint64_t streamLeft = 0;  // samples of streamButtons still to give
+    PadSample streamSample;
+    uint64_t streamLeft = 0;  // samples of streamSample still to give
     std::function<uint32_t()> provider;
-    // Recording: run-length pairs of (buttons, count).
-    std::vector<std::pair<uint32_t, long long>> recorded;
+    // Recording: run-length pairs of (sample, count).
+    std::vector<std::pair<PadSample, long long>> recorded;
 };
 InputState gInput;
 // The window's keyboard and controllers while a window is open. Kept apart
@@ -103,11 +103,12 @@ std::string trim(const std::string& s) {
 }
 
 // Reads one line without its comment; false at the end of the input. A line
-// whose text before any '#' is longer than kMaxScriptLine sets tooLong.
+// whose text before any '#' is longer than kMaxScriptLine sets tooLong. A '#'
+// inside the quoted text of a line is a character typed, not a comment.
 bool readScriptLine(std::istream& in, std::string& line, bool& tooLong) {
     line.clear();
     tooLong = false;
-    bool comment = false, any = false;
+    bool comment = false, any = false, quoted = false, escaped = false;
     for (int c; (c = in.get()) != EOF;) {
         any = true;
         if (c == '\n') return true;
@@ -117,9 +118,17 @@ bool readScriptLine(std::istream& in, std::string& line, bool& tooLong) {
             return true;
         }
         if (comment) continue;
-        if (c == '#') {
+        if (c == '#' && !quoted) {
             comment = true;
-        } else if (line.size() < kMaxScriptLine) {
+            continue;
+        }
+        if (escaped)
+            escaped = false;
+        else if (quoted && c == '\\')
+            escaped = true;
+        else if (c == '"')
+            quoted = !quoted;
+        if (line.size() < kMaxScriptLine) {
             line.push_back(char(c));
         } else {
             tooLong = true;
@@ -128,10 +137,68 @@ bool readScriptLine(std::istream& in, std::string& line, bool& tooLong) {
     return any;
 }
 
-// One line's buttons and repeat count (0 for a blank or comment line).
-bool parseScriptLine(const std::string& text, bool tooLong, uint32_t& buttons, uint64_t& count,
+bool isRepeat(const std::string& token) {
+    return token.size() >= 2 && (token[0] == 'x' || token[0] == 'X');
+}
+
+// " xN": a sample repeated N times.
+bool parseRepeat(const std::string& rep, uint64_t& count, std::string& err) {
+    const char* first = rep.data() + 1;
+    const char* last = rep.data() + rep.size();
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(first, last, n);
+    if (ec == std::errc::result_out_of_range && end == last &&
+        rep.find_first_not_of("0123456789", 1) == std::string::npos) {
+        err = "repeat '" + rep + "' is more than " +
+              std::to_string(std::numeric_limits<int64_t>::max()) + " samples";
+        return false;
+    }
+    if (ec != std::errc() || end != last || n < 0 || rep[1] == '-') {
+        err = "bad repeat '" + rep + "'";
+        return false;
+    }
+    count = uint64_t(n);
+    return true;
+}
+
+// The quoted text that starts at line[open]; `close` is left on its closing
+// quote.
+bool parseTypedText(const std::string& line, size_t open, size_t& close, std::string& typed,
+                    std::string& err) {
+    for (size_t i = open + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            close = i;
+            return true;
+        }
+        if (c == '\\') {
+            if (++i == line.size()) break;
+            switch (line[i]) {
+            case '"': typed += '"'; break;
+            case '\\': typed += '\\'; break;
+            case 'b': typed += kTypedBackspace; break;
+            case 'n': typed += kTypedEnter; break;
+            case 'e': typed += kTypedEscape; break;
+            default:
+                err = std::string("unknown escape '\\") + line[i] + "' in the text";
+                return false;
+            }
+            continue;
+        }
+        if (c < 0x20 || c > 0x7E) {
+            err = "the text holds a character no key types";
+            return false;
+        }
+        typed += c;
+    }
+    err = "the text has no closing quote";
+    return false;
+}
+
+// One line's sample and repeat count (0 for a blank or comment line).
+bool parseScriptLine(const std::string& text, bool tooLong, PadSample& sample, uint64_t& count,
                      std::string& err) {
-    buttons = 0;
+    sample = PadSample{};
     count = 0;
     if (tooLong) {
         err = "longer than " + std::to_string(kMaxScriptLine) + " characters";
@@ -140,26 +207,29 @@ bool parseScriptLine(const std::string& text, bool tooLong, uint32_t& buttons, u
     std::string line = trim(text);
     if (line.empty()) return true;
     count = 1;
-    const auto sp = line.find_last_of(" \t");
-    if (sp != std::string::npos) {
-        const std::string rep = trim(line.substr(sp + 1));
-        if (rep.size() >= 2 && (rep[0] == 'x' || rep[0] == 'X')) {
-            const char* first = rep.data() + 1;
-            const char* last = rep.data() + rep.size();
-            int64_t n = 0;
-            const auto [end, ec] = std::from_chars(first, last, n);
-            if (ec == std::errc::result_out_of_range && end == last &&
-                rep.find_first_not_of("0123456789", 1) == std::string::npos) {
-                err = "repeat '" + rep + "' is more than " +
-                      std::to_string(std::numeric_limits<int64_t>::max()) + " samples";
+    const size_t open = line.find('"');
+    if (open != std::string::npos) {
+        // BUTTONS "TEXT" xN: after the text only a repeat may follow.
+        size_t close = 0;
+        if (!parseTypedText(line, open, close, sample.typed, err)) return false;
+        const std::string after = trim(line.substr(close + 1));
+        if (!after.empty()) {
+            if (!isRepeat(after)) {
+                err = "'" + after + "' after the text";
                 return false;
             }
-            if (ec != std::errc() || end != last || n < 0 || rep[1] == '-') {
-                err = "bad repeat '" + rep + "'";
-                return false;
+            if (!parseRepeat(after, count, err)) return false;
+        }
+        line = trim(line.substr(0, open));
+        if (line.empty()) return true;  // text alone: no button held
+    } else {
+        const auto sp = line.find_last_of(" \t");
+        if (sp != std::string::npos) {
+            const std::string rep = trim(line.substr(sp + 1));
+            if (isRepeat(rep)) {
+                if (!parseRepeat(rep, count, err)) return false;
+                line = trim(line.substr(0, sp));
             }
-            count = uint64_t(n);
-            line = trim(line.substr(0, sp));
         }
     }
     if (line == "-") return true;
@@ -172,7 +242,7 @@ bool parseScriptLine(const std::string& text, bool tooLong, uint32_t& buttons, u
         bool found = false;
         for (const auto& b : kButtons) {
             if (name == b.name) {
-                buttons |= b.bit;
+                sample.buttons |= b.bit;
                 found = true;
             }
         }
@@ -188,10 +258,10 @@ bool parseScriptLine(const std::string& text, bool tooLong, uint32_t& buttons, u
 bool checkScript(std::istream& in, std::string* err) {
     std::string line, why;
     bool tooLong = false;
-    uint32_t buttons = 0;
+    PadSample sample;
     uint64_t count = 0;
     for (int lineNo = 1; readScriptLine(in, line, tooLong); ++lineNo) {
-        if (!parseScriptLine(line, tooLong, buttons, count, why)) {
+        if (!parseScriptLine(line, tooLong, sample, count, why)) {
             if (err) *err = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         }
@@ -200,14 +270,14 @@ bool checkScript(std::istream& in, std::string* err) {
 }
 
 // The next sample of the streamed script; false when it has run out.
-bool nextStreamedSample(uint32_t& buttons) {
+bool nextStreamedSample(PadSample& sample) {
     InputState& s = gInput;
     std::string line, why;
     bool tooLong = false;
     while (s.streamLeft == 0) {
         if (!readScriptLine(*s.stream, line, tooLong)) return false;
         ++s.streamLine;
-        if (!parseScriptLine(line, tooLong, s.streamButtons, s.streamLeft, why)) {
+        if (!parseScriptLine(line, tooLong, s.streamSample, s.streamLeft, why)) {
             // Only when the file changed after it was checked.
             std::fprintf(stderr, "tuklander: %s: line %d: %s\n", s.streamName.c_str(), s.streamLine,
                          why.c_str());
@@ -215,23 +285,23 @@ bool nextStreamedSample(uint32_t& buttons) {
         }
     }
     --s.streamLeft;
-    buttons = s.streamButtons;
+    sample = s.streamSample;
     return true;
 }
 }  // namespace
 
-bool inputParseScript(const std::string& text, std::vector<uint32_t>& out, std::string* err) {
+bool inputParseScript(const std::string& text, std::vector<PadSample>& out, std::string* err) {
     std::istringstream in(text);
     if (!checkScript(in, err)) return false;
     in.clear();
     in.seekg(0);
     std::string line, why;
     bool tooLong = false;
-    uint32_t buttons = 0;
+    PadSample sample;
     uint64_t count = 0;
     while (readScriptLine(in, line, tooLong)) {
-        parseScriptLine(line, tooLong, buttons, count, why);
-        out.insert(out.end(), size_t(count), buttons);
+        parseScriptLine(line, tooLong, sample, count, why);
+        out.insert(out.end(), size_t(count), sample);
     }
     return true;
 }
@@ -253,45 +323,62 @@ bool inputStreamScript(const std::string& path, std::string* err) {
     return true;
 }
 
-std::string inputFormatSample(uint32_t buttons) {
+std::string inputFormatSample(const PadSample& sample) {
     std::string s;
     for (const auto& b : kButtons) {
-        if (buttons & b.bit) {
+        if (sample.buttons & b.bit) {
             if (!s.empty()) s += '+';
             s += b.name;
         }
     }
-    return s.empty() ? "-" : s;
+    if (s.empty()) s = "-";
+    if (sample.typed.empty()) return s;
+    s += " \"";
+    for (const char c : sample.typed) {
+        switch (c) {
+        case '"': s += "\\\""; break;
+        case '\\': s += "\\\\"; break;
+        case kTypedBackspace: s += "\\b"; break;
+        case kTypedEnter: s += "\\n"; break;
+        case kTypedEscape: s += "\\e"; break;
+        default:
+            // Nothing else reaches a sample (padTypedCharAllowed).
+            if (c >= 0x20 && c <= 0x7E) s += c;
+            break;
+        }
+    }
+    return s + '"';
 }
 
-void inputSetScript(std::vector<uint32_t> samples, bool scripted) {
+void inputSetScript(std::vector<PadSample> samples, bool scripted) {
     gInput = InputState{};
     gInput.script = std::move(samples);
     gInput.scripted = scripted;
 }
 
-uint32_t inputNextSample() {
-    uint32_t buttons = 0;
+PadSample inputNextSample() {
+    PadSample sample;
     if (gInput.provider) {
-        buttons = gInput.provider();
+        sample.buttons = gInput.provider();
     } else if (gInput.stream) {
-        if (!nextStreamedSample(buttons)) sysQuitRequested = 1;
+        if (!nextStreamedSample(sample)) sysQuitRequested = 1;
     } else if (gInput.scripted) {
         if (gInput.next < gInput.script.size()) {
-            buttons = gInput.script[gInput.next++];
+            sample = gInput.script[gInput.next++];
         } else {
             sysQuitRequested = 1;
         }
     } else if (gLive) {
-        buttons = gLive->heldButtons();
+        sample.buttons = gLive->heldButtons();
+        sample.typed = gLive->takeTyped();
     }
     if (!runOptions().recordPath.empty()) {
-        if (!gInput.recorded.empty() && gInput.recorded.back().first == buttons)
+        if (!gInput.recorded.empty() && gInput.recorded.back().first == sample)
             ++gInput.recorded.back().second;
         else
-            gInput.recorded.emplace_back(buttons, 1);
+            gInput.recorded.emplace_back(sample, 1);
     }
-    return buttons;
+    return sample;
 }
 
 bool inputIsLive() { return !gInput.provider && !gInput.stream && !gInput.scripted; }
@@ -304,6 +391,10 @@ void inputPumpLiveEvents() {
     if (gLive) gLive->pumpEvents();
 }
 
+void padWantText(bool on) {
+    if (gLive && gLive->wantText) gLive->wantText(on);
+}
+
 void platformSetSampleProvider(std::function<uint32_t()> provider) {
     gInput.provider = std::move(provider);
 }
@@ -312,8 +403,8 @@ void inputFlushRecording() {
     const std::string& path = runOptions().recordPath;
     if (path.empty()) return;
     std::string text = "# Tuk Lander controller recording\n";
-    for (const auto& [buttons, count] : gInput.recorded) {
-        text += inputFormatSample(buttons);
+    for (const auto& [sample, count] : gInput.recorded) {
+        text += inputFormatSample(sample);
         if (count != 1) text += " x" + std::to_string(count);
         text += '\n';
     }

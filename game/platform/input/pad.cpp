@@ -1,5 +1,7 @@
 // The controller record and its auto-repeat rule.
 
+#include <utility>
+
 #include "platform/input/input.h"
 #include "platform/system/system.h"
 
@@ -23,7 +25,14 @@ void padApplySample(PadKeys& pad, uint32_t newHeld) {
     pad.held = newHeld;
 }
 
+bool padTypedCharAllowed(char c) {
+    return (c >= 0x20 && c <= 0x7E) || c == kTypedBackspace || c == kTypedEnter ||
+           c == kTypedEscape;
+}
+
 void padReadKeys() {
     inputPumpLiveEvents();
-    padApplySample(padKeys, inputNextSample());
+    PadSample sample = inputNextSample();
+    padApplySample(padKeys, sample.buttons);
+    padKeys.typed = std::move(sample.typed);
 }

@@ -80,6 +80,8 @@ std::string sysResolveWritePath(const std::string& path) {
     return mine;
 }
 
+bool sysHasUserFolder() { return !runOptions().userDir.empty(); }
+
 namespace {
 // A refused read of a file that exists says why; a missing file is an
 // ordinary answer (the fallback map, a first run without name.cfg).

@@ -47,6 +47,9 @@ extern std::atomic<int> sysQuitRequested;
 // copy first, writes always go to the user's folder.
 std::string sysResolvePath(const std::string& path);       // where a read looks
 std::string sysResolveWritePath(const std::string& path);  // where a write goes (folders made)
+// Whether the run has a user's data folder: an interactive run's own, or one
+// --user-dir names. Scripted and headless runs have none otherwise.
+bool sysHasUserFolder();
 // What a file read holds; each kind has its own size limit (sysFileLimit).
 enum class FileKind { Map, Save, Settings, Config, Name, InputScript, Picture, Sound, Mp3 };
 size_t sysFileLimit(FileKind kind);
