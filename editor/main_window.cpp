@@ -905,7 +905,9 @@ void MainWindow::startPlayTest() {
                          QMessageBox::Warning);
         return;
     }
-    QStringList args = {QStringLiteral("--map"), mapPath, QStringLiteral("--skip-intro")};
+    // --play-test: leaving the game ends it, straight back to the editor.
+    QStringList args = {QStringLiteral("--map"), mapPath, QStringLiteral("--skip-intro"),
+                        QStringLiteral("--play-test")};
     const QString gameDir = GameFolder();
     if (!gameDir.isEmpty()) args << QStringLiteral("--game-dir") << gameDir;
     auto* game = new QProcess(this);
