@@ -154,6 +154,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(form1_, &MapCanvas::zoomRequested, this, [this](int steps, QPointF at) { zoomStep(steps, at); });
     connect(form1_, &MapCanvas::pickFinished, this, [this] { setTool(previousTool_); });
     connect(form1_, &MapCanvas::selectionChanged, this, [this] { updateSelectionActions(); });
+    connect(form1_, &MapCanvas::resizeDragged, this, &MainWindow::resizeEdges);
     previousTool_ = Tool::Pencil;
 
     buildPalette();
@@ -771,8 +772,12 @@ void MainWindow::mnuSize_Click() { editProperties(); }
 void MainWindow::mnuResize_Click() {
     ResizeDialog dialog(mapDoc.mapWidth, mapDoc.mapHeight, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    resizeEdges(dialog.left(), dialog.top(), dialog.right(), dialog.bottom());
+}
+
+void MainWindow::resizeEdges(int left, int top, int right, int bottom) {
     const MapDocument before = mapDoc;
-    if (!ResizeMapEdges(mapDoc, dialog.left(), dialog.top(), dialog.right(), dialog.bottom())) return;
+    if (!ResizeMapEdges(mapDoc, left, top, right, bottom)) return;
     if (std::memcmp(&before.mapTiles, &mapDoc.mapTiles, sizeof mapDoc.mapTiles) == 0 &&
         PropertiesOf(before) == PropertiesOf(mapDoc))
         return;

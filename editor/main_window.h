@@ -105,6 +105,9 @@ private:
     void saveLayout();
     void restoreLayout();
     void updateSelectionActions();
+    // Columns and rows added (negative: taken away) on each edge, as one
+    // undo step; the cells move with the map.
+    void resizeEdges(int left, int top, int right, int bottom);
     // Shows the Properties dialog; true when it closed with OK, after the
     // values it returned have been applied to the document.
     bool editProperties();
