@@ -20,10 +20,13 @@ QImage ReadPreview(const QString& path, PictureKind kind) {
     if (!size.isValid() || size.width() > 8192 || size.height() > 8192) return {};
     QImage img = reader.read();
     if (img.isNull()) return {};
-    // A tile set is a strip of 32 x 32 frames: its first three show what
-    // the walls and platforms look like at their real size.
-    if (kind == PictureKind::TileSet && img.height() >= kTileFrame)
-        img = img.copy(0, 0, std::min(img.width(), 3 * kTileFrame), kTileFrame);
+    // A tile set is a strip of 32 x 32 frames: frames 1 to 3 show the wall
+    // and the two platform halves at their real size (frame 0, empty space,
+    // is the see-through key colour).
+    if (kind == PictureKind::TileSet && img.height() >= kTileFrame) {
+        const int first = img.width() >= 4 * kTileFrame ? kTileFrame : 0;
+        img = img.copy(first, 0, std::min(img.width() - first, 3 * kTileFrame), kTileFrame);
+    }
     return img.scaled(kPreviewWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
