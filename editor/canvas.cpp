@@ -130,7 +130,7 @@ bool MapCanvas::cancelDrag() {
         pasting_ = false;
         cancelled = true;
     }
-    if (drag_ == Drag::Shape || drag_ == Drag::Move || drag_ == Drag::Select) {
+    if (drag_ == Drag::Shape || drag_ == Drag::Move || drag_ == Drag::Select || drag_ == Drag::Border) {
         if (drag_ == Drag::Select) setSelection({});
         drag_ = Drag::None;
         cancelled = true;
@@ -246,6 +246,47 @@ std::vector<Cell> MapCanvas::shapeCells() const {
     }
 }
 
+namespace {
+constexpr int kLeftEdge = 1, kTopEdge = 2, kRightEdge = 4, kBottomEdge = 8;
+// Screen pixels around the border that grab it. Beyond the right and bottom
+// edges nothing is painted anyway; inside the left and top edges the grip
+// is a thin strip, so the first column and row stay easy to paint.
+constexpr double kOuterGrip = 6, kInnerGrip = 3;
+// The map's size limits, as Resize Edges keeps them.
+constexpr int kMinMapCells = 10;
+}  // namespace
+
+int MapCanvas::edgesAt(QPointF units) const {
+    const double s = zoom_ / 100.0;
+    const double w = std::clamp<int>(mapDoc.mapWidth, 1, kGridCells) * kCell;
+    const double h = std::clamp<int>(mapDoc.mapHeight, 1, kGridCells) * kCell;
+    const double outer = kOuterGrip / s, inner = std::min(kInnerGrip / s, kCell / 4.0);
+    const double x = units.x(), y = units.y();
+    if (x < 0 || y < 0 || x >= w + outer || y >= h + outer) return 0;
+    int edges = 0;
+    if (x >= w) edges |= kRightEdge;
+    if (y >= h) edges |= kBottomEdge;
+    if (x < inner && !(edges & kBottomEdge)) edges |= kLeftEdge;
+    if (y < inner && !(edges & kRightEdge)) edges |= kTopEdge;
+    return edges;
+}
+
+void MapCanvas::dragBorder(QPointF units) {
+    const int w = mapDoc.mapWidth, h = mapDoc.mapHeight;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    // The nearest grid line to the pointer becomes the edge, keeping the
+    // map within 10..100 cells either way.
+    const int col = qRound(units.x() / kCell), row = qRound(units.y() / kCell);
+    if (borderEdges_ & kRightEdge) right = std::clamp(col - w, kMinMapCells - w, kMaxMapSize - w);
+    if (borderEdges_ & kLeftEdge) left = std::clamp(-col, kMinMapCells - w, kMaxMapSize - w);
+    if (borderEdges_ & kBottomEdge) bottom = std::clamp(row - h, kMinMapCells - h, kMaxMapSize - h);
+    if (borderEdges_ & kTopEdge) top = std::clamp(-row, kMinMapCells - h, kMaxMapSize - h);
+    const int delta[4] = {left, top, right, bottom};
+    if (std::equal(delta, delta + 4, borderDelta_)) return;
+    std::copy(delta, delta + 4, borderDelta_);
+    update();
+}
+
 void MapCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::black);
@@ -289,6 +330,19 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
         p.setPen(QPen(QColor(255, 200, 0), 2.0));
         p.setBrush(Qt::NoBrush);
         for (const Cell& c : highlight_) p.drawRect(QRectF(c.x * kCell + 1, c.y * kCell + 1, kCell - 2, kCell - 2));
+    }
+    if (drag_ == Drag::Border) {
+        // The map's new outline and size while its border is dragged.
+        const int w = mapDoc.mapWidth + borderDelta_[0] + borderDelta_[2];
+        const int h = mapDoc.mapHeight + borderDelta_[1] + borderDelta_[3];
+        const QRectF outline(-borderDelta_[0] * kCell, -borderDelta_[1] * kCell, w * kCell, h * kCell);
+        p.setPen(QPen(QColor(255, 160, 0), 2.0, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(outline);
+        p.setPen(QColor(255, 160, 0));
+        const QRectF label(std::max(0.0, outline.right() - 80), std::max(0.0, outline.bottom() - 18), 76, 16);
+        p.fillRect(label, QColor(0, 0, 0, 200));
+        p.drawText(label, Qt::AlignCenter, QStringLiteral("%1 x %2").arg(w).arg(h));
     }
     if (drag_ == Drag::Shape) {
         // The shape in progress, drawn over the map until the button is released.
@@ -349,6 +403,16 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
         update();
         return;
     }
+    // The map's border: dragging it resizes the map.
+    if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && tool_ != Tool::Eyedropper) {
+        if (const int edges = edgesAt(pos)) {
+            drag_ = Drag::Border;
+            borderEdges_ = edges;
+            std::fill(borderDelta_, borderDelta_ + 4, 0);
+            update();
+            return;
+        }
+    }
     // Alt+click is often taken by the window manager; Ctrl+click picks too.
     if ((event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || tool_ == Tool::Eyedropper) {
         drag_ = Drag::Pick;
@@ -406,6 +470,23 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
             update();
         }
     }
+    if (drag_ == Drag::Border) {
+        dragBorder(pos);
+        return;
+    }
+    if (drag_ == Drag::None && !spaceHeld_ && !pasting_) {
+        // Over the border the pointer shows that it can be dragged.
+        const int edges = edgesAt(pos);
+        const bool across = edges & (kLeftEdge | kRightEdge), down = edges & (kTopEdge | kBottomEdge);
+        if (across && down)
+            setCursor((edges & kRightEdge) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+        else if (across)
+            setCursor(Qt::SizeHorCursor);
+        else if (down)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    }
     // Dragged past the left or top edge while the mouse is captured.
     if (pos.x() < 0 || pos.y() < 0) return;
     const int x = CellOf(pos.x()), y = CellOf(pos.y());
@@ -451,6 +532,14 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
         if (button == 4 || button == 1) drag_ = Drag::None;
         if (spaceHeld_) setCursor(Qt::OpenHandCursor);
         if (button == 1) mapDoc.painting = false;
+        return;
+    }
+    if (button == 1 && drag_ == Drag::Border) {
+        mapDoc.painting = false;
+        drag_ = Drag::None;
+        update();
+        const int* d = borderDelta_;
+        if (d[0] || d[1] || d[2] || d[3]) emit resizeDragged(d[0], d[1], d[2], d[3]);
         return;
     }
     if (button == 1) {

@@ -86,6 +86,9 @@ signals:
     // The eyedropper tool's button came up: its one pick is done.
     void pickFinished();
     void selectionChanged();
+    // The map's border was dragged: columns and rows to add on each edge
+    // (negative: to take away), within the map's 10..100 size.
+    void resizeDragged(int left, int top, int right, int bottom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,6 +112,9 @@ private:
     void strokeSet(int x, int y);
     void finishStroke();
     std::vector<Cell> shapeCells() const;
+    // The map edges a position (canvas units) grabs: kLeftEdge, ... bits.
+    int edgesAt(QPointF units) const;
+    void dragBorder(QPointF units);
 
     QImage picture_;
     QMenu* paletteMenu_ = nullptr;
@@ -118,7 +124,7 @@ private:
     bool showPictures_ = false;
 
     // The stroke in progress.
-    enum class Drag { None, Paint, Shape, Pick, Pan, Select, Move };
+    enum class Drag { None, Paint, Shape, Pick, Pan, Select, Move, Border };
     Drag drag_ = Drag::None;
     bool haveLast_ = false;
     Cell last_, anchor_, current_;
@@ -132,6 +138,10 @@ private:
     CellBlock paste_;
     Cell pasteAt_;
     std::vector<Cell> highlight_;
+    // The border being dragged: its edges and the columns and rows gained
+    // on each side so far (left, top, right, bottom).
+    int borderEdges_ = 0;
+    int borderDelta_[4] = {};
 };
 
 // The name the tests and the object tree know the canvas by.

@@ -1,11 +1,17 @@
 #include "editor_prompts.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QIcon>
+#include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPoint>
 #include <QPushButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -102,6 +108,32 @@ bool QtPrompts::reviewProblems(QWidget* parent, const QString& title, const QStr
     }
     box.exec();
     return offerSave ? box.clickedButton() == save : true;
+}
+
+QString QtPrompts::choosePicture(QWidget* parent, const QString& title, const QList<PictureChoice>& choices,
+                                 const QString& current) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("pictureChoice"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setIconSize(QSize(96, 48));
+    list->setUniformItemSizes(true);
+    for (const PictureChoice& c : choices) {
+        auto* item = new QListWidgetItem(c.name, list);
+        if (!c.preview.isNull()) item->setIcon(QIcon(QPixmap::fromImage(c.preview)));
+        if (c.name == current) list->setCurrentItem(item);
+    }
+    if (!list->currentItem() && list->count() > 0) list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    dialog.resize(320, 420);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return QString();
+    return list->currentItem()->text();
 }
 
 QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& defaultName,

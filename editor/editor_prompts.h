@@ -3,6 +3,7 @@
 // through one replaceable object so tests can answer without a real dialog.
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -18,6 +19,12 @@ enum class SaveChoice { Save, Discard, Cancel };
 struct FileFilter {
     QString caption;  // "All Files (*.*)"
     QString pattern;  // "*.*"
+};
+
+// One of the game's pictures offered by the Properties browse buttons.
+struct PictureChoice {
+    QString name;    // as a map names it: the file name before its first dot
+    QImage preview;  // small; null when the file is not a picture
 };
 
 struct FileDialogRequest {
@@ -49,6 +56,10 @@ public:
     // with an empty caption there is one OK button.
     virtual bool reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
                                 const QString& goOn) = 0;
+    // A list of the game's pictures with their previews, `current` chosen
+    // at first. The chosen name, or empty when cancelled.
+    virtual QString choosePicture(QWidget* parent, const QString& title, const QList<PictureChoice>& choices,
+                                  const QString& current) = 0;
 };
 
 // The real windows: QMessageBox, QFileDialog, QMenu::exec.
@@ -61,6 +72,8 @@ public:
     SaveChoice askSaveChanges(QWidget* parent, const QString& title, const QString& text) override;
     bool reviewProblems(QWidget* parent, const QString& title, const QStringList& problems,
                         const QString& goOn) override;
+    QString choosePicture(QWidget* parent, const QString& title, const QList<PictureChoice>& choices,
+                          const QString& current) override;
 };
 
 EditorPrompts& Prompts();

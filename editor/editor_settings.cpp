@@ -49,6 +49,23 @@ QString GameProgram() {
     return QDir(ProgramFolder()).filePath(QStringLiteral("tuklander"));
 }
 
+QStringList AutopilotCandidates(const QString& programFolder) {
+    const QDir dir(programFolder);
+    return {QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("autopilot"))),
+            QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("tools/autopilot"))),
+            QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../libexec/tuklander/autopilot")))};
+}
+
+QString AutopilotProgram() {
+    const QString set = QSettings().value(QString::fromLatin1(kAutopilotProgramKey)).toString();
+    if (!set.isEmpty()) return set;
+    for (const QString& path : AutopilotCandidates(ProgramFolder())) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.isExecutable()) return path;
+    }
+    return QString();
+}
+
 QString StartFolder() {
     const QString last = QSettings().value(QString::fromLatin1(kLastFolderKey)).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;

@@ -12,6 +12,8 @@ inline constexpr int kMaxRecentFiles = 8;
 // program that Play-test starts (tests point it at a fake program).
 inline constexpr const char* kGameDirKey = "gameDir";
 inline constexpr const char* kPlayTestProgramKey = "playTestProgram";
+// "autopilotProgram" names the autopilot that Prove Level runs.
+inline constexpr const char* kAutopilotProgramKey = "autopilotProgram";
 inline constexpr const char* kRecentFilesKey = "recentFiles";
 inline constexpr const char* kLastFolderKey = "lastFolder";
 
@@ -33,6 +35,14 @@ QString FindGameFolder(const QString& programFolder);
 
 // The game program: the setting, else "tuklander" beside the editor.
 QString GameProgram();
+
+// Where an editor in programFolder looks for the autopilot, in order:
+// beside it, in tools/ below it (a build tree) and in
+// ../libexec/tuklander (installed).
+QStringList AutopilotCandidates(const QString& programFolder);
+// The autopilot: the setting, else the first candidate that is a program;
+// empty when there is none.
+QString AutopilotProgram();
 
 // Where file dialogs start: the folder last used, else the game folder's
 // data/maps, else the editor's program folder.

@@ -36,6 +36,7 @@
 #include "map_document.h"
 #include "map_file.h"
 #include "properties_dialog.h"
+#include "prove_dialog.h"
 #include "resize_dialog.h"
 #include "source_view.h"
 #include "ui_style.h"
@@ -154,6 +155,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(form1_, &MapCanvas::zoomRequested, this, [this](int steps, QPointF at) { zoomStep(steps, at); });
     connect(form1_, &MapCanvas::pickFinished, this, [this] { setTool(previousTool_); });
     connect(form1_, &MapCanvas::selectionChanged, this, [this] { updateSelectionActions(); });
+    connect(form1_, &MapCanvas::resizeDragged, this, &MainWindow::resizeEdges);
     previousTool_ = Tool::Pencil;
 
     buildPalette();
@@ -210,6 +212,7 @@ void MainWindow::restoreLayout() {
 }
 
 QProcess* MainWindow::playTestProcess() const { return playTest_; }
+ProveDialog* MainWindow::proveDialog() const { return prove_; }
 
 MainWindow::~MainWindow() {
     // The children outlive this part of the window: their last signals
@@ -339,6 +342,8 @@ void MainWindow::buildMenus() {
     item = AddItem(map, "mnuPlayTest", QStringLiteral("Play-test"));
     item->setShortcut(QKeySequence(Qt::Key_F5));
     connect(item, &QAction::triggered, this, &MainWindow::mnuPlayTest_Click);
+    connect(AddItem(map, "mnuProve", QStringLiteral("Prove Level...")), &QAction::triggered, this,
+            &MainWindow::mnuProve_Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -771,8 +776,12 @@ void MainWindow::mnuSize_Click() { editProperties(); }
 void MainWindow::mnuResize_Click() {
     ResizeDialog dialog(mapDoc.mapWidth, mapDoc.mapHeight, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    resizeEdges(dialog.left(), dialog.top(), dialog.right(), dialog.bottom());
+}
+
+void MainWindow::resizeEdges(int left, int top, int right, int bottom) {
     const MapDocument before = mapDoc;
-    if (!ResizeMapEdges(mapDoc, dialog.left(), dialog.top(), dialog.right(), dialog.bottom())) return;
+    if (!ResizeMapEdges(mapDoc, left, top, right, bottom)) return;
     if (std::memcmp(&before.mapTiles, &mapDoc.mapTiles, sizeof mapDoc.mapTiles) == 0 &&
         PropertiesOf(before) == PropertiesOf(mapDoc))
         return;
@@ -905,7 +914,9 @@ void MainWindow::startPlayTest() {
                          QMessageBox::Warning);
         return;
     }
-    QStringList args = {QStringLiteral("--map"), mapPath, QStringLiteral("--skip-intro")};
+    // --play-test: leaving the game ends it, straight back to the editor.
+    QStringList args = {QStringLiteral("--map"), mapPath, QStringLiteral("--skip-intro"),
+                        QStringLiteral("--play-test")};
     const QString gameDir = GameFolder();
     if (!gameDir.isEmpty()) args << QStringLiteral("--game-dir") << gameDir;
     auto* game = new QProcess(this);
@@ -937,6 +948,50 @@ void MainWindow::startPlayTest() {
         }
     });
     game->start(program, args);
+}
+
+void MainWindow::mnuProve_Click() {
+    // One proof at a time: a proof under way comes to the front.
+    if (prove_ && prove_->running()) {
+        prove_->show();
+        prove_->raise();
+        prove_->activateWindow();
+        return;
+    }
+    const QString autopilot = AutopilotProgram();
+    if (autopilot.isEmpty() || !QFileInfo(autopilot).isFile() || !QFileInfo(autopilot).isExecutable()) {
+        Prompts().notify(
+            this, QStringLiteral("Prove Level"),
+            QStringLiteral("The autopilot was not found at\r\n") +
+                (autopilot.isEmpty() ? AutopilotCandidates(ProgramFolder()).join(QStringLiteral("\r\n")) : autopilot) +
+                QStringLiteral("\r\n\r\nBuild it beside the editor, or name it with the \"%1\" setting.")
+                    .arg(QString::fromLatin1(kAutopilotProgramKey)),
+            QMessageBox::Warning);
+        return;
+    }
+    const QString gameDir = GameFolder();
+    if (gameDir.isEmpty()) {
+        Prompts().notify(this, QStringLiteral("Prove Level"),
+                         QStringLiteral("The game folder was not found: the autopilot flies the map in the game. Name "
+                                        "it with --game-dir or the \"%1\" setting.")
+                             .arg(QString::fromLatin1(kGameDirKey)),
+                         QMessageBox::Warning);
+        return;
+    }
+    delete prove_;
+    prove_ = new ProveDialog(autopilot, gameDir, currentFile_, this);
+    const QString mapPath = QDir(prove_->workFolder()).filePath(QStringLiteral("flown.map"));
+    const SaveResult written = SaveMapFile(QFile::encodeName(mapPath).toStdString());
+    if (!written.ok) {
+        Prompts().notify(this, QStringLiteral("Prove Level"),
+                         QStringLiteral("The map could not be written to\r\n") + mapPath + QStringLiteral("\r\n\r\n") +
+                             QString::fromLocal8Bit(written.reason.c_str()),
+                         QMessageBox::Warning);
+        delete prove_;
+        return;
+    }
+    prove_->show();
+    prove_->start(mapPath);
 }
 
 void MainWindow::updateSelectionActions() {

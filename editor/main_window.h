@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -26,6 +27,7 @@ class QProcess;
 class QScrollArea;
 class QTemporaryDir;
 class QUndoStack;
+class ProveDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
     QListWidget* checkList() const { return checkList_; }
     // The running play-test, or nullptr.
     QProcess* playTestProcess() const;
+    // The Prove Level dialog last opened, or nullptr.
+    ProveDialog* proveDialog() const;
     // The cells the selection commands copied last.
     const CellBlock& clipboard() const { return clipboard_; }
     // The file the document was loaded from or last saved to; empty when new.
@@ -81,6 +85,7 @@ public slots:
     void mnuAbout_Click();
     void mnuCheck_Click();
     void mnuPlayTest_Click();
+    void mnuProve_Click();
     void mnuResize_Click();
     void mnuCopy_Click();
     void mnuCut_Click();
@@ -105,6 +110,9 @@ private:
     void saveLayout();
     void restoreLayout();
     void updateSelectionActions();
+    // Columns and rows added (negative: taken away) on each edge, as one
+    // undo step; the cells move with the map.
+    void resizeEdges(int left, int top, int right, int bottom);
     // Shows the Properties dialog; true when it closed with OK, after the
     // values it returned have been applied to the document.
     bool editProperties();
@@ -151,6 +159,7 @@ private:
     GamePictures pictures_;
     QTemporaryDir* playDir_ = nullptr;
     QProcess* playTest_ = nullptr;
+    QPointer<ProveDialog> prove_;
     QDockWidget* checkDock_ = nullptr;
     QListWidget* checkList_ = nullptr;
     bool checkDockPlaced_ = false;

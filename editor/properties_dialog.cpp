@@ -1,17 +1,21 @@
 #include "properties_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 
 #include "canvas.h"
 #include "editor_prompts.h"
+#include "editor_settings.h"
 #include "level_check.h"
 #include "map_document.h"
 #include "ui_style.h"
@@ -92,7 +96,19 @@ PropertiesDialog::PropertiesDialog(MapCanvas* canvas, QWidget* parent) : QDialog
     setModal(true);
     setFont(DialogFont());
     setFixedSize(Tw(7815), Tw(3615));
+    gameDir_ = GameFolder();
     buildControls();
+    // A warning inside each picture name's box while it names no picture
+    // of the game folder (the game would stop with "Error: tileSet").
+    for (PictureKind kind : {PictureKind::TileSet, PictureKind::Backdrop, PictureKind::Enemy}) {
+        QLineEdit* edit = pictureText(kind);
+        QAction* mark =
+            edit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+        mark->setObjectName(QStringLiteral("missingPicture"));
+        missing_[static_cast<int>(kind)] = mark;
+        connect(edit, &QLineEdit::textChanged, this, [this, kind] { markMissing(kind); });
+        markMissing(kind);
+    }
     loadFromDocument();
     Text1->setFocus();
 }
@@ -277,7 +293,40 @@ QString PropertiesDialog::ImageNameFromPath(const QString& path) {
     return dot >= 0 ? name.left(dot) : name;
 }
 
+QLineEdit* PropertiesDialog::pictureText(PictureKind kind) const {
+    switch (kind) {
+    case PictureKind::TileSet: return Text2;
+    case PictureKind::Backdrop: return Text3;
+    default: return Text4;
+    }
+}
+
+void PropertiesDialog::markMissing(PictureKind kind) {
+    QAction* mark = missing_[static_cast<int>(kind)];
+    const QString name = pictureText(kind)->text();
+    // Only a game folder that has the kind's folder can say a name is wrong.
+    const bool known = !gameDir_.isEmpty() && QDir(QDir(gameDir_).filePath(PictureFolder(kind))).exists();
+    const bool missing = known && !GamePictureExists(gameDir_, kind, name);
+    mark->setVisible(missing);
+    mark->setToolTip(missing ? QStringLiteral("No picture %1/%2.png in the game folder %3")
+                                   .arg(PictureFolder(kind), name, QDir::toNativeSeparators(gameDir_))
+                             : QString());
+}
+
 void PropertiesDialog::browseInto(QLineEdit* target) {
+    const PictureKind kind = target == Text2   ? PictureKind::TileSet
+                             : target == Text3 ? PictureKind::Backdrop
+                                               : PictureKind::Enemy;
+    // The game's own pictures, with previews, when the game folder has them;
+    // otherwise any file, as before.
+    const QList<PictureChoice> choices = GamePictureChoices(gameDir_, kind);
+    if (!choices.isEmpty()) {
+        static const char* const kTitles[3] = {"Tile Sets", "Backgrounds", "Enemy Pictures"};
+        const QString name = Prompts().choosePicture(this, QString::fromLatin1(kTitles[static_cast<int>(kind)]),
+                                                     choices, target->text());
+        if (!name.isEmpty()) target->setText(name);
+        return;
+    }
     const QString path =
         ShowFileDialog(this, 1, QStringLiteral("Load"), QString(),
                        {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}}, ProgramFolder(), QString());

@@ -6,9 +6,11 @@
 
 #include <functional>
 
+#include "game_picture_list.h"
 #include "map_document.h"
 
 class MapCanvas;
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -68,6 +70,11 @@ public:
     // dot is kept whole.
     static QString ImageNameFromPath(const QString& path);
 
+    // The text box of a kind of picture, and the warning shown in it while
+    // its name names no picture in the game folder.
+    QLineEdit* pictureText(PictureKind kind) const;
+    QAction* missingMark(PictureKind kind) const { return missing_[static_cast<int>(kind)]; }
+
 public slots:
     void Command1_Click();  // Cancel
     void Command2_Click();  // OK
@@ -80,8 +87,11 @@ private:
     void buildControls();
     void loadFromDocument();
     void browseInto(QLineEdit* target);
+    void markMissing(PictureKind kind);
 
     MapCanvas* canvas_;
+    QString gameDir_;
+    QAction* missing_[3] = {};
 };
 
 using Form2 = PropertiesDialog;

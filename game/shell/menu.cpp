@@ -7,6 +7,7 @@
 
 #include "music/mp3_player.h"
 #include "platform/kit.h"
+#include "platform/system/run_options.h"
 #include "play/resources.h"
 #include "shell/level_start.h"
 #include "shell/options.h"
@@ -79,6 +80,10 @@ void mainMenu() {
         items[i]->posY = itemY[i];
     }
     menu.menuItemCount = 5;
+
+    // A test run started from the map editor ends here, back to the editor;
+    // elsewhere Start means nothing on the main menu.
+    if (runOptions().playTest && newlyPressed(PAD_START)) sysExit(0);
 
     if (newlyPressed(PAD_CROSS)) {
         playSound(res.menu2, 2);

@@ -7,6 +7,7 @@
 #include "music/mp3_player.h"
 #include "platform/desktop/boxes.h"
 #include "platform/kit.h"
+#include "platform/system/run_options.h"
 #include "play/resources.h"
 #include "shell/file_browser.h"
 #include "shell/menu.h"
@@ -74,6 +75,8 @@ void musicItem() {
 }
 
 void leaveItem() {
+    // A test run started from the map editor goes straight back to it.
+    if (runOptions().playTest) sysExit(0);
     shellSession.gameMode = GM_QUIT;
     if (shellSession.musicSourceFlag == 1)
         mp3Play();

@@ -2,13 +2,15 @@
 // server, the way a designer would: flood fill, a filled rectangle, lines,
 // an undo, the palette; checks it, play-tests it in the real game and saves
 // it. Saves screenshots of the whole X screen on the way:
-//   editor-check-list.png      the check list of a broken map
+//   editor-check-list.png      the Check Level dock of a broken map
 //   editor-unsaved-prompt.png  the unsaved-changes question
 //   editor-markers.png         the marker view of the built level
 //   editor-play-test.png       the game started by Play-test
 //   editor-pictures-200.png    a starter level with the game's pictures at 200%
+//   editor-tile-sets.png       the tile sets offered by Properties' browse button
+//   editor-prove-level.png     Prove Level's flights of the saved level
 // Run by scripts/editor-walkthrough.sh:
-//   editor_walkthrough OUTDIR GAMEDIR GAMEPROGRAM
+//   editor_walkthrough OUTDIR GAMEDIR GAMEPROGRAM [AUTOPILOT]
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -37,6 +39,7 @@
 #include "map_document.h"
 #include "map_file.h"
 #include "properties_dialog.h"
+#include "prove_dialog.h"
 
 namespace {
 
@@ -75,6 +78,23 @@ void OnModal(std::function<void(QWidget*)> action) {
         timer->deleteLater();
         QTest::qWait(300);
         action(w);
+    });
+    timer->start();
+}
+
+// Runs `action` on the window named `name` once it shows.
+void OnWindow(const QString& name, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != name || !w->isVisible()) continue;
+            timer->stop();
+            timer->deleteLater();
+            QTest::qWait(300);
+            action(w);
+            return;
+        }
     });
     timer->start();
 }
@@ -124,8 +144,8 @@ void Key(MainWindow& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress lines show as they happen
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: editor_walkthrough OUTDIR GAMEDIR GAMEPROGRAM\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: editor_walkthrough OUTDIR GAMEDIR GAMEPROGRAM [AUTOPILOT]\n");
         return 2;
     }
     outDir = QString::fromLocal8Bit(argv[1]);
@@ -137,6 +157,7 @@ int main(int argc, char** argv) {
     QSettings().clear();
     SetGameDirOption(QString::fromLocal8Bit(argv[2]));
     QSettings().setValue(QString::fromLatin1(kPlayTestProgramKey), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5) QSettings().setValue(QString::fromLatin1(kAutopilotProgramKey), QString::fromLocal8Bit(argv[4]));
     WalkthroughPrompts prompts;
     SetPrompts(&prompts);
 
@@ -203,12 +224,10 @@ int main(int argc, char** argv) {
     Drag(w, 25, 17, 35, 23);  // a walled room round the second key: unreachable
     Mouse(w.canvas(), QEvent::MouseMove, 30, 20, Qt::NoButton);
 
-    // Check Level lists what is wrong: no exit, the key in the closed room.
-    OnModal([](QWidget* box) {
-        SaveScreen(QStringLiteral("editor-check-list.png"));
-        ClickButton(box, QStringLiteral("OK"));
-    });
+    // Check Level's dock lists what is wrong: no exit, the key in the
+    // closed room.
     w.mnuCheck_Click();
+    SaveScreen(QStringLiteral("editor-check-list.png"));
 
     // Fix it: a door into the room and an exit, then check again.
     pick(0);
@@ -216,11 +235,9 @@ int main(int argc, char** argv) {
     Drag(w, 30, 23, 30, 23);
     pick(5);
     Drag(w, 57, 37, 57, 37);
-    OnModal([](QWidget* box) {
-        std::printf("check: %s\n", qPrintable(static_cast<QMessageBox*>(box)->text()));
-        ClickButton(box, QStringLiteral("OK"));
-    });
     w.mnuCheck_Click();
+    for (int i = 0; i < w.checkList()->count(); ++i)
+        std::printf("check: %s\n", qPrintable(w.checkList()->item(i)->text()));
     SaveScreen(QStringLiteral("editor-markers.png"));
 
     // Play-test: the game starts in its own window; the editor stays usable.
@@ -249,6 +266,30 @@ int main(int argc, char** argv) {
     Key(w, Qt::Key_S, Qt::ControlModifier);
     std::printf("title after save: %s\n", qPrintable(w.windowTitle()));
 
+    // Prove Level: the autopilot flies the saved level twice; the flights
+    // are saved beside it.
+    w.mnuProve_Click();
+    if (ProveDialog* proof = w.proveDialog()) {
+        proof->move(60, 120);
+        QTest::qWait(4000);
+        SaveScreen(QStringLiteral("editor-prove-flying.png"));
+        if (!QTest::qWaitFor([proof] { return proof->done(); }, 900000)) std::printf("FAILED: the proof did not end\n");
+        SaveScreen(QStringLiteral("editor-prove-level.png"));
+        std::printf("proof:\n%s\n", qPrintable(proof->summary()));
+        allOk = allOk && proof->flight(0).finished;
+        if (proof->saveButton()->isEnabled()) {
+            OnModal([](QWidget* box) {
+                std::printf("saved: %s\n", qPrintable(static_cast<QMessageBox*>(box)->text()));
+                ClickButton(box, QStringLiteral("OK"));
+            });
+            proof->saveButton()->click();
+        }
+        proof->close();
+    } else {
+        std::printf("FAILED: no proof\n");
+        allOk = false;
+    }
+
     // One more change, then New: the unsaved-changes question.
     pick(9);
     Drag(w, 12, 30, 12, 30);
@@ -267,6 +308,18 @@ int main(int argc, char** argv) {
     Mouse(w.canvas(), QEvent::MouseMove, 6, 5, Qt::NoButton);
     std::printf("zoom %d%%, pictures %s\n", w.canvas()->zoomPercent(), w.canvas()->showsPictures() ? "on" : "off");
     SaveScreen(QStringLiteral("editor-pictures-200.png"));
+
+    // Properties' browse button lists the game's tile sets with previews.
+    OnModal([](QWidget* d) {
+        auto* p = static_cast<PropertiesDialog*>(d);
+        OnWindow(QStringLiteral("pictureChoice"), [p](QWidget* choice) {
+            SaveScreen(QStringLiteral("editor-tile-sets.png"));
+            ClickButton(choice, QStringLiteral("Cancel"));
+            QTimer::singleShot(200, p, [p] { p->Command1->click(); });
+        });
+        p->Command4->click();
+    });
+    w.mnuSize_Click();
 
     std::printf("%s\n", allOk ? "walkthrough done" : "walkthrough FAILED");
     SetPrompts(nullptr);

@@ -100,7 +100,8 @@ private slots:
                                                   {"Clear (Solid Wall)", "mnuClear"},
                                                   {"-", "mnuSep5"},
                                                   {"Check Level...", "mnuCheck"},
-                                                  {"Play-test", "mnuPlayTest"}}));
+                                                  {"Play-test", "mnuPlayTest"},
+                                                  {"Prove Level...", "mnuProve"}}));
         QCOMPARE(Items(top[4]->menu()), (QList<P>{{"About...", "mnuAbout"}}));
         const QStringList palette = {"0 - Empty Space",           "1 - Solid Wall",       "2 - Fuel Platform (Left)",
                                      "3 - Fuel Platform (Right)", "4 - Player Entry",     "5 - Player Exit",

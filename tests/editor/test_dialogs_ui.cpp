@@ -1,13 +1,19 @@
 // The Properties dialog and the Map Source view: controls, OK and Cancel,
 // browse buttons, the estimate.
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +21,8 @@
 #include <memory>
 
 #include "canvas.h"
+#include "editor_settings.h"
+#include "game_picture_list.h"
 #include "map_document.h"
 #include "map_file.h"
 #include "properties_dialog.h"
@@ -261,6 +269,63 @@ private slots:
         QCOMPARE(r.filters[0].pattern, QStringLiteral("*.*"));
         QCOMPARE(r.initialFolder, ProgramFolder());
         QCOMPARE(r.defaultExtension, QString());
+    }
+
+    // With a game folder, the browse buttons list its pictures of their kind
+    // with previews, and a name that names no picture is flagged.
+    void browseListsTheGamePicturesAndFlagsAMissingName() {
+        QTemporaryDir game;
+        auto picture = [&](const QString& rel, int w, int h) {
+            QDir(game.path()).mkpath(QFileInfo(game.filePath(rel)).path());
+            QImage img(w, h, QImage::Format_ARGB32);
+            img.fill(Qt::darkCyan);
+            QVERIFY(img.save(game.filePath(rel)));
+        };
+        picture(QStringLiteral("data/tiles/t_moon.png"), 320, 32);
+        picture(QStringLiteral("data/tiles/t_ice.png"), 320, 32);
+        picture(QStringLiteral("data/tiles/t_old.copy.png"), 320, 32);  // a map cannot name it
+        picture(QStringLiteral("data/backgrounds/b_stars.png"), 480, 272);
+        picture(QStringLiteral("data/sprites/enemies/e_star.png"), 32, 32);
+        QFile notes(game.filePath(QStringLiteral("data/tiles/notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture");
+        notes.close();
+        QSettings().setValue(QString::fromLatin1(kGameDirKey), game.path());
+
+        Form2 d(canvas.get());
+        for (PictureKind kind : {PictureKind::TileSet, PictureKind::Backdrop, PictureKind::Enemy})
+            QVERIFY(!d.missingMark(kind)->isVisible());
+        prompts->pictureAnswers = {QStringLiteral("t_ice")};
+        d.Command4->click();
+        QCOMPARE(prompts->fileRequests.size(), 0);
+        QCOMPARE(prompts->pictureLists.size(), 1);
+        QStringList names;
+        for (const PictureChoice& c : prompts->pictureLists[0]) {
+            names << c.name;
+            QVERIFY(!c.preview.isNull());
+            QVERIFY(c.preview.width() <= 96 && c.preview.height() <= 48);
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("t_ice"), QStringLiteral("t_moon")}));
+        QCOMPARE(prompts->pictureCurrents[0], QStringLiteral("t_moon"));
+        QCOMPARE(d.Text2->text(), QStringLiteral("t_ice"));
+
+        // The backdrops and the enemy pictures come from their own folders;
+        // cancelling keeps the name.
+        d.Command5->click();
+        d.Command3->click();
+        QCOMPARE(prompts->pictureLists.size(), 3);
+        QCOMPARE(prompts->pictureLists[1].size(), 1);
+        QCOMPARE(prompts->pictureLists[1][0].name, QStringLiteral("b_stars"));
+        QCOMPARE(prompts->pictureLists[2][0].name, QStringLiteral("e_star"));
+        QCOMPARE(d.Text3->text(), QStringLiteral("b_stars"));
+
+        d.Text3->setText(QStringLiteral("b_nowhere"));
+        QVERIFY(d.missingMark(PictureKind::Backdrop)->isVisible());
+        QVERIFY(
+            d.missingMark(PictureKind::Backdrop)->toolTip().contains(QStringLiteral("data/backgrounds/b_nowhere.png")));
+        QVERIFY(!d.missingMark(PictureKind::TileSet)->isVisible());
+        d.Text3->setText(QStringLiteral("b_stars"));
+        QVERIFY(!d.missingMark(PictureKind::Backdrop)->isVisible());
     }
 
     void cancelledBrowseChangesNothing() {

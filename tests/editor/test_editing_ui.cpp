@@ -548,10 +548,11 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_F5);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(argsFile), 10000);
         QStringList args = QString::fromLocal8Bit(FileBytes(argsFile).c_str()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(args.size(), 3);
+        QCOMPARE(args.size(), 4);
         QCOMPARE(args[0], QStringLiteral("--map"));
         QVERIFY(args[1].endsWith(QStringLiteral(".map")));
         QCOMPARE(args[2], QStringLiteral("--skip-intro"));
+        QCOMPARE(args[3], QStringLiteral("--play-test"));
         QCOMPARE(FileBytes(argsFile + QStringLiteral(".map")), BuildSaveText());
         QVERIFY(window->isEnabled());
         QCOMPARE(prompts->notes.size(), 0);
@@ -564,7 +565,29 @@ private slots:
         window->mnuPlayTest_Click();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(argsFile), 10000);
         args = QString::fromLocal8Bit(FileBytes(argsFile).c_str()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(args.mid(3), QStringList({QStringLiteral("--game-dir"), QDir(game.path()).absolutePath()}));
+        QCOMPARE(args.mid(4), QStringList({QStringLiteral("--game-dir"), QDir(game.path()).absolutePath()}));
+    }
+
+    // The game ending (Leave Game in a play-test run) brings the editor back
+    // to the front, with nothing to report.
+    void playTestEndingRaisesTheEditor() {
+        const QString fake = tmp.filePath(QStringLiteral("quick-game.sh"));
+        WriteFile(fake, "#!/bin/sh\nsleep 1\nexit 0\n");
+        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSettings().setValue(QString::fromLatin1(kPlayTestProgramKey), fake);
+        MakePlayable();
+        window->mnuPlayTest_Click();
+        QProcess* game = window->playTestProcess();
+        QVERIFY(game);
+        // Another window takes the front while the game runs.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(QApplication::activeWindow(), &other);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->playTestProcess(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(window.get()), 5000);
+        QCOMPARE(prompts->notes.size(), 0);
     }
 
     void playTestSaysWhyWhenTheGameCannotRun() {

@@ -60,4 +60,14 @@ TEST(GameFolderSearch, CandidatesAreCleanAbsolutePathsInOrder) {
     EXPECT_EQ(c[3].toStdString(), "/usr/games");
 }
 
+// Prove Level's autopilot: beside the editor, in tools/ of a build tree, and
+// where the package installs it (/usr/games/../libexec/tuklander).
+TEST(AutopilotSearch, CandidatesCoverTheBuildAndTheInstall) {
+    const QStringList c = AutopilotCandidates(QStringLiteral("/usr/games"));
+    ASSERT_EQ(c.size(), 3);
+    EXPECT_EQ(c[0].toStdString(), "/usr/games/autopilot");
+    EXPECT_EQ(c[1].toStdString(), "/usr/games/tools/autopilot");
+    EXPECT_EQ(c[2].toStdString(), "/usr/libexec/tuklander/autopilot");
+}
+
 }  // namespace

@@ -325,6 +325,72 @@ private slots:
         QCOMPARE(mapDoc.mapTiles[0][0], int16_t(4));
     }
 
+    // Dragging the map's border resizes it as Resize Edges does: the right
+    // and bottom edges from just outside, the left and top from just inside
+    // (the cells then move with the map), each drag one undo step.
+    void draggingTheBorderResizesInOneStep() {
+        window->zoomTo(100);
+        mapDoc.mapTiles[0][0] = 4;
+        mapDoc.mapTiles[15][11] = 5;
+        canvas->Redraw();
+        QUndoStack* undo = window->undoStack();
+        const int cell = MapCanvas::kCell;
+
+        // Right edge: from just past column 15 to 4 cells further.
+        Press(canvas, QPoint(16 * cell + 2, 5 * cell), Qt::LeftButton, Qt::LeftButton);
+        Move(canvas, QPoint(20 * cell + 3, 5 * cell), Qt::LeftButton);
+        Release(canvas, QPoint(20 * cell + 3, 5 * cell), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(mapDoc.mapWidth, int16_t(20));
+        QCOMPARE(mapDoc.mapHeight, int16_t(12));
+        QCOMPARE(mapDoc.mapTiles[15][11], int16_t(5));
+        QCOMPARE(undo->count(), 1);
+
+        // The bottom-right corner: both at once, never below 10 cells.
+        Press(canvas, QPoint(20 * cell + 1, 12 * cell + 1), Qt::LeftButton, Qt::LeftButton);
+        Move(canvas, QPoint(2 * cell, 1 * cell), Qt::LeftButton);
+        Release(canvas, QPoint(2 * cell, 1 * cell), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(mapDoc.mapWidth, int16_t(10));
+        QCOMPARE(mapDoc.mapHeight, int16_t(10));
+        QCOMPARE(undo->count(), 2);
+        undo->undo();
+        QCOMPARE(mapDoc.mapWidth, int16_t(20));
+        QCOMPARE(mapDoc.mapHeight, int16_t(12));
+
+        // Left edge, dragged out past the canvas: three new columns before
+        // the map, the cells shifted right.
+        Press(canvas, QPoint(1, 5 * cell), Qt::LeftButton, Qt::LeftButton);
+        Move(canvas, QPoint(-3 * cell - 2, 5 * cell), Qt::LeftButton);
+        Release(canvas, QPoint(-3 * cell - 2, 5 * cell), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(mapDoc.mapWidth, int16_t(23));
+        QCOMPARE(mapDoc.mapTiles[3][0], int16_t(4));
+        QCOMPARE(mapDoc.mapTiles[0][0], int16_t(0));
+        QCOMPARE(mapDoc.mapTiles[18][11], int16_t(5));
+        // Top edge, dragged down two rows: those rows are taken away.
+        Press(canvas, QPoint(5 * cell, 1), Qt::LeftButton, Qt::LeftButton);
+        Move(canvas, QPoint(5 * cell, 2 * cell + 3), Qt::LeftButton);
+        Release(canvas, QPoint(5 * cell, 2 * cell + 3), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(mapDoc.mapHeight, int16_t(10));
+        QCOMPARE(mapDoc.mapTiles[18][9], int16_t(5));
+        QCOMPARE(undo->count(), 3);
+        QCOMPARE(undo->undoText(), QStringLiteral("Resize"));
+
+        // Escape drops a border drag; a click on the border alone changes nothing.
+        Press(canvas, QPoint(23 * cell + 2, 3 * cell), Qt::LeftButton, Qt::LeftButton);
+        Move(canvas, QPoint(30 * cell, 3 * cell), Qt::LeftButton);
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        Release(canvas, QPoint(30 * cell, 3 * cell), Qt::LeftButton, Qt::NoButton);
+        Press(canvas, QPoint(23 * cell + 2, 3 * cell), Qt::LeftButton, Qt::LeftButton);
+        Release(canvas, QPoint(23 * cell + 2, 3 * cell), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(mapDoc.mapWidth, int16_t(23));
+        QCOMPARE(undo->count(), 3);
+
+        undo->undo();
+        undo->undo();
+        QCOMPARE(mapDoc.mapWidth, int16_t(20));
+        QCOMPARE(mapDoc.mapHeight, int16_t(12));
+        QCOMPARE(mapDoc.mapTiles[0][0], int16_t(4));
+    }
+
     void playTestChecksFirstAndNeverRunsTwoGames() {
         const QString log = tmp.filePath(QStringLiteral("starts.log"));
         const QString fake = tmp.filePath(QStringLiteral("slow-game.sh"));

@@ -63,6 +63,17 @@ public:
         if (goOn.isEmpty()) return true;
         return reviewAnswers.isEmpty() ? true : reviewAnswers.takeFirst();
     }
+
+    QList<QString> pictureAnswers;  // next picture choices (empty: cancelled)
+    QList<QList<PictureChoice>> pictureLists;
+    QList<QString> pictureTitles, pictureCurrents;
+    QString choosePicture(QWidget*, const QString& title, const QList<PictureChoice>& choices,
+                          const QString& current) override {
+        pictureLists.append(choices);
+        pictureTitles.append(title);
+        pictureCurrents.append(current);
+        return pictureAnswers.isEmpty() ? QString() : pictureAnswers.takeFirst();
+    }
 };
 
 // Installs a FakePrompts for the lifetime of the object.

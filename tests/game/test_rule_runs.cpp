@@ -1,6 +1,7 @@
 // The real program, headless with scripted input, read through its trace:
 // a timer running out under a landed lander, backing out of Load Game on
-// the main menu, and the exit status after a fatal box.
+// the main menu, the exit status after a fatal box, and how a play-test run
+// (--play-test) ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,6 +158,44 @@ TEST_F(RuleRunTest, AFatalBoxEndsTheRunWithStatus1) {
         ASSERT_EQ(fatal.size(), 1u);
         EXPECT_NE(jsonField(fatal[0], "text").find("Error: tileSet"), std::string::npos);
         EXPECT_TRUE(r.passes.empty()) << "no pass runs after a fatal box";
+    }
+}
+
+// Leave Game in the pause menu, and Start on the main menu: with --play-test
+// either ends the run there with status 0; without it the game goes on to
+// the end of the script (Leave Game back to the main menu, Start ignored).
+TEST_F(RuleRunTest, APlayTestRunEndsOnLeaveGameAndStartOnTheMainMenu) {
+    const fs::path map = writeMap("t_cave", 100);
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;
+        int endPass;  // the pass that reads the ending press
+    };
+    // Pause, three steps down to Leave Game, Cross; then a long tail.
+    const std::string leave = "- x40\nSTART\n-\nDOWN\n-\nDOWN\n-\nDOWN\n-\nCROSS\n- x300\n";
+    const std::string start = "- x40\nSTART\n- x300\n";
+    const Case cases[] = {
+        {"leave game", leave, {"--skip-intro", "--map", map.string()}, 49},
+        {"start on the main menu", start, {"--skip-intro"}, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.push_back("--play-test");
+        const RunResult test = run(c.script, args);
+        ASSERT_EQ(test.status, 0) << test.err;
+        ASSERT_FALSE(test.passes.empty());
+        // The run ends inside the pass that read the press, before its record.
+        EXPECT_EQ(intField(test.passes.back(), "pass"), c.endPass - 1);
+        EXPECT_EQ(test.passes.size(), size_t(c.endPass - 1));
+
+        const RunResult plain = run(c.script, c.args);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_GT(intField(plain.passes.back(), "pass"), c.endPass + 250)
+            << "ran to the end of the script";
+        EXPECT_EQ(intField(plain.passes.back(), "inPlay"), 0);
+        EXPECT_EQ(intField(plain.passes.back(), "menuScreen"), 4) << "on the main menu";
     }
 }
 

@@ -4,7 +4,7 @@
 //
 //   autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]
 //             [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX]
-//             [--speed SCALE] [--max-samples N] [--log N]
+//             [--speed SCALE] [--max-samples N] [--log N] [--json]
 //
 // It plans on the tile grid: a distance field from the goals (the keys still
 // to take, then the open exit, or a fuel platform when the tank runs low)
@@ -14,8 +14,14 @@
 // reach the game N passes later, like a pilot's reaction time; the pilot then
 // plans from the state it predicts for the moment its sample takes effect.
 // --stats writes one JSON line per finished level with what the run measured.
+// --json adds JSON Lines to standard output as the flight goes (for a map
+// editor proving a level): its progress, every crash with its cause and cell,
+// a goal the grid gives no way to, giving up, the game being over, and at
+// the end whether the level was finished and what the flight measured. The
+// plain summary line stays as it was.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +83,26 @@ struct Pilot {
     std::vector<LevelStats> finished;
     bool playing = false;  // a campaign game has begun
     int logEvery = 0;      // --log N: where the lander is every N passes, on stderr
+    bool json = false;     // --json: the flight's events as JSON Lines on stdout
+    bool reachChecked = false;
+    int lastCrashX = -1, lastCrashY = -1;
 };
 Pilot gPilot;
+
+// One JSON line on standard output under --json, at once (a reader follows
+// the flight as it goes).
+__attribute__((format(printf, 1, 2))) void jsonLine(const char* format, ...) {
+    if (!gPilot.json) return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int landerCellX() { return int(std::floor((lander.shipX - lander.scrollX) / 32)); }
+int landerCellY() { return int(std::floor((lander.shipY - lander.scrollY) / 32)); }
 
 int gravitySign() { return world.gravity < 0 ? -1 : 1; }
 
@@ -1132,6 +1156,58 @@ void writeStats() {
     std::fclose(f);
 }
 
+// --- proving a map (--json) ---------------------------------------------------------
+
+// Why the lander has just exploded, as a designer would mend it: the timer
+// ran out, an enemy touched it, it came down with an empty tank, or it flew
+// into a wall (a hard or tilted landing and the closed exit count as walls).
+const char* crashCause() {
+    if (world.timeLimit > 0 && world.timeLeft == 0) return "time";
+    const double bx = lander.shipX - 13 - lander.scrollX, by = lander.shipY - 13 - lander.scrollY;
+    for (int i = 0; i < world.enemyCount; ++i) {
+        const EnemyRecord& e = world.enemyTable[i];
+        // The enemy has moved on a step since it touched the lander.
+        if (gapBetween(bx, by, 28, e.x - kEnemyInset, e.y - kEnemyInset, kEnemyBox) < 2.0)
+            return "enemy";
+    }
+    if (lander.fuel <= 0) return "fuel";
+    return "wall";
+}
+
+// At a level's first pass: every key, and then an exit, has to be reachable
+// over the free grid from where the lander starts, or no flight can finish
+// the level. Names the first goal that cannot be reached.
+bool goalOutOfReach() {
+    const int sx = landerCellX(), sy = landerCellY();
+    if (!inGrid(sx, sy)) return false;
+    const int W = world.gridWidth;
+    const std::vector<int> closed = stepsFrom({{sx, sy}}, false);
+    const std::vector<int> open = stepsFrom({{sx, sy}}, true);
+    constexpr int kNever = 1 << 29;
+    int exitX = -1, exitY = -1;
+    bool exitReached = false;
+    for (int y = 0; y < world.gridHeight; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int c = world.cell(x, y);
+            const size_t i = size_t(y * W + x);
+            if (c == CELL_KEY && closed[i] >= kNever) {
+                jsonLine("{\"event\":\"unreachable\",\"what\":\"key\",\"cellX\":%d,\"cellY\":%d}",
+                         x, y);
+                std::fprintf(stderr, "autopilot: no way to the key at cell %d,%d\n", x, y);
+                return true;
+            }
+            if (c == CELL_EXIT) {
+                if (exitX < 0) exitX = x, exitY = y;
+                if (open[i] < kNever) exitReached = true;
+            }
+        }
+    if (exitReached) return false;
+    jsonLine("{\"event\":\"unreachable\",\"what\":\"exit\",\"cellX\":%d,\"cellY\":%d}", exitX,
+             exitY);
+    std::fprintf(stderr, "autopilot: no way to the exit at cell %d,%d\n", exitX, exitY);
+    return true;
+}
+
 // --- the sample provider ------------------------------------------------------------
 
 uint32_t choose() {
@@ -1160,7 +1236,15 @@ uint32_t choose() {
                 p.wasLanded = true;
             }
             p.stats.level = progression.level;
+            if (p.stats.passes == 0 && goalOutOfReach()) {
+                p.done = true;
+                return 0;
+            }
             measure();
+            if (p.stats.passes % 600 == 0)
+                jsonLine(
+                    "{\"event\":\"progress\",\"passes\":%lld,\"keysLeft\":%d,\"keysTotal\":%d}",
+                    p.stats.passes, int(world.keysLeft), int(world.keysTotal));
             return fly();
         }
         // Fades and the pictures shown between levels: press Cross on and off.
@@ -1189,6 +1273,7 @@ uint32_t choose() {
     // again would only fly the first levels once more.
     if (p.playing && progression.level < session.maxLevel) {
         std::fprintf(stderr, "autopilot: game over in level %d\n", progression.level);
+        jsonLine("{\"event\":\"gameOver\",\"level\":%d}", progression.level);
         p.done = true;
         return 0;
     }
@@ -1204,6 +1289,10 @@ uint32_t decide() {
             "autopilot: gave up after %lld samples at cell %d,%d, keys left %d, fuel %.0f\n",
             p.maxSamples, int((lander.shipX - lander.scrollX) / 32),
             int((lander.shipY - lander.scrollY) / 32), int(world.keysLeft), lander.fuel);
+        jsonLine(
+            "{\"event\":\"gaveUp\",\"samples\":%lld,\"cellX\":%d,\"cellY\":%d,\"keysLeft\":%d,"
+            "\"fuel\":%.2f}",
+            p.maxSamples, landerCellX(), landerCellY(), int(world.keysLeft), lander.fuel);
         sysQuitRequested = 1;
         return 0;
     }
@@ -1216,6 +1305,11 @@ uint32_t decide() {
             p.stats.passes, int((lander.shipX - lander.scrollX) / 32),
             int((lander.shipY - lander.scrollY) / 32), lander.velX, lander.velY, landerAngle(),
             lander.fuel);
+        jsonLine(
+            "{\"event\":\"crash\",\"cause\":\"%s\",\"pass\":%lld,\"cellX\":%d,\"cellY\":%d,"
+            "\"fuel\":%.2f,\"timeLeft\":%d}",
+            crashCause(), p.stats.passes, landerCellX(), landerCellY(), lander.fuel,
+            int(world.timeLeft));
     }
     p.lastPlayState = play.playState;
     if (p.delay <= 0) return choose();
@@ -1266,13 +1360,15 @@ int main(int argc, char** argv) {
             gPilot.maxSamples = std::atoll(next().c_str());
         else if (a == "--log")
             gPilot.logEvery = std::atoi(next().c_str());
+        else if (a == "--json")
+            gPilot.json = true;
         else {
             std::fprintf(
                 stderr,
                 "usage: autopilot --game-dir DIR --out FILE [--map FILE | --campaign] [--seed N]\n"
                 "                 [--difficulty N] [--delay N] [--stats FILE] [--enemy-radius PX] "
                 "[--speed SCALE]\n"
-                "                 [--max-samples N] [--log N]\n");
+                "                 [--max-samples N] [--log N] [--json]\n");
             return 2;
         }
     }
@@ -1301,5 +1397,16 @@ int main(int argc, char** argv) {
     std::printf("autopilot: %lld samples, level %d, lives %d, levels finished %zu, crashes %d\n",
                 gPilot.samples, progression.level, progression.lives, gPilot.finished.size(),
                 crashes);
+    // The flight's figures, as --stats writes them: the finished level's,
+    // else those of the level it ended in.
+    const bool finished = !gPilot.finished.empty();
+    const LevelStats& s = finished ? gPilot.finished.back() : gPilot.stats;
+    jsonLine(
+        "{\"event\":\"end\",\"finished\":%s,\"levelsFinished\":%zu,\"passes\":%lld,"
+        "\"fuelUsed\":%.2f,\"lowestFuel\":%.2f,\"closestWall\":%.1f,\"closestEnemy\":%.1f,"
+        "\"landings\":%d,\"crashes\":%d,\"status\":%d}",
+        finished ? "true" : "false", gPilot.finished.size(), s.passes, s.fuelUsed, s.lowestFuel,
+        s.closestWall > 1e8 ? -1.0 : s.closestWall, s.closestEnemy > 1e8 ? -1.0 : s.closestEnemy,
+        s.landings, s.crashes, status);
     return status;
 }

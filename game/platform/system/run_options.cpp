@@ -62,6 +62,9 @@ const char* kHelp =
     "  --map FILE         play FILE as a single map right after start-up\n"
     "  --difficulty N     difficulty for --map: 0 hard, 1 medium, 2 easy (default 2)\n"
     "  --skip-intro       skip the start prompt and the sponsor logo\n"
+    "  --play-test        a map editor's test run: Leave Game in the pause menu and\n"
+    "                     Start (Enter or Escape) on the main menu end the run with\n"
+    "                     status 0, as closing the window does\n"
     "  --version          print the version and exit\n"
     "  --help             show this text\n"
     "\n"
@@ -136,8 +139,8 @@ void platformParseArgs(int argc, char** argv) {
             if (i + 1 >= argc) usageError(a + " needs a value");
             return argv[++i];
         };
-        static const char* const kFlags[] = {"--help", "--version", "--print-bindings",
-                                             "--headless", "--skip-intro"};
+        static const char* const kFlags[] = {"--help",     "--version",    "--print-bindings",
+                                             "--headless", "--skip-intro", "--play-test"};
         if (inlineValue && std::find(std::begin(kFlags), std::end(kFlags), a) != std::end(kFlags))
             usageError(a + " takes no value");
         if (a == "--help" || a == "-h") {
@@ -190,6 +193,8 @@ void platformParseArgs(int argc, char** argv) {
             o.difficulty = int(d);
         } else if (a == "--skip-intro") {
             o.skipIntro = true;
+        } else if (a == "--play-test") {
+            o.playTest = true;
         } else {
             usageError("unknown option " + a);
         }

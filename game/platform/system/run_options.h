@@ -22,6 +22,7 @@ struct RunOptions {
     std::string mapPath;     // --map
     int difficulty = 2;      // --difficulty
     bool skipIntro = false;  // --skip-intro
+    bool playTest = false;   // --play-test: leaving the game ends the run
     std::string configDir;   // --config-dir: where settings.ini lives
     std::string userDir;     // --user-dir: saves, name.cfg and ms0
     bool printBindings = false;
