@@ -44,8 +44,9 @@ TEST(SimdPath, TheVariableCapsTheProcessorsBest) {
         EXPECT_EQ(got.asked, c.asked);
         EXPECT_EQ(got.capped, c.capped);
         EXPECT_EQ(!got.problem.empty(), c.problem) << got.problem;
-        if (c.problem)
+        if (c.problem) {
             EXPECT_NE(got.problem.find(std::string("'") + c.text + "'"), std::string::npos);
+        }
     }
 }
 

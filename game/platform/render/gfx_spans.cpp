@@ -309,3 +309,11 @@ template void blendImageSpan<GFX_ALPHA_DEFAULT>(uint32_t*, const uint32_t*, int,
 template void blendImageSpan<GFX_ALPHA_CONST>(uint32_t*, const uint32_t*, int, uint32_t);
 
 }  // namespace gfx
+
+// Beside the span blends rather than in simd_path.cpp, which the routines'
+// header includes.
+std::string simdPathsInUse() {
+    const SimdPath path = simdPath();
+    return std::string("spans ") + gfx::spanBlendsFor(path).name + ", bilinear " +
+           gfx::lerpRunFor(path).name + ", mix " + gfx::mixOverFor(path).name;
+}

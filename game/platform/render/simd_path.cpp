@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/render/gfx_blend.h"
-
 const char* simdPathName(SimdPath path) {
     switch (path) {
     case SimdPath::scalar: return "scalar";
@@ -50,10 +48,4 @@ const SimdChoice& simdChoice() {
     // Made on first use, which may be while the program's initialisers run.
     static const SimdChoice choice = simdChoose(std::getenv("TUK_SIMD"), simdProcessorBest());
     return choice;
-}
-
-std::string simdPathsInUse() {
-    const SimdPath path = simdPath();
-    return std::string("spans ") + gfx::spanBlendsFor(path).name + ", bilinear " +
-           gfx::lerpRunFor(path).name + ", mix " + gfx::mixOverFor(path).name;
 }
