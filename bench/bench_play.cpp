@@ -1,8 +1,9 @@
 // Play passes with the game's own files from the generated game folder: the
-// first starter level, the dark second one, and made-up maps of 10 x 10,
-// 50 x 50 and 100 x 100 cells with 0, 10 and 50 enemies on the first
-// level's pictures. One iteration is what a main-loop pass draws: start the
-// frame, clear, the play frame, end the frame.
+// first campaign level, the dark eighth one, three campaign levels of growing
+// size and enemy count (5, 17 and 19), and made-up caves of 10 x 10, 50 x 50
+// and 100 x 100 cells with 0, 10 and 50 enemies on the first level's
+// pictures. One iteration is what a main-loop pass draws: start the frame,
+// clear, the play frame, end the frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,16 +76,42 @@ void BM_PlayPassDark(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayPassDark)->Unit(benchmark::kMicrosecond);
 
-// A closed cave of size x size cells: border walls, scattered rock, fuel
-// platforms and keys, `count` enemies spread over it, the lander in open air
-// in the middle with the view centred on it.
+// A campaign level as it is played, from its entry; its enemies move on
+// from pass to pass as they do in play.
+void BM_PlayPassCampaign(benchmark::State& state) {
+    enterLevel("data/maps/tuk_story/level_" + std::to_string(state.range(0)) + ".map");
+    state.SetLabel(std::to_string(world.gridWidth) + "x" + std::to_string(world.gridHeight) + ", " +
+                   std::to_string(world.enemyCount) + " enemies");
+    runPasses(state);
+}
+BENCHMARK(BM_PlayPassCampaign)
+    ->ArgName("level")
+    ->Arg(5)
+    ->Arg(17)
+    ->Arg(19)
+    ->Unit(benchmark::kMicrosecond);
+
+// Whether a cell inside a made-up cave is rock: a fixed hash of its place, so
+// that about 57 % of the cave is wall, as in the large campaign caves (level
+// 19 is 58 % wall) rather than a few scattered blocks.
+bool rockAt(int x, int y) {
+    unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h % 100 < 57;
+}
+
+// A closed cave of size x size cells: border walls, rock over most of it,
+// fuel platforms and keys, `count` enemies spread over it, the lander in
+// open air in the middle with the view centred on it.
 void buildCave(int size, int count) {
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) {
             int code = 0;
             if (x == 0 || y == 0 || x == size - 1 || y == size - 1)
                 code = 1;
-            else if ((x * 31 + y * 17) % 23 == 0)
+            else if (rockAt(x, y))
                 code = 1;
             else if ((x * 13 + y * 7) % 97 == 0)
                 code = 2;

@@ -160,9 +160,13 @@ void updateWorld() {
             if (sx > -32 && sx < 512 && sy > -32 && sy < 304)
                 drawImageFrame(world.tileSet, tileFrame(code), mathPixel(sx), mathPixel(sy));
             if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code, destroyed);
-            bounceEnemies(x, y);
         }
     }
+    // The enemies are bounced after the walk rather than cell by cell: the
+    // lander's effects above never read an enemy and change only the cell
+    // they act on, before its bounces, so every enemy sees the same cells in
+    // the same order.
+    bounceEnemies();
 
     updateParticles(particleAnchor(lander));
 

@@ -11,7 +11,9 @@ struct EnemyState {
 extern EnemyState enemies;
 void updateEnemy();
 int enemyTouches(int width, int height, float x, float y);
-void bounceEnemies(int cx, int cy);
+// Every enemy turned round by the wall-like cells it overlaps, as the grid
+// walk does once a pass (cells in reading order, enemies in table order).
+void bounceEnemies();
 
 // An enemy's box: kEnemyBox pixels square, its top-left corner kEnemyInset
 // pixels above and left of the enemy's position.
@@ -32,3 +34,6 @@ bool enemyAwake(const EnemyRecord& e, int enemiesMoveOffScreen, const Lander& l)
 void moveEnemy(EnemyRecord& e, float step);
 // Turned round by a wall-like cell it overlaps, and pushed back one step.
 void bounceEnemy(EnemyRecord& e, float step);
+// One enemy's bounces in one grid walk: each wall-like cell it overlaps, in
+// reading order, turns it round; only the cells around its box are read.
+void bounceEnemyOffCells(EnemyRecord& e, float step);

@@ -50,7 +50,7 @@ TEST_F(Enemies, BounceFlipsMotionAndPushesBackOnlyOffWallLikeCells) {
             setGrid({"...", "...", "..."});
             world.cell(1, 1) = c.code;
             EnemyRecord& e = putEnemy(0, m.x, m.y, m.motion);
-            bounceEnemies(1, 1);
+            bounceEnemies();
             SCOPED_TRACE(testing::Message() << "code " << c.code << " motion " << m.motion);
             EXPECT_EQ(e.motion, c.bounces ? m.wantMotion : m.motion);
             EXPECT_EQ(e.x, c.bounces ? m.wantX : m.x);
@@ -63,7 +63,7 @@ TEST_F(Enemies, NoBounceWithoutStrictOverlap) {
     setGrid({"...", ".1.", "..."});
     EnemyRecord& e =
         putEnemy(0, 77, 48, EM_LEFT);  // box left edge exactly on the wall's right edge
-    bounceEnemies(1, 1);
+    bounceEnemies();
     EXPECT_EQ(e.motion, EM_LEFT);
     EXPECT_EQ(e.x, 77.0f);
 }

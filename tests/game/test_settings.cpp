@@ -160,6 +160,16 @@ TEST(Settings, LinesOfTheFile) {
          [](const Settings& s) { EXPECT_EQ(s.windowScale, 2); }},
         {"[window]\nscale = 2x\n", false,
          "settings.ini line 2: scale must be a whole number from 1 to 8, not '2x'", nullptr},
+        {"", true, "", [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::automatic); }},
+        {"[window]\nrenderer = software\n", true, "",
+         [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::software); }},
+        {"[window]\nrenderer = Accelerated\n", true, "",
+         [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::accelerated); }},
+        {"[window]\nrenderer = software\nrenderer = auto\n", true, "",
+         [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::automatic); }},
+        {"[window]\nrenderer = opengl\n", false,
+         "settings.ini line 2: renderer must be auto, software or accelerated, not 'opengl'",
+         [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::automatic); }},
     };
     for (const Case& c : cases) {
         Settings s;
@@ -182,6 +192,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     s.windowScale = 4;
     s.fullscreen = true;
     s.smoothEffects = true;
+    s.renderer = RendererChoice::software;
     s.bindings.keys[BA_CROSS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
     s.bindings.buttons[BA_CIRCLE] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
     const std::string text = settingsFormat(s);
@@ -194,6 +205,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     EXPECT_FALSE(back.game.music);
     EXPECT_EQ(back.windowScale, 4);
     EXPECT_TRUE(back.smoothEffects);
+    EXPECT_EQ(back.renderer, RendererChoice::software);
 }
 
 // The game's options land in --config-dir's settings.ini, atomically, and a

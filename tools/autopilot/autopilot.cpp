@@ -357,18 +357,9 @@ constexpr int kForecast = kHorizon + 64;  // steps forecast (margins reach past 
 
 // One pass of an enemy as the game plays it, with the game's own rules: the
 // grid walk's wall-like cells that it overlaps turn it round and push it back
-// a step (cells in reading order; only the cells around its box can touch
-// it), then it moves if it is awake.
+// a step (cells in reading order), then it moves if it is awake.
 void stepEnemy(EnemyRecord& e, bool active, float step) {
-    const float left = e.x - kEnemyInset, top = e.y - kEnemyInset;
-    const int x0 = int(std::floor(left / 32)) - 1,
-              x1 = int(std::floor((left + kEnemyBox) / 32)) + 1;
-    const int y0 = int(std::floor(top / 32)) - 1, y1 = int(std::floor((top + kEnemyBox) / 32)) + 1;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            if (!inGrid(x, y) || !cellBouncesEnemies(world.cell(x, y))) continue;
-            if (enemyOverlaps(e, 32, 32, 32.0f * x, 32.0f * y)) bounceEnemy(e, step);
-        }
+    bounceEnemyOffCells(e, step);
     if (active) moveEnemy(e, step);
 }
 

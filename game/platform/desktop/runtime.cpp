@@ -23,6 +23,7 @@
 #include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/render/simd_path.h"
 #include "platform/system/file_streams.h"
 #include "platform/system/run_options.h"
 #include "platform/system/system.h"
@@ -115,6 +116,21 @@ void requireDisplay() {
     std::exit(1);
 }
 
+// A TUK_SIMD that names no path ends the run before anything is drawn,
+// rather than drawing with a path nobody asked for; one that names a path
+// says what the renderer runs, so a bug report or a log shows it.
+void reportSimdPath() {
+    const SimdChoice& simd = simdChoice();
+    if (!simd.problem.empty()) {
+        std::fprintf(stderr, "tuklander: %s\n", simd.problem.c_str());
+        std::exit(2);
+    }
+    if (!simd.asked) return;
+    std::fprintf(stderr, "tuklander: TUK_SIMD=%s: drawing on the %s path (%s)%s\n",
+                 std::getenv("TUK_SIMD"), simdPathName(simd.path), simdPathsInUse().c_str(),
+                 simd.capped ? ", the most this processor has" : "");
+}
+
 void loadScript(const std::string& path) {
     std::string err;
     if (!inputStreamScript(path, &err)) {
@@ -126,6 +142,7 @@ void loadScript(const std::string& path) {
 
 void platformInit() {
     sysSetShutdownHook(platformShutdown);
+    reportSimdPath();
     RunOptions& o = runOptionsMutable();
     if (o.gameDir.empty()) {
         o.gameDir = defaultGameDir();

@@ -210,6 +210,16 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
                      ", not '" + value + "'");
             else
                 out.windowScale = int(n);
+        } else if (k == "renderer") {
+            const std::string v = lower(value);
+            if (v == "auto")
+                out.renderer = RendererChoice::automatic;
+            else if (v == "software")
+                out.renderer = RendererChoice::software;
+            else if (v == "accelerated")
+                out.renderer = RendererChoice::accelerated;
+            else
+                fail("renderer must be auto, software or accelerated, not '" + value + "'");
         } else if (k == "fullscreen") {
             if (!parseOnOff(value, flag))
                 fail("fullscreen must be on or off, not '" + value + "'");
@@ -242,6 +252,11 @@ std::string settingsFormat(const Settings& s) {
     out += "scale = " + std::to_string(s.windowScale) + "\n";
     out += std::string("fullscreen = ") + onOff(s.fullscreen) + "\n";
     out += "game_speed = " + std::to_string(s.gameSpeed) + "\n";
+    out += std::string("renderer = ") +
+           (s.renderer == RendererChoice::software      ? "software"
+            : s.renderer == RendererChoice::accelerated ? "accelerated"
+                                                        : "auto") +
+           "\n";
     return out;
 }
 

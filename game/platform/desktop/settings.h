@@ -10,6 +10,11 @@
 
 constexpr int kMaxVolumeStep = 10;
 
+// [window] renderer: what shows the frames in the window. `automatic`
+// ("auto") and `accelerated` take SDL's accelerated renderer when there is
+// one, `software` always SDL's software renderer.
+enum class RendererChoice { automatic, software, accelerated };
+
 struct Settings {
     Bindings bindings = defaultBindings();
     GameSettings game;
@@ -25,6 +30,7 @@ struct Settings {
     // [window] game_speed: percent of 60 passes a second. Only the pacing
     // changes, never what a pass does.
     int gameSpeed = 100;
+    RendererChoice renderer = RendererChoice::automatic;
 };
 
 constexpr int kMaxWindowScale = 8;

@@ -225,6 +225,23 @@ const LiveController kLiveController{windowPumpEvents, windowLiveButtons, window
                                      windowWantText};
 }
 
+namespace {
+// `accelerated` and `auto` take SDL's accelerated renderer when there is
+// one and its software renderer otherwise; `software` always the latter.
+// Measured under Xvfb on Mesa's llvmpipe, the software renderer cost more
+// processor time a pass than llvmpipe did, so `auto` does not switch to it
+// there.
+SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice) {
+    SDL_Renderer* r = nullptr;
+    if (choice != RendererChoice::software) {
+        const Uint32 vsync = useVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    }
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
+}  // namespace
+
 void windowInit() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Controller buttons by position, not by the label printed on them: the
@@ -241,9 +258,7 @@ void windowInit() {
     }
     windowSetIcon(gWin.window);
     SDL_SetWindowMinimumSize(gWin.window, SCREEN_WIDTH, SCREEN_HEIGHT);
-    const Uint32 vsync = useVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
-    gWin.renderer = SDL_CreateRenderer(gWin.window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!gWin.renderer) gWin.renderer = SDL_CreateRenderer(gWin.window, -1, SDL_RENDERER_SOFTWARE);
+    gWin.renderer = createRenderer(gWin.window, settings.renderer);
     if (!gWin.renderer) {
         std::fprintf(stderr, "tuklander: cannot create a renderer: %s\n", SDL_GetError());
         std::exit(1);

@@ -130,13 +130,16 @@ __attribute__((target("avx2"))) uint64_t lerpRunAvx2(const uint32_t* pixels, int
     return left;
 }
 
-LerpRunFn chooseLerpRun() {
-    __builtin_cpu_init();
-    if (haveAvx512()) return lerpRunAvx512Fn();
-    return __builtin_cpu_supports("avx2") ? lerpRunAvx2 : lerpRunScalar;
-}
+LerpRunFn chooseLerpRun() { return lerpRunFor(simdPath()).run; }
 
 }  // namespace
+
+LerpRuns lerpRunFor(SimdPath path) {
+    __builtin_cpu_init();
+    if (path >= SimdPath::avx512 && haveAvx512()) return {"avx512", lerpRunAvx512Fn()};
+    if (path >= SimdPath::avx2 && __builtin_cpu_supports("avx2")) return {"avx2", lerpRunAvx2};
+    return {"scalar", lerpRunScalar};
+}
 
 static LerpRunFn chosenLerpRun = chooseLerpRun();
 
@@ -162,6 +165,7 @@ std::vector<LerpRuns> lerpRunVariants() {
 #else  // the reference is the implementation
 
 std::vector<LerpRuns> lerpRunVariants() { return {{"scalar", lerpRunScalar}}; }
+LerpRuns lerpRunFor(SimdPath) { return {"scalar", lerpRunScalar}; }
 
 static LerpRunFn chosenLerpRun = lerpRunScalar;
 

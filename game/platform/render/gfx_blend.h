@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/simd_path.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -227,6 +229,8 @@ struct LerpRuns {
 };
 // Every version of lerpRun this processor runs, the reference first.
 std::vector<LerpRuns> lerpRunVariants();
+// The version the renderer takes on `path` (at most what this processor has).
+LerpRuns lerpRunFor(SimdPath path);
 // Makes lerpRun call fn (nullptr: the fastest this processor runs) and
 // returns what it called before; tests hold draws through each version to
 // the same pixels.
@@ -246,6 +250,8 @@ struct MixOvers {
     MixOverFn mix;
 };
 std::vector<MixOvers> mixOverVariants();
+// The version the renderer takes on `path`: SSE4.1 from the AVX2 path up.
+MixOvers mixOverFor(SimdPath path);
 
 // Each vector version of the span blends this processor runs (the plain
 // versions above use the fastest), so tests can hold every one of them to
@@ -259,6 +265,9 @@ struct SpanBlends {
     ImageSpanFn imageConst;  // GFX_ALPHA_CONST
 };
 std::vector<SpanBlends> spanBlendVariants();
+// The span blends the renderer takes on `path`: the scalar reference, SSE2,
+// AVX2 or AVX-512.
+SpanBlends spanBlendsFor(SimdPath path);
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // Sixteen pixels at a time where the processor has AVX-512 F and BW.

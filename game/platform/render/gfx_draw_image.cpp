@@ -171,12 +171,15 @@ __attribute__((target("sse4.1"))) uint32_t gfx::mixOverSse41(uint32_t dst, const
     return uint32_t(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
 }
 
-namespace {
-gfx::MixOverFn chooseMixOver() {
+gfx::MixOvers gfx::mixOverFor(SimdPath path) {
+    // SSE4.1 came before AVX2, so every processor on the AVX2 path has it.
     __builtin_cpu_init();
-    return __builtin_cpu_supports("sse4.1") ? gfx::mixOverSse41 : gfx::mixOverScalar;
+    if (path >= SimdPath::avx2 && __builtin_cpu_supports("sse4.1")) return {"sse4.1", mixOverSse41};
+    return {"scalar", mixOverScalar};
 }
-const gfx::MixOverFn chosenMixOver = chooseMixOver();
+
+namespace {
+const gfx::MixOverFn chosenMixOver = gfx::mixOverFor(simdPath()).mix;
 }  // namespace
 
 uint32_t gfx::mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy) {
@@ -193,6 +196,7 @@ uint32_t gfx::mixOver(uint32_t dst, const uint32_t* p, uint32_t fx, uint32_t fy)
     return mixOverScalar(dst, p, fx, fy);
 }
 std::vector<gfx::MixOvers> gfx::mixOverVariants() { return {{"scalar", mixOverScalar}}; }
+gfx::MixOvers gfx::mixOverFor(SimdPath) { return {"scalar", mixOverScalar}; }
 #endif
 
 namespace {

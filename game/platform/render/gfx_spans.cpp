@@ -232,18 +232,8 @@ Chosen chosen = {blendColourSpanSse2, blendImageSpanSse2<GFX_ALPHA_DEFAULT>,
                  blendImageSpanSse2<GFX_ALPHA_CONST>};
 
 bool chooseFastest() {
-#if defined(TUK_HAVE_AVX2_SPANS)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        chosen = {blendColourSpanAvx2, blendImageSpanAvx2<GFX_ALPHA_DEFAULT>,
-                  blendImageSpanAvx2<GFX_ALPHA_CONST>};
-#endif
-#if defined(TUK_HAVE_AVX512_SPANS)
-    if (haveAvx512()) {
-        const SpanBlends v = avx512SpanBlends();
-        chosen = {v.colour, v.image, v.imageConst};
-    }
-#endif
+    const SpanBlends v = spanBlendsFor(simdPath());
+    chosen = {v.colour, v.image, v.imageConst};
     return true;
 }
 
@@ -264,6 +254,23 @@ std::vector<SpanBlends> spanBlendVariants() {
     if (haveAvx512()) v.push_back(avx512SpanBlends());
 #endif
     return v;
+}
+
+SpanBlends spanBlendsFor(SimdPath path) {
+#if defined(TUK_HAVE_AVX512_SPANS)
+    if (path >= SimdPath::avx512 && haveAvx512()) return avx512SpanBlends();
+#endif
+#if defined(TUK_HAVE_AVX2_SPANS)
+    __builtin_cpu_init();
+    if (path >= SimdPath::avx2 && __builtin_cpu_supports("avx2"))
+        return {"avx2", blendColourSpanAvx2, blendImageSpanAvx2<GFX_ALPHA_DEFAULT>,
+                blendImageSpanAvx2<GFX_ALPHA_CONST>};
+#endif
+    if (path >= SimdPath::sse2)
+        return {"sse2", blendColourSpanSse2, blendImageSpanSse2<GFX_ALPHA_DEFAULT>,
+                blendImageSpanSse2<GFX_ALPHA_CONST>};
+    return {"scalar", blendColourSpanScalar, blendImageSpanScalar<GFX_ALPHA_DEFAULT>,
+            blendImageSpanScalar<GFX_ALPHA_CONST>};
 }
 
 void blendColourSpan(uint32_t* dst, int n, uint32_t colour, uint32_t a) {
@@ -291,9 +298,22 @@ void blendImageSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t coef) {
 
 std::vector<SpanBlends> spanBlendVariants() { return {}; }
 
+SpanBlends spanBlendsFor(SimdPath) {
+    return {"scalar", blendColourSpanScalar, blendImageSpanScalar<GFX_ALPHA_DEFAULT>,
+            blendImageSpanScalar<GFX_ALPHA_CONST>};
+}
+
 #endif
 
 template void blendImageSpan<GFX_ALPHA_DEFAULT>(uint32_t*, const uint32_t*, int, uint32_t);
 template void blendImageSpan<GFX_ALPHA_CONST>(uint32_t*, const uint32_t*, int, uint32_t);
 
 }  // namespace gfx
+
+// Beside the span blends rather than in simd_path.cpp, which the routines'
+// header includes.
+std::string simdPathsInUse() {
+    const SimdPath path = simdPath();
+    return std::string("spans ") + gfx::spanBlendsFor(path).name + ", bilinear " +
+           gfx::lerpRunFor(path).name + ", mix " + gfx::mixOverFor(path).name;
+}

@@ -78,7 +78,13 @@ const char* kHelp =
     "  Start     Enter or Escape / Start (pause)\n"
     "  Select    Tab / Back\n"
     "  F12 takes a screenshot anywhere; F11 or Alt+Enter toggles fullscreen.\n"
-    "  Change them in settings.ini (see --print-bindings).\n";
+    "  Change them in settings.ini (see --print-bindings).\n"
+    "\n"
+    "Environment:\n"
+    "  TUK_SIMD=PATH      draw on at most the scalar, sse2, avx2 or avx512 path rather\n"
+    "                     than the best this processor has (every path draws the same\n"
+    "                     pixels; for tests and bug reports); the run says on stderr\n"
+    "                     which routines it uses\n";
 
 // Ends the program while the command line is read (tools that set an exit
 // hook get it called first).
