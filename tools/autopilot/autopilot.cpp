@@ -1368,7 +1368,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     gLookAhead = gPilot.delay;
-    const std::string ms = (std::filesystem::temp_directory_path() / "tuk_autopilot_ms0").string();
+    // A user folder of its own for each flight: two flights at once (two
+    // editors proving, or tests run in parallel) must not share saves or a
+    // last name, and nothing a previous flight left may steer this one.
+    std::string msTemplate =
+        (std::filesystem::temp_directory_path() / "tuk_autopilot_XXXXXX").string();
+    if (!mkdtemp(msTemplate.data())) {
+        std::perror("autopilot: cannot make a temporary folder");
+        return 1;
+    }
+    const std::string ms = msTemplate;
     std::vector<std::string> args = {"autopilot", "--headless", "--game-dir", gameDir,  "--ms-root",
                                      ms,          "--record",   out,          "--seed", seed};
     if (!campaign) {
@@ -1383,6 +1392,8 @@ int main(int argc, char** argv) {
     platformSetSampleProvider(decide);
     const int status = gameMain();
     platformShutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(ms, ignored);
     int crashes = 0;
     for (const LevelStats& s : gPilot.finished) crashes += s.crashes;
     std::printf("autopilot: %lld samples, level %d, lives %d, levels finished %zu, crashes %d\n",
