@@ -23,10 +23,10 @@ BUILD=$(tuk_path "${1:-$TUK_ROOT/build/release}")
 GAMEDIR=$BUILD/gamedir
 AUTOPILOT=$BUILD/tools/autopilot
 # The levels whose HARD flight the autopilot finishes without losing a life.
-# Level 14's HARD flight, the late flights of 16, 18 and 20, and both flights
-# of level 17 were recorded by earlier versions of the autopilot (this one
-# loses a life there) and are kept as they are.
-LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 15 16 18 19 20"}
+# The late flights of 16, 18 and 20 and both flights of level 17 were
+# recorded by earlier versions of the autopilot (this one loses a life there)
+# and are kept as they are.
+LEVELS=${LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 18 19 20"}
 # The levels whose late-input flight the autopilot finishes.
 LATE_LEVELS=${LATE_LEVELS:-"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 19"}
 OUT=tests/replays

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -54,30 +53,20 @@ TEST(CampaignMaps, EveryLevelLoadsAndSavesByteForByte) {
 
 // Every campaign level can be started and left: one entry, an exit, and every
 // key, extra life and exit reachable from the entry, with no more enemies
-// than the game keeps. Nothing starts under the flight display but the two
-// upside-down levels' first fuel platforms: the top 8 pixels of their cells,
-// where the ceiling pads meet the rock; their decks show below the display.
+// than the game keeps, and nothing under the flight display at the start.
 TEST(CampaignMaps, EveryLevelPassesTheLevelCheck) {
     const std::filesystem::path dir = std::filesystem::path(TUK_SOURCE_DIR) / "levels" / "tuk_story";
-    const std::map<int, std::vector<Cell>> underDisplay = {{10, {{27, 1}, {28, 1}}}, {14, {{1, 1}, {2, 1}}}};
     for (int n = 1; n <= 20; ++n) {
         const std::filesystem::path file = dir / ("level_" + std::to_string(n) + ".map");
         SCOPED_TRACE(file.string());
         MapDocument doc;
         ReadMapFile(file.string(), doc);
-        std::vector<Cell> hidden;
         for (const LevelProblem& p : CheckLevel(doc, "")) {
             // The single-map title limit is the editor's stricter one; pack
             // titles are checked against the pack's flight display elsewhere.
             if (p.kind == LevelProblem::Kind::TitleTooLong) continue;
-            if (p.kind == LevelProblem::Kind::UnderFlightDisplay) {
-                hidden.insert(hidden.end(), p.cells.begin(), p.cells.end());
-                continue;
-            }
             ADD_FAILURE() << p.message;
         }
-        const auto known = underDisplay.find(n);
-        EXPECT_EQ(hidden, known == underDisplay.end() ? std::vector<Cell>{} : known->second);
     }
 }
 

@@ -269,8 +269,7 @@ TEST_F(Hud, DebugPanelReplacesTheDisplay) {
 
 // The display covers the top 40 pixels of the screen. In the view the game
 // sets up at each campaign level's entry, no fuel platform, enemy, key or
-// extra life lies under it, except the upside-down levels' first platforms,
-// whose cells reach 8 pixels under it where the ceiling pads meet the rock.
+// extra life lies under it.
 TEST_F(PlayFixture, CampaignItemsStartClearOfTheFlightDisplay) {
     // loadMap frees the level's pictures: these belong to the fixture.
     world.tileSet = world.backDrop = world.spikeimg = nullptr;
@@ -291,10 +290,7 @@ TEST_F(PlayFixture, CampaignItemsStartClearOfTheFlightDisplay) {
                     hidden += std::to_string(code) + "@" + std::to_string(x) + "," +
                               std::to_string(y) + " from y " + std::to_string(top) + "; ";
             }
-        const std::string expected = n == 10   ? "2@27,1 from y 32; 3@28,1 from y 32; "
-                                     : n == 14 ? "2@1,1 from y 32; 3@2,1 from y 32; "
-                                               : "";
-        EXPECT_EQ(hidden, expected);
+        EXPECT_EQ(hidden, "");
     }
     for (Image* i : {world.tileSet, world.backDrop, world.spikeimg}) gfxDeleteImage(i);
 }
