@@ -619,7 +619,10 @@ bool solid(int code) { return code == 1 || code == 2 || code == 3 || code == 5; 
 
 // A flight path exists when cells with a clear 3x3 neighbourhood (room for
 // the lander to manoeuvre) connect the entry to every key, the exit and each
-// platform's landing spot.
+// platform's landing spot. The lander may start in a pocket (the upside-down
+// levels start it under their first pad with rock a cell below): the room
+// is the open cells a few steps from the entry, and the roomy ones among
+// them lead out.
 void expectPlayable(const MapFile& m) {
     auto roomy = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -631,11 +634,24 @@ void expectPlayable(const MapFile& m) {
     std::vector<std::pair<int, int>> todo;
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
-            if (m.at(x, y) == 4)
-                for (int dy = -2; dy <= 2; ++dy)
-                    for (int dx = -2; dx <= 2; ++dx)
-                        if (roomy(x + dx, y + dy) && seen.insert({x + dx, y + dy}).second)
-                            todo.push_back({x + dx, y + dy});
+            if (m.at(x, y) == 4) {
+                // Walk at most four steps through open cells out of the pocket.
+                std::set<std::pair<int, int>> near = {{x, y}};
+                std::vector<std::pair<int, int>> ring = {{x, y}};
+                for (int step = 0; step <= 4; ++step) {
+                    std::vector<std::pair<int, int>> next;
+                    for (const auto& [cx, cy] : ring) {
+                        // The pocket itself is room the lander starts in.
+                        if (seen.insert({cx, cy}).second && roomy(cx, cy)) todo.push_back({cx, cy});
+                        const int nx[4] = {cx + 1, cx - 1, cx, cx},
+                                  ny[4] = {cy, cy, cy + 1, cy - 1};
+                        for (int k = 0; k < 4; ++k)
+                            if (!solid(m.at(nx[k], ny[k])) && near.insert({nx[k], ny[k]}).second)
+                                next.push_back({nx[k], ny[k]});
+                    }
+                    ring = std::move(next);
+                }
+            }
     ASSERT_FALSE(todo.empty()) << "no room around the entry";
     while (!todo.empty()) {
         const auto [x, y] = todo.back();
