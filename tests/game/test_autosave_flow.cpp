@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_scripts.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "trace_reader.h"
@@ -17,21 +18,14 @@ using support::numberField;
 
 namespace {
 
-const char* kNewGameAndFly =
-    "- x40\n"  // the main menu fades in
-    "CROSS\n"  // New Game
-    "- x60\n"
-    "CROSS\n"  // EASY: level 1 of the pack
-    "- x60\n"
-    "CROSS x25\n"  // lift off
-    "RIGHT x6\n"   // lean right
-    "- x3\n"
-    "START\n"  // pause
-    "- x3\n"
-    "UP\n"  // from item 1 up to Leave
-    "- \n"
-    "CROSS\n"  // Leave: back to the main menu
-    "- x80\n";
+const std::string kNewGameAndFly = std::string(support::kNewEasyGameAndLiftOff) +
+                                   "- x3\n"
+                                   "START\n"  // pause
+                                   "- x3\n"
+                                   "UP\n"  // from item 1 up to Leave
+                                   "- \n"
+                                   "CROSS\n"  // Leave: back to the main menu
+                                   "- x80\n";
 
 const char* kLoadFirst =
     "DOWN\n"  // Load Game
@@ -86,7 +80,7 @@ TEST(AutosaveFlow, LevelStartIsSavedInTheUsersFolderAndLoadsFirst) {
     fs::copy(TUK_GAMEDIR, dir / "game", fs::copy_options::recursive);
     const std::vector<std::string> user = {"--user-dir", dir.file("user")};
 
-    const GameRun first = runGame(dir, std::string(kNewGameAndFly) + kLoadFirst, user);
+    const GameRun first = runGame(dir, kNewGameAndFly + kLoadFirst, user);
     ASSERT_EQ(first.status, 0);
     const fs::path saved = dir / "user" / "data" / "saves" / "continue.sav";
     ASSERT_TRUE(fs::exists(saved));
@@ -118,7 +112,7 @@ TEST(AutosaveFlow, LevelStartIsSavedInTheUsersFolderAndLoadsFirst) {
     // Without a user's folder the same game writes no autosave, and Load
     // Game's first entry is the first slot again.
     fs::remove_all(dir / "user");
-    const GameRun scripted = runGame(dir, std::string(kNewGameAndFly) + kLoadFirst, {});
+    const GameRun scripted = runGame(dir, kNewGameAndFly + kLoadFirst, {});
     ASSERT_EQ(scripted.status, 0);
     for (const std::string& l : scripted.trace) EXPECT_FALSE(has(l, "continue.sav")) << l;
     EXPECT_FALSE(fs::exists(dir / "user"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_scripts.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "trace_reader.h"
@@ -16,36 +17,29 @@ using support::numberField;
 
 namespace {
 
-const char* kScript =
-    "- x40\n"  // the main menu fades in
-    "CROSS\n"  // New Game
-    "- x60\n"
-    "CROSS\n"  // EASY: level 1 of the pack
-    "- x60\n"
-    "CROSS x25\n"  // lift off
-    "RIGHT x6\n"   // lean right
-    "CROSS x12\n"
-    "- x3\n"
-    "START\n"  // pause
-    "- x3\n"
-    "CROSS\n"  // Save: the browser on data/saves/
-    "- x2\n"
-    "DOWN\n"  // past ".." to slot_1.sav
-    "- \n"
-    "CROSS\n"
-    "- x3\n"
-    "UP\n"  // from item 1 up to Leave
-    "- \n"
-    "CROSS\n"  // Leave: back to the main menu
-    "- x80\n"
-    "DOWN\n"  // Load Game
-    "- \n"
-    "CROSS\n"
-    "- x40\n"  // the fade-out, then the browser on ./data/saves
-    "DOWN\n"
-    "- \n"
-    "CROSS\n"
-    "- x40\n";
+const std::string kScript = std::string(support::kNewEasyGameAndLiftOff) +
+                            "CROSS x12\n"
+                            "- x3\n"
+                            "START\n"  // pause
+                            "- x3\n"
+                            "CROSS\n"  // Save: the browser on data/saves/
+                            "- x2\n"
+                            "DOWN\n"  // past ".." to slot_1.sav
+                            "- \n"
+                            "CROSS\n"
+                            "- x3\n"
+                            "UP\n"  // from item 1 up to Leave
+                            "- \n"
+                            "CROSS\n"  // Leave: back to the main menu
+                            "- x80\n"
+                            "DOWN\n"  // Load Game
+                            "- \n"
+                            "CROSS\n"
+                            "- x40\n"  // the fade-out, then the browser on ./data/saves
+                            "DOWN\n"
+                            "- \n"
+                            "CROSS\n"
+                            "- x40\n";
 }  // namespace
 
 TEST(PauseSaveFlow, SavedMidFlightGameLoadsFromTheMainMenuAndResumes) {
