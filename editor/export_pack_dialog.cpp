@@ -85,11 +85,15 @@ ExportPackDialog::ExportPackDialog(const QString& openMap, const QString& autopi
     form->addRow(QStringLiteral("Author:"), author_);
     form->addRow(QStringLiteral("Licence:"), licence_);
     layout->addLayout(form);
-    // A new pack's id follows its title until the id is typed in.
+    // The id follows the title while it is empty or still what the title
+    // suggested; one typed in by hand stays.
     connect(title_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (id_->isModified()) return;
-        id_->setText(QString::fromStdString(PackIdFromTitle(Utf8(text))));
+        const QString id = id_->text().trimmed();
+        if (!id.isEmpty() && id != suggestedId_) return;
+        suggestedId_ = QString::fromStdString(PackIdFromTitle(Utf8(text)));
+        id_->setText(suggestedId_);
     });
+    suggestedId_ = QString::fromStdString(PackIdFromTitle(Utf8(title_->text())));
 
     auto* levelsRow = new QHBoxLayout;
     table_ = new QTableWidget(0, kColumns, this);

@@ -98,6 +98,7 @@ private:
     std::string pending_;
     ProofFlight flight_;
     QString state_;
+    QString suggestedId_;  // the id the title last suggested
 
     QLineEdit* id_ = nullptr;
     QSpinBox* version_ = nullptr;

@@ -172,6 +172,12 @@ private slots:
         QCOMPARE(again.titleEdit()->text(), QStringLiteral("Test Caves 2"));
         QCOMPARE(again.idEdit()->text(), QStringLiteral("test_caves_2"));
         QCOMPARE(again.authorEdit()->text(), QStringLiteral("Ana"));
+        // The id keeps following a title it was suggested by, but not one typed in.
+        QTest::keyClicks(again.titleEdit(), QStringLiteral(" X"));
+        QCOMPARE(again.idEdit()->text(), QStringLiteral("test_caves_2_x"));
+        again.idEdit()->setText(QStringLiteral("mine"));
+        QTest::keyClicks(again.titleEdit(), QStringLiteral("Y"));
+        QCOMPARE(again.idEdit()->text(), QStringLiteral("mine"));
         QVERIFY(!again.addOpenMap());
         QVERIFY(!again.findChild<QPushButton*>(QStringLiteral("packAddOpen"))->isEnabled());
     }
