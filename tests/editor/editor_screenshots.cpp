@@ -6,6 +6,7 @@
 // can also photograph a separately started tuklander-editor.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
         d.show();
         if (!qEnvironmentVariable("TUK_SHOT_AUTOPILOT").isEmpty()) {
             d.proveLevels();
-            QTest::qWaitFor([&d] { return !d.proving(); }, 600000);
+            if (!QTest::qWaitFor([&d] { return !d.proving(); }, 600000)) std::printf("the proof did not end\n");
         }
         ok = SaveScreen(QStringLiteral("editor-export-pack.png")) && ok;
     }
