@@ -1,6 +1,7 @@
 #include "export_pack_dialog.h"
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,14 @@ QString TargetText(long long passes) {
     if (passes <= 0) return QString();
     // Passes are 60 a second; the game shows times as seconds and hundredths.
     return QStringLiteral("%1 (%2 s)").arg(passes).arg(double(passes) / 60.0, 0, 'f', 2);
+}
+
+QByteArray FileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
@@ -187,13 +196,13 @@ ExportPackDialog::ExportPackDialog(const QString& openMap, const QString& autopi
     });
     // What is wrong is said before a destination is asked for.
     connect(exportFolder_, &QPushButton::clicked, this, [this] {
-        const PackRequest r = request();
+        PackRequest r;
         if (!readyToWrite(r)) return;
         const QString parent = Prompts().chooseFolder(this, QStringLiteral("Export Pack to a Folder"), StartFolder());
         if (!parent.isEmpty()) writeFolder(r, parent);
     });
     connect(exportZip_, &QPushButton::clicked, this, [this] {
-        const PackRequest r = request();
+        PackRequest r;
         if (!readyToWrite(r)) return;
         const QString name = (id_->text().isEmpty() ? QStringLiteral("pack") : id_->text()) + QStringLiteral(".zip");
         const QString path = ShowFileDialog(this, 2, QStringLiteral("Export Pack as Zip"), name,
@@ -371,6 +380,7 @@ void ExportPackDialog::flightEnded(int code, QProcess::ExitStatus status) {
     if (flight_.ended && flight_.finished && flight_.passes > 0) {
         level.proof = Proof::Proved;
         level.target = flight_.passes;
+        level.provenHash = FileHash(QDir(work_.path()).filePath(QStringLiteral("level_%1.map").arg(flying_ + 1)));
     } else {
         level.proof = Proof::Failed;
         level.target = 0;
@@ -486,10 +496,24 @@ void ExportPackDialog::rememberMetadata() const {
     settings.setValue(QString::fromLatin1(kLicenceKey), licence_->text());
 }
 
-bool ExportPackDialog::readyToWrite(const PackRequest& request) {
+bool ExportPackDialog::readyToWrite(PackRequest& r) {
     rememberMetadata();
     if (proving()) return false;
-    const std::vector<std::string> problems = ValidatePack(request);
+    // A map saved again since its proof may fly differently: its old time
+    // is no target for it.
+    QStringList changed;
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        Level& level = levels_[i];
+        if (level.proof != Proof::Proved || FileHash(level.mapPath) == level.provenHash) continue;
+        level.proof = Proof::None;
+        level.target = 0;
+        changed << QStringLiteral("Level %1 (%2) changed since it was proved: it goes without a target time.")
+                       .arg(i + 1)
+                       .arg(QFileInfo(level.mapPath).fileName());
+    }
+    if (!changed.isEmpty()) showLevels();
+    r = request();
+    const std::vector<std::string> problems = ValidatePack(r);
     if (!problems.empty()) {
         QString text = QStringLiteral("The pack cannot be written yet:");
         for (const std::string& p : problems) text += QStringLiteral("\r\n- ") + QString::fromUtf8(p.c_str());
@@ -502,10 +526,15 @@ bool ExportPackDialog::readyToWrite(const PackRequest& request) {
             failed << QStringLiteral("Level %1 (%2): %3")
                           .arg(i + 1)
                           .arg(QFileInfo(levels_[i].mapPath).fileName(), levels_[i].note);
-    if (!failed.isEmpty()) {
-        const QString text = QStringLiteral("The autopilot could not finish %1 of the levels:\r\n").arg(failed.size()) +
-                             failed.join(QStringLiteral("\r\n")) +
-                             QStringLiteral("\r\n\r\nPlayers may not be able to finish the pack. Export it anyway?");
+    if (!failed.isEmpty() || !changed.isEmpty()) {
+        QString text;
+        if (!failed.isEmpty())
+            text = QStringLiteral("The autopilot could not finish %1 of the levels:\r\n").arg(failed.size()) +
+                   failed.join(QStringLiteral("\r\n")) +
+                   QStringLiteral("\r\n\r\nPlayers may not be able to finish the pack.");
+        if (!changed.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + changed.join(QStringLiteral("\r\n"));
+        text += QStringLiteral("\r\n\r\nExport it anyway?");
         if (Prompts().askYesNo(this, kTitle, text) != Answer::Yes) return false;
     }
     return true;
@@ -525,7 +554,7 @@ void ExportPackDialog::reportWritten(const PackWriteResult& result) {
 }
 
 bool ExportPackDialog::exportFolder(const QString& parent) {
-    const PackRequest r = request();
+    PackRequest r;
     return readyToWrite(r) && writeFolder(r, parent);
 }
 
@@ -544,7 +573,7 @@ bool ExportPackDialog::writeFolder(const PackRequest& r, const QString& parent) 
 }
 
 bool ExportPackDialog::exportZip(const QString& zipPath) {
-    const PackRequest r = request();
+    PackRequest r;
     return readyToWrite(r) && writeZip(r, zipPath);
 }
 

@@ -32,7 +32,8 @@ public:
         QString bonusPath;
         long long target = 0;  // passes of the HARD flight; 0: none
         Proof proof = Proof::None;
-        QString note;  // why the proof failed
+        QString note;           // why the proof failed
+        QByteArray provenHash;  // SHA-256 of the map as it was flown
     };
 
     // `openMap`: the open document's file (empty when never saved);
@@ -83,9 +84,11 @@ private:
     void rememberMetadata() const;
     int selectedRow() const;
     void selectRow(int row);
-    // Checks the request, asks when some levels failed their proof, and
-    // says why nothing was written. True when writing may go on.
-    bool readyToWrite(const PackRequest& request);
+    // Drops the proofs of maps changed since, fills `request` from the
+    // dialog, checks it, asks when some levels failed their proof or lost
+    // their target, and says why nothing was written. True when writing may
+    // go on.
+    bool readyToWrite(PackRequest& request);
     bool writeFolder(const PackRequest& request, const QString& parent);
     bool writeZip(const PackRequest& request, const QString& zipPath);
     void reportWritten(const PackWriteResult& result);

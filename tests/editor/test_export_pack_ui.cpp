@@ -153,6 +153,17 @@ private slots:
         QVERIFY2(ini.find("3 = ") == ini.rfind("3 = level_3.map"), ini.c_str());  // no target for level 3
         QCOMPARE(QByteArray::fromStdString(entries[2].bytes), FileBytes(gamma));
 
+        // A map saved again after its proof loses its target time, with a word.
+        QVERIFY(!saveMap("gamma.map", "Gamma changed", 30).isEmpty());
+        prompts->answers = {Answer::Yes};
+        QVERIFY(d.exportZip(zip));
+        QVERIFY2(prompts->asked.last().text.contains(QStringLiteral("Level 2 (gamma.map) changed since it was proved")),
+                 qPrintable(prompts->asked.last().text));
+        QVERIFY2(ziptest::ReadZip(FileBytes(zip).toStdString(), entries, error), error.c_str());
+        QVERIFY2(entries[0].bytes.ends_with("[targets]\n1 = " + std::to_string(alphaPasses) + "\n"),
+                 entries[0].bytes.c_str());
+        QCOMPARE(d.levels()[1].proof, ExportPackDialog::Proof::None);
+
         // The folder, and the same folder again only when replacing is allowed.
         prompts->answers = {Answer::Yes};
         QVERIFY(d.exportFolder(path("out")));
