@@ -119,14 +119,14 @@ ExportPackDialog::ExportPackDialog(const QString& openMap, const QString& autopi
     table_->setColumnWidth(kProofColumn, 240);
     levelsRow->addWidget(table_, 1);
     auto* side = new QVBoxLayout;
-    auto* add = Button(this, "packAddMap", QStringLiteral("Add Map..."));
+    add_ = Button(this, "packAddMap", QStringLiteral("Add Map..."));
     addOpen_ = Button(this, "packAddOpen", QStringLiteral("Add Open Map"));
     remove_ = Button(this, "packRemove", QStringLiteral("Remove"));
     up_ = Button(this, "packUp", QStringLiteral("Move Up"));
     down_ = Button(this, "packDown", QStringLiteral("Move Down"));
     bonus_ = Button(this, "packBonus", QStringLiteral("Bonus Picture..."));
     clearBonus_ = Button(this, "packClearBonus", QStringLiteral("No Bonus Picture"));
-    for (QPushButton* b : {add, addOpen_, remove_, up_, down_, bonus_, clearBonus_}) side->addWidget(b);
+    for (QPushButton* b : {add_, addOpen_, remove_, up_, down_, bonus_, clearBonus_}) side->addWidget(b);
     side->addStretch();
     levelsRow->addLayout(side);
     layout->addLayout(levelsRow, 1);
@@ -159,7 +159,7 @@ ExportPackDialog::ExportPackDialog(const QString& openMap, const QString& autopi
     buttons->addWidget(close_);
     layout->addLayout(buttons);
 
-    connect(add, &QPushButton::clicked, this, [this] {
+    connect(add_, &QPushButton::clicked, this, [this] {
         const QString path = ShowFileDialog(this, 1, QStringLiteral("Add Map"), QString(),
                                             {{QStringLiteral("Map Data File (*.map)"), QStringLiteral("*.map")},
                                              {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}},
@@ -237,6 +237,7 @@ PackRequest ExportPackDialog::request() const {
 }
 
 void ExportPackDialog::addMap(const QString& path) {
+    if (proving()) return;
     auto doc = std::make_unique<MapDocument>();
     const ReadResult read = ReadMapFile(Local(path), *doc);
     if (read.refused || read.stoppedAtLongLine) {
@@ -475,6 +476,8 @@ void ExportPackDialog::updateButtons() {
     const int row = selectedRow();
     const bool busy = proving();
     const bool any = !levels_.empty();
+    // The list stays as it is while the levels are flown.
+    add_->setEnabled(!busy);
     addOpen_->setEnabled(!busy && !openMap_.isEmpty());
     remove_->setEnabled(!busy && row >= 0);
     up_->setEnabled(!busy && row > 0);

@@ -109,6 +109,7 @@ private:
     QLineEdit* author_ = nullptr;
     QLineEdit* licence_ = nullptr;
     QTableWidget* table_ = nullptr;
+    QPushButton* add_ = nullptr;
     QPushButton* addOpen_ = nullptr;
     QPushButton* remove_ = nullptr;
     QPushButton* up_ = nullptr;

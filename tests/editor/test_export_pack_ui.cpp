@@ -215,8 +215,11 @@ private slots:
         QVERIFY(d.proving());
         const QString log = path("flights.log");
         QVERIFY(QTest::qWaitFor([&log] { return QFile::exists(log); }, 10000));  // it is flying
+        auto* add = d.findChild<QPushButton*>(QStringLiteral("packAddMap"));
+        QVERIFY(!add->isEnabled());  // the list stays as it is while the levels are flown
         d.cancelProof();
         QVERIFY(!d.proving());
+        QVERIFY(add->isEnabled());
         QCOMPARE(d.levels()[0].proof, ExportPackDialog::Proof::None);
         QCOMPARE(d.levels()[0].target, 0LL);
         QVERIFY(d.stateText().startsWith(QStringLiteral("Cancelled")));
