@@ -136,6 +136,10 @@ QString QtPrompts::choosePicture(QWidget* parent, const QString& title, const QL
     return list->currentItem()->text();
 }
 
+QString QtPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) {
+    return QFileDialog::getExistingDirectory(parent, title, initialFolder);
+}
+
 QString ShowFileDialog(QWidget* owner, int kind, const QString& title, const QString& defaultName,
                        const QList<FileFilter>& filter, const QString& initialFolder, const QString& defaultExtension) {
     FileDialogRequest request;

@@ -60,6 +60,8 @@ public:
     // at first. The chosen name, or empty when cancelled.
     virtual QString choosePicture(QWidget* parent, const QString& title, const QList<PictureChoice>& choices,
                                   const QString& current) = 0;
+    // An existing folder, starting in `initialFolder`; empty when cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) = 0;
 };
 
 // The real windows: QMessageBox, QFileDialog, QMenu::exec.
@@ -74,6 +76,7 @@ public:
                         const QString& goOn) override;
     QString choosePicture(QWidget* parent, const QString& title, const QList<PictureChoice>& choices,
                           const QString& current) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;
 };
 
 EditorPrompts& Prompts();

@@ -32,6 +32,7 @@
 #include "canvas.h"
 #include "editor_prompts.h"
 #include "editor_settings.h"
+#include "export_pack_dialog.h"
 #include "level_check.h"
 #include "map_document.h"
 #include "map_file.h"
@@ -243,6 +244,9 @@ void MainWindow::buildMenus() {
     item = AddItem(file, "mnuSaveAs", QStringLiteral("Save As..."));
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(item, &QAction::triggered, this, &MainWindow::mnuSaveAs_Click);
+    AddSeparator(file, "mnuSep7");
+    connect(AddItem(file, "mnuExportPack", QStringLiteral("Export Pack...")), &QAction::triggered, this,
+            &MainWindow::mnuExportPack_Click);
     AddSeparator(file, "mnuSep2");
     item = AddItem(file, "mnuExit", QStringLiteral("Exit"));
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -948,6 +952,14 @@ void MainWindow::startPlayTest() {
         }
     });
     game->start(program, args);
+}
+
+void MainWindow::mnuExportPack_Click() {
+    // A pack is made of map files: the open map joins it as it is on disk,
+    // so only when nothing of it is unsaved.
+    const QString openMap = hasUnsavedChanges() ? QString() : currentFile_;
+    ExportPackDialog dialog(openMap, AutopilotProgram(), GameFolder(), this);
+    dialog.exec();
 }
 
 void MainWindow::mnuProve_Click() {

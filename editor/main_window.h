@@ -77,6 +77,7 @@ public slots:
     void mnuLoad_Click();
     void mnuSave_Click();
     void mnuSaveAs_Click();
+    void mnuExportPack_Click();
     void mnuExit_Click();
     void mnuTile_Click(int index);
     void mnuClear_Click(int index);

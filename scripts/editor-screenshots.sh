@@ -10,7 +10,9 @@
 # BUILD_DIR defaults to build/editor-shots (configured here if needed),
 # OUT_DIR to /tmp/tuk-editor-shots. Set DISPLAY_NUM to use another X display
 # than :99. The last picture shows the real tuklander-editor started with the
-# painted map on its command line.
+# painted map on its command line. With TUK_SHOT_AUTOPILOT and
+# TUK_SHOT_GAMEDIR naming an autopilot and a game folder, the Export Pack
+# picture shows its levels proved.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tuk_help "$@"

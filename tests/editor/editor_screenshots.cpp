@@ -1,11 +1,12 @@
 // Paints a small level in the real editor window with mouse events, then
 // saves screenshots of the whole X screen: the main window, the Properties
-// dialog and the Map Source view. Run under an X server (see
+// dialog, the Map Source view and Export Pack. Run under an X server (see
 // scripts/editor-screenshots.sh): editor_screenshots OUTDIR
 // With --grab-screen PNG it only saves what the X screen shows, so the script
 // can also photograph a separately started tuklander-editor.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 #include "canvas.h"
+#include "export_pack_dialog.h"
 #include "main_window.h"
 #include "map_document.h"
 #include "map_file.h"
@@ -116,6 +118,27 @@ int main(int argc, char** argv) {
 
     const SaveResult saved = SaveMapFile(QDir(outDir).filePath(QStringLiteral("painted.map")).toStdString());
     std::printf("%s painted.map\n", saved.ok ? "wrote" : saved.reason.c_str());
+
+    // Export Pack with the painted map and two campaign levels, proved by
+    // the autopilot when TUK_SHOT_AUTOPILOT and TUK_SHOT_GAMEDIR name it and
+    // a game folder.
+    {
+        const QString painted = QDir(outDir).absoluteFilePath(QStringLiteral("painted.map"));
+        ExportPackDialog d(painted, qEnvironmentVariable("TUK_SHOT_AUTOPILOT"),
+                           qEnvironmentVariable("TUK_SHOT_GAMEDIR"), &w);
+        QTest::keyClicks(d.titleEdit(), QStringLiteral("Cave Tour"));
+        d.authorEdit()->setText(QStringLiteral("Ana Pilot"));
+        d.licenceEdit()->setText(QStringLiteral("CC-BY-SA-4.0"));
+        d.addMap(QStringLiteral(TUK_SOURCE_DIR "/levels/tuk_story/level_1.map"));
+        d.addOpenMap();
+        d.addMap(QStringLiteral(TUK_SOURCE_DIR "/levels/tuk_story/level_5.map"));
+        d.show();
+        if (!qEnvironmentVariable("TUK_SHOT_AUTOPILOT").isEmpty()) {
+            d.proveLevels();
+            if (!QTest::qWaitFor([&d] { return !d.proving(); }, 600000)) std::printf("the proof did not end\n");
+        }
+        ok = SaveScreen(QStringLiteral("editor-export-pack.png")) && ok;
+    }
 
     // A second entry: the Check Level dock points at both.
     Click(w, 4, 12, 9);

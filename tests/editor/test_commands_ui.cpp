@@ -90,6 +90,8 @@ private slots:
                                                   {"Open Recent", ""},
                                                   {"Save...", "mnuSave"},
                                                   {"Save As...", "mnuSaveAs"},
+                                                  {"-", "mnuSep7"},
+                                                  {"Export Pack...", "mnuExportPack"},
                                                   {"-", "mnuSep2"},
                                                   {"Exit", "mnuExit"}}));
         QCOMPARE(Items(top[3]->menu()), (QList<P>{{"Properties...", "mnuSize"},

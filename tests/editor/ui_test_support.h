@@ -74,6 +74,13 @@ public:
         pictureCurrents.append(current);
         return pictureAnswers.isEmpty() ? QString() : pictureAnswers.takeFirst();
     }
+
+    QList<QString> folders;  // next folder choices (empty: cancelled)
+    QList<QString> folderTitles;
+    QString chooseFolder(QWidget*, const QString& title, const QString&) override {
+        folderTitles.append(title);
+        return folders.isEmpty() ? QString() : folders.takeFirst();
+    }
 };
 
 // Installs a FakePrompts for the lifetime of the object.
@@ -126,3 +133,4 @@ int RunDialogTests(int argc, char** argv);
 int RunCommandTests(int argc, char** argv);
 int RunEditingTests(int argc, char** argv);
 int RunNavigationTests(int argc, char** argv);
+int RunExportPackTests(int argc, char** argv);

@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     failures += RunCommandTests(argc, argv);
     failures += RunEditingTests(argc, argv);
     failures += RunNavigationTests(argc, argv);
+    failures += RunExportPackTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
