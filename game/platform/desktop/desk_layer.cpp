@@ -338,7 +338,7 @@ std::vector<Line> packsCard() {
         lines.push_back({clipped(row.title), playable ? kText : kDimText, i == gDesk.cursor});
         // Details and reasons wrap (at most two lines each) so nothing is cut.
         auto wrapped = [&lines](const std::string& text, uint32_t color) {
-            std::vector<std::string> parts = wrapText(text, kMaxChars - 2, "  ");
+            std::vector<std::string> parts = wrapText(text, size_t(kMaxChars - 2));
             if (parts.size() > 2) {
                 parts.resize(2);
                 parts[1] = clipped(parts[1] + " ...");
