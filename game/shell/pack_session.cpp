@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kSaveSlots = 5;
+
 std::string progressPath(const std::string& id) {
     return sysUserFolder() + "/progress/" + id + ".txt";
 }
@@ -20,6 +22,31 @@ std::string progressPath(const std::string& id) {
 // The pack's bonus pictures as showLogo takes them.
 std::string underPack(const PackEntry& pack, const std::string& file) {
     return pack.gamePath() + "/" + file;
+}
+
+// Games are saved only over the slots a saves folder holds. The campaign's
+// five come with the game; another pack's folder in the user's data folder
+// gets copies of them (each a game at the start of level 1) the first time
+// the pack is played. Runs without a user's folder leave the game folder
+// alone and have no slots for the pack.
+void giveSaveSlots(const std::string& folder) {
+    if (!sysHasUserFolder()) return;
+    const std::string dir = sysUserFolder() + "/" + folder;
+    std::string why;
+    if (!sysMakeFolders(dir, &why)) {
+        std::fprintf(stderr, "tuklander: cannot make %s: %s\n", dir.c_str(), why.c_str());
+        return;
+    }
+    for (int n = 1; n <= kSaveSlots; ++n) {
+        const std::string name = "slot_" + std::to_string(n) + ".sav";
+        std::vector<uint8_t> bytes;
+        if (sysIsFile(dir + name) ||
+            !sysReadFileQuiet(sysGameFolder() + "/data/saves/" + name, bytes, FileKind::Save, &why))
+            continue;
+        if (!writeFileAtomic(dir + name, bytes.data(), bytes.size(), &why))
+            std::fprintf(stderr, "tuklander: cannot write %s: %s\n", (dir + name).c_str(),
+                         why.c_str());
+    }
 }
 
 }  // namespace
@@ -42,12 +69,7 @@ bool usePack(const PackEntry& pack) {
                            .add("dir", s.packDir));
     const bool campaign = !pack.userPack && pack.folder == kCampaignPackId;
     s.saveFolder = campaign ? "data/saves/" : "data/saves/" + pack.folder + "/";
-    if (!campaign) {
-        // The browser opens the folder: it has to be there.
-        const std::string slot = sysResolveWritePath(s.saveFolder + "continue.sav");
-        std::string why;
-        sysMakeFolders(slot.substr(0, slot.rfind('/')), &why);
-    }
+    if (!campaign) giveSaveSlots(s.saveFolder);
     return true;
 }
 

@@ -161,6 +161,8 @@ TEST_F(PackInstall, TheGameInstallsAZipAndPlaysItsFirstLevelWithPack) {
     EXPECT_EQ(support::intField(last, "maxLevel"), 2);
     // The pack's own autosave and progress; the campaign's saves untouched.
     EXPECT_TRUE(fs::exists(fs::path(user) / "data/saves/two/continue.sav"));
+    EXPECT_EQ(readFile(fs::path(user) / "data/saves/two/slot_5.sav"),
+              readFile(fs::path(TUK_GAMEDIR) / "data/saves/slot_5.sav"));
     EXPECT_FALSE(fs::exists(fs::path(user) / "data/saves/continue.sav"));
     EXPECT_EQ(readFile(fs::path(user) / "progress/two.txt"), "highest=1\n");
 }
