@@ -51,6 +51,8 @@ for deb in "${debs[@]}"; do
     tuklander-data)
       [ "$arch" = all ] || fail "tuklander-data is $arch, not all"
       grep -q '^/usr/share/games/tuklander/data/maps/' <<<"$files" || fail "tuklander-data has no maps"
+      grep -qx /usr/share/games/tuklander/data/maps/tuk_story/pack.ini <<<"$files" ||
+        fail "tuklander-data has no pack.ini for the campaign"
       ! grep -q '^/usr/games/' <<<"$files" || fail "tuklander-data holds programs" ;;
     tuklander)
       grep -qx /usr/games/tuklander <<<"$files" || fail "tuklander has no /usr/games/tuklander"

@@ -5,7 +5,9 @@
 // levels and play read it, and ask for screen changes through requestAction.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 struct Sound;
 
@@ -64,8 +66,20 @@ struct SessionView {
     int debugMode = 0;   // gam.cfg's "Debug"
     int maxLevel = 0;    // gam.cfg's "Maps": the pack's last level
     std::string packName = "tuk_story";
-    std::string pilotName;     // at most 199 characters
-    int musicSourceFlag = -1;  // 1 while the MP3 player is the music, -1 otherwise
-    Sound* bgm = nullptr;      // the looping background music, voice 0
+    // The pack chosen with --pack or in the pack chooser. Until one is, the
+    // campaign is played as it always was: "data/maps/" + packName +
+    // "/level_N.map", maxLevel from gam.cfg and the game's bonus pictures.
+    std::string packDir;                     // its folder as file calls name it
+    std::vector<std::string> packLevels;     // level N is packLevels[N - 1]
+    std::map<int, std::string> packBonus;    // pictures before levels (paths)
+    bool packOwnBonus = false;               // true: packBonus replaces the game's
+    std::string saveFolder = "data/saves/";  // where its saves and autosave go
+    std::string pilotName;                   // at most 199 characters
+    int musicSourceFlag = -1;                // 1 while the MP3 player is the music, -1 otherwise
+    Sound* bgm = nullptr;                    // the looping background music, voice 0
 };
 extern const SessionView& session;
+
+// The map file of level N of the pack in play. A level the pack does not
+// have names a file that does not exist, so loading it plays the fallback map.
+std::string packLevelPath(int level);

@@ -139,7 +139,7 @@ bool loadGameFrom(const std::string& path, int& difficulty) {
     clampSaved(level, "level", clamped);
     static_assert(int(kMaxSavedPixels) == MAX_LEVEL_NUMBER, "levels share the counters' bound");
     progression.level = level;
-    loadMap("data/maps/" + session.packName + "/level_" + std::to_string(level) + ".map");
+    loadMap(packLevelPath(level));
     // Deliberate: the lander is reset with the difficulty in force before the
     // load, so fuelRate keeps that difficulty's value until the next respawn.
     resetPlayer(difficulty);

@@ -8,6 +8,8 @@
 #include "play/saved_games.h"
 #include "shell/shell_state.h"
 
+std::string autosavePath() { return shellSession.saveFolder + kAutosaveName; }
+
 void autosaveLevelStart() {
     // Only the user's own folder is written: a run without one (scripted or
     // headless, unless --user-dir names one) leaves the game folder as it
@@ -16,9 +18,9 @@ void autosaveLevelStart() {
     if (shellSession.gameMode != GM_MAP_PACK || shell.inPlay != 1) return;
     const std::string text = saveGameText();
     std::string why;
-    if (!sysWriteFileAtomic(kAutosavePath, text.data(), text.size(), &why)) {
+    if (!sysWriteFileAtomic(autosavePath(), text.data(), text.size(), &why)) {
         std::fprintf(stderr, "tuklander: cannot write the autosave %s: %s\n",
-                     sysResolveWritePath(kAutosavePath).c_str(), why.c_str());
+                     sysResolveWritePath(autosavePath()).c_str(), why.c_str());
         sysShowNotice("Autosave failed: " + why);
     }
 }

@@ -2,8 +2,13 @@
 // kept in the user's saves so that quitting loses at most the current level.
 #pragma once
 
-// Game-relative, like the save slots; written in the same format.
-constexpr const char* kAutosavePath = "data/saves/continue.sav";
+#include <string>
+
+// Game-relative, like the save slots; written in the same format. The
+// campaign's is data/saves/continue.sav; another pack's is in its own saves.
+constexpr const char* kAutosaveName = "continue.sav";
+constexpr const char* kAutosavePath = "data/saves/continue.sav";  // the campaign's
+std::string autosavePath();
 // How the file browser names the autosave, listed first among the saves.
 constexpr const char* kAutosaveLabel = "continue.sav (autosave)";
 

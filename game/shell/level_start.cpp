@@ -19,8 +19,7 @@ int livesForDifficulty(int difficulty) {
 
 void loadLevel(int levelNumber) {
     if (shellSession.gameMode == GM_MAP_PACK) {
-        loadMap("data/maps/" + shellSession.packName + "/level_" + std::to_string(levelNumber) +
-                ".map");
+        loadMap(packLevelPath(levelNumber));
     } else {
         const std::string chosen = fileBrowser("./data/maps");
         if (chosen == "blah") {

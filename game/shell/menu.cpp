@@ -11,6 +11,7 @@
 #include "play/resources.h"
 #include "shell/level_start.h"
 #include "shell/options.h"
+#include "shell/pack_session.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -89,6 +90,9 @@ void mainMenu() {
         playSound(res.menu2, 2);
         switch (menu.menuCursor) {
         case 1:
+            // With more than one pack installed the player picks one first
+            // (windowed runs only); backing out stays on the main menu.
+            if (packChooserWanted() && !choosePackInWindow()) break;
             shellSession.gameMode = GM_MAP_PACK;
             requestAction(GA_DIFFICULTY);
             break;

@@ -12,6 +12,7 @@
 #include "shell/level_start.h"
 #include "shell/logo.h"
 #include "shell/name_entry.h"
+#include "shell/pack_session.h"
 #include "shell/save_browser.h"
 #include "shell/shell_state.h"
 
@@ -60,10 +61,15 @@ void levelComplete() {
     }
     // These also run after the end of the pack (deliberate): the last level
     // is reloaded behind the main menu.
-    if (p.level == 11)
+    if (shellSession.packOwnBonus) {
+        // A pack with pictures of its own shows those instead of the game's.
+        const auto own = shellSession.packBonus.find(p.level);
+        if (own != shellSession.packBonus.end()) showLogo(PICTURE_STEP, PICTURE_HOLD, own->second);
+    } else if (p.level == 11) {
         showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/pacBonus.png");
-    else if (p.level == 16)
+    } else if (p.level == 16) {
         showLogo(PICTURE_STEP, PICTURE_HOLD, "logo/gravBonus.png");
+    }
     loadLevel(p.level);
 }
 
@@ -81,11 +87,13 @@ void performAction(GameAction action) {
         shell.inPlay = 1;
         loadLevel(progression.level);
         autosaveLevelStart();
+        packProgressLevelStart();
         break;
     case GA_LIFE_LOST: lifeLost(); break;
     case GA_LEVEL_COMPLETE:
         levelComplete();
         autosaveLevelStart();  // not after the last level: the main menu is back
+        packProgressLevelStart();
         break;
     case GA_BACK_TO_MENU: backToMainMenu(); break;
     case GA_NAME_ENTRY: nameEntry(); break;

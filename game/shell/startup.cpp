@@ -18,6 +18,7 @@
 #include "shell/level_start.h"
 #include "shell/logo.h"
 #include "shell/menu.h"
+#include "shell/pack_session.h"
 #include "shell/pause_menu.h"
 #include "shell/progression.h"
 #include "shell/screenshot.h"
@@ -126,6 +127,9 @@ void startup() {
     shellSession.debugMode = confGetInt("Debug", configuration.get());
 
     shellSession.packName = "tuk_story";
+    // Read only when a pack is asked for, so a run without --pack reads and
+    // traces exactly what it did before packs existed.
+    if (!options.pack.empty()) usePackFromCommandLine(options.pack);
     shell.musicFolder = "ms0:/MUSIC";
 
     if (!readFirstWord("name.cfg", shellSession.pilotName, 199)) textPrint("can't open name.cfg");

@@ -315,6 +315,48 @@ TEST_F(WindowTest, SettingsCardChangesAndRemapsAndWritesTheFile) {
     settingsCurrent() = Settings{};
 }
 
+// The pack chooser lists every pack, broken ones with their reason; the
+// cursor passes over those, Enter picks, Escape backs out, and nothing of it
+// reaches the framebuffer.
+TEST_F(WindowTest, PackChooserPicksOnlyPlayablePacks) {
+    gfxStartDrawing();
+    gfxClearScreen(0xFF102030);
+    gfxEndDrawing();
+    gfxSyncFrame();
+    const std::vector<uint32_t> frame = shownFrame();
+    const std::vector<PackChoiceRow> rows = {
+        {"Tuk Story", "by Tuk Lander developers - 20 levels - reached level 4", ""},
+        {"Broken Caves  (installed)", "by Someone - 3 levels", "level 2: b.map is missing"},
+        {"Two Caves  (installed)", "by Tester - 2 levels - not played yet", ""},
+    };
+    deskOpenPacks(rows);
+    ASSERT_EQ(deskCard(), DESK_PACKS);
+    // The card's text with its wrapped lines joined again.
+    std::string card;
+    for (const std::string& l : deskPackLines())
+        card += " " + l.substr(std::min(l.find_first_not_of(' '), l.size()));
+    auto has = [&card](const std::string& text) { return card.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("> Tuk Story"));
+    EXPECT_TRUE(has("reached level 4"));
+    EXPECT_TRUE(has("Cannot be played: level 2: b.map is missing"));
+    tapKey(SDL_SCANCODE_DOWN);  // over the broken pack to the third
+    windowPumpEvents();
+    bool onThird = false;
+    for (const std::string& l : deskPackLines()) onThird |= l.rfind("> Two Caves", 0) == 0;
+    EXPECT_TRUE(onThird);
+    tapKey(SDL_SCANCODE_RETURN);
+    windowPumpEvents();
+    EXPECT_EQ(deskCard(), DESK_NONE);
+    EXPECT_EQ(deskPackChoice(), 2);
+    EXPECT_EQ(shownFrame(), frame);
+
+    deskOpenPacks(rows);
+    tapKey(SDL_SCANCODE_ESCAPE);
+    windowPumpEvents();
+    EXPECT_EQ(deskCard(), DESK_NONE);
+    EXPECT_EQ(deskPackChoice(), -1);
+}
+
 // The help card and the legend are drawn in the window only.
 TEST_F(WindowTest, HelpAndLegendAreDrawnInTheWindowOnly) {
     gfxStartDrawing();

@@ -186,6 +186,17 @@ int writeMapsAndSaves(Output& out, const std::string& storyDir) {
         }
         levels = n;
     }
+    // The campaign's pack.ini (its level list and author times) goes with it.
+    if (levels > 0) {
+        std::error_code ec;
+        std::filesystem::copy_file(storyDir + "/pack.ini", out.full("data/maps/tuk_story/pack.ini"),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "assetgen: cannot copy %s/pack.ini: %s\n", storyDir.c_str(),
+                         ec.message().c_str());
+            out.ok = false;
+        }
+    }
     if (levels == 0) {
         std::fprintf(stderr, "assetgen: no story maps in \"%s\"\n", storyDir.c_str());
         out.ok = false;

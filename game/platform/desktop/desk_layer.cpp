@@ -29,6 +29,9 @@ constexpr uint32_t kPlate = RGBA(12, 16, 30, 228);
 constexpr uint32_t kText = RGBA(230, 232, 240);
 constexpr uint32_t kHeading = RGBA(255, 214, 120);
 constexpr uint32_t kHighlight = RGBA(60, 110, 150, 255);
+constexpr uint32_t kBrokenText = RGBA(240, 130, 120);
+constexpr uint32_t kDimText = RGBA(160, 168, 190);
+constexpr int kPacksShown = 6;  // packs on the card at once; it scrolls
 constexpr int kSpeedStep = 10;
 constexpr const char* kTypingHint = "Type the name: Enter confirms, Backspace deletes";
 constexpr int kTypingHintY = 160;
@@ -77,6 +80,8 @@ struct DeskState {
     std::string legendText;
     int legendWidth = 0, legendHeight = 0;
     int cardHeight = 0;
+    std::vector<PackChoiceRow> packs;
+    int packChoice = -2;
 };
 DeskState gDesk;
 
@@ -315,6 +320,73 @@ void settingsEvent(const SDL_Event& e) {
     }
 }
 
+std::string clipped(const std::string& s) {
+    return s.size() > size_t(kMaxChars) ? s.substr(0, size_t(kMaxChars - 3)) + "..." : s;
+}
+
+std::vector<Line> packsCard() {
+    std::vector<Line> lines;
+    lines.push_back({"Choose a level pack", kHeading});
+    lines.push_back({"Up/Down choose, Enter plays, Esc goes back", kDimText});
+    const int n = int(gDesk.packs.size());
+    const int first = std::clamp(gDesk.cursor - kPacksShown / 2, 0, std::max(0, n - kPacksShown));
+    const int last = std::min(n, first + kPacksShown);
+    if (first > 0) lines.push_back({"  ...", kDimText});
+    for (int i = first; i < last; ++i) {
+        const PackChoiceRow& row = gDesk.packs[size_t(i)];
+        const bool playable = row.broken.empty();
+        lines.push_back({clipped(row.title), playable ? kText : kDimText, i == gDesk.cursor});
+        // Details and reasons wrap (at most two lines each) so nothing is cut.
+        auto wrapped = [&lines](const std::string& text, uint32_t color) {
+            std::vector<std::string> parts = wrapText(text, size_t(kMaxChars - 2));
+            if (parts.size() > 2) {
+                parts.resize(2);
+                parts[1] = clipped(parts[1] + " ...");
+            }
+            for (const std::string& l : parts) lines.push_back({"  " + l, color});
+        };
+        wrapped(row.detail, kDimText);
+        if (!playable) wrapped("Cannot be played: " + row.broken, kBrokenText);
+    }
+    if (last < n) lines.push_back({"  ...", kDimText});
+    return lines;
+}
+
+// The next pack that can be played from `from` in direction dir, or `from`.
+int nextPlayable(int from, int dir) {
+    const int n = int(gDesk.packs.size());
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((from + dir * step) % n + n) % n;
+        if (gDesk.packs[size_t(i)].broken.empty()) return i;
+    }
+    return from;
+}
+
+void packsEvent(const SDL_Event& e) {
+    const Bindings& b = settingsCurrent().bindings;
+    uint32_t bits = 0;
+    if (e.type == SDL_KEYDOWN)
+        bits = bindPadFromKey(b, e.key.keysym.scancode, (e.key.keysym.mod & KMOD_ALT) != 0);
+    else if (e.type == SDL_CONTROLLERBUTTONDOWN)
+        bits = bindPadFromButton(b, e.cbutton.button);
+    const bool enter = isKey(e, SDL_SCANCODE_RETURN) || isKey(e, SDL_SCANCODE_KP_ENTER);
+    const bool back =
+        isKey(e, SDL_SCANCODE_ESCAPE) || isKey(e, SDL_SCANCODE_BACKSPACE) || (bits & PAD_CIRCLE);
+    const bool up = isKey(e, SDL_SCANCODE_UP) || (bits & PAD_UP);
+    const bool down = isKey(e, SDL_SCANCODE_DOWN) || (bits & PAD_DOWN);
+    if (back) {
+        gDesk.packChoice = -1;
+        deskOpen(DESK_NONE);
+    } else if (up || down) {
+        gDesk.cursor = nextPlayable(gDesk.cursor, up ? -1 : +1);
+        changed();
+    } else if ((enter || (bits & PAD_CROSS)) && !gDesk.packs.empty() &&
+               gDesk.packs[size_t(gDesk.cursor)].broken.empty()) {
+        gDesk.packChoice = gDesk.cursor;
+        deskOpen(DESK_NONE);
+    }
+}
+
 bool isPress(const SDL_Event& e) {
     return (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_CONTROLLERBUTTONDOWN ||
            e.type == SDL_MOUSEBUTTONDOWN;
@@ -382,6 +454,33 @@ std::vector<std::string> deskSettingsLines() {
     return out;
 }
 
+void deskOpenPacks(const std::vector<PackChoiceRow>& rows) {
+    gDesk.packs = rows;
+    gDesk.packChoice = -2;
+    gDesk.card = DESK_PACKS;
+    gDesk.remapping = -1;
+    gDesk.cursor = rows.empty() ? 0 : rows.front().broken.empty() ? 0 : nextPlayable(0, +1);
+    changed();
+}
+
+int deskPackChoice() { return gDesk.packChoice; }
+
+std::vector<std::string> deskPackLines() {
+    std::vector<std::string> out;
+    for (const Line& l : packsCard()) out.push_back((l.highlighted ? "> " : "  ") + l.text);
+    return out;
+}
+
+int sysChoosePack(const std::vector<PackChoiceRow>& rows) {
+    // Only a player at the window can answer it.
+    if (!windowOpen() || !inputIsLive() || rows.empty()) return -1;
+    deskOpenPacks(rows);
+    // The card holds the game as any card does; the loop ends when it closes.
+    while (deskCard() == DESK_PACKS && !sysQuitRequested) windowHoldWhileUnfocused();
+    if (deskCard() == DESK_PACKS) deskOpen(DESK_NONE);
+    return gDesk.packChoice >= 0 ? gDesk.packChoice : -1;
+}
+
 void deskOpen(int card) {
     if (card != DESK_SETTINGS) gDesk.remapping = -1;
     if (card == DESK_SETTINGS && gDesk.card != DESK_SETTINGS) gDesk.cursor = 0;
@@ -412,6 +511,9 @@ bool deskTakesEvent(const SDL_Event& e) {
     case DESK_SETTINGS:
         if (e.type != SDL_MOUSEBUTTONDOWN) settingsEvent(e);
         break;
+    case DESK_PACKS:
+        if (e.type != SDL_MOUSEBUTTONDOWN) packsEvent(e);
+        break;
     default: break;
     }
     return true;
@@ -423,6 +525,7 @@ void deskDraw(SDL_Renderer* r, int controllers) {
             dropTexture(gDesk.cardTexture);
             const std::vector<Line> lines = gDesk.card == DESK_HELP     ? helpCard()
                                             : gDesk.card == DESK_PAUSED ? pausedCard()
+                                            : gDesk.card == DESK_PACKS  ? packsCard()
                                                                         : settingsCard();
             gDesk.cardTexture = buildPlate(r, lines, kCardWidth, gDesk.cardHeight);
             gDesk.cardDirty = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // Shows the finished frame; paces to 60 frames per second (never waits when
 // late, never skips). Headless runs do not wait.
@@ -47,3 +48,15 @@ void sysShowNotice(const std::string& text);
 // The handler of the screenshot key, which is not a pad button: it works in
 // any loop and never answers a message box.
 void sysSetScreenshotHandler(void (*handler)());
+
+// The level pack chooser, a card over the window's picture (never in the
+// framebuffer or the trace). Each row is a pack: its title, a line about it
+// (author, levels, progress) and, for a pack that cannot be played, why;
+// those rows are shown but cannot be picked. Returns the row picked, or -1
+// when the player backed out, the run is quitting or has no window.
+struct PackChoiceRow {
+    std::string title;
+    std::string detail;
+    std::string broken;  // "" when the pack can be played
+};
+int sysChoosePack(const std::vector<PackChoiceRow>& rows);

@@ -188,6 +188,18 @@ void platformInit() {
     }
 }
 
+void platformPrepareCommand() {
+    RunOptions& o = runOptionsMutable();
+    if (o.gameDir.empty()) o.gameDir = defaultGameDir();
+    // A command the player types has their data folder, as a windowed run has.
+    if (o.userDir.empty()) {
+        RunOptions live = o;
+        live.headless = false;
+        live.inputScript.clear();
+        o.userDir = defaultUserDir(live);
+    }
+}
+
 void platformConfigureForTests(const std::string& gameDir, const std::string& msRoot,
                                const std::vector<PadSample>& script) {
     sysSetShutdownHook(platformShutdown);

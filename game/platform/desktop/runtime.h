@@ -10,6 +10,9 @@
 
 // Brings up the window (or headless stand-ins), audio and input sources.
 void platformInit();
+// For a command that needs no window (--install-pack): the game folder and
+// the user's data folder filled in as a windowed run would have them.
+void platformPrepareCommand();
 // Called by the main loop at the end of every pass: PNG captures, the frame
 // limit, the recorded input.
 void platformEndPass(int pass);

@@ -40,7 +40,7 @@ void pacingWaitNextFrame();
 // The desktop layer: the help, settings and paused cards and the button
 // legend, drawn over the scaled picture like the notices and never into the
 // framebuffer. A card open in a live run holds the game, as focus loss does.
-enum DeskCard : int { DESK_NONE, DESK_HELP, DESK_SETTINGS, DESK_PAUSED };
+enum DeskCard : int { DESK_NONE, DESK_HELP, DESK_SETTINGS, DESK_PAUSED, DESK_PACKS };
 union SDL_Event;
 void deskOpen(int card);
 int deskCard();
@@ -58,5 +58,12 @@ std::vector<std::string> deskHelpLines();
 std::string deskLegendText(uint32_t glyphs, bool controllers);
 // The rows of the settings card, the cursor's row marked (tests).
 std::vector<std::string> deskSettingsLines();
+// The pack chooser's card: the rows to choose from, the choice once made
+// (-2 while the card waits, -1 backed out, else the row) and its lines with
+// the cursor's row marked (tests).
+struct PackChoiceRow;
+void deskOpenPacks(const std::vector<PackChoiceRow>& rows);
+int deskPackChoice();
+std::vector<std::string> deskPackLines();
 // Applies the window settings (scale, fullscreen) after a change.
 void windowApplySettings();

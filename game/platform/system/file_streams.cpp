@@ -81,6 +81,8 @@ size_t sysFileLimit(FileKind kind) {
     case FileKind::Picture: return 64 * kMiB;
     case FileKind::Sound: return 256 * kMiB;
     case FileKind::Mp3: return 512 * kMiB;
+    case FileKind::PackIni: return 64 * 1024;
+    case FileKind::Zip: return 256 * kMiB;
     }
     return 16 * kMiB;
 }

@@ -62,6 +62,15 @@ const char* kHelp =
     "  --map FILE         play FILE as a single map right after start-up\n"
     "  --difficulty N     difficulty for --map: 0 hard, 1 medium, 2 easy (default 2)\n"
     "  --skip-intro       skip the start prompt and the sponsor logo\n"
+    "  --pack ID          play the level pack ID (data/maps/ID/ in the game folder, or\n"
+    "                     packs/ID/ in the user's data folder) from SINGLE PLAYER;\n"
+    "                     a pack that is missing or broken ends the run with status 1\n"
+    "                     and the reason. Windowed runs with more than one pack ask\n"
+    "                     which to play unless this names one\n"
+    "  --install-pack ZIP install the level pack in ZIP into packs/ of the user's data\n"
+    "                     folder (--user-dir, or the default one) and exit: 0 when it\n"
+    "                     is installed, 1 with the reason and nothing written when not.\n"
+    "                     A pack installed already is replaced only by a higher version\n"
     "  --play-test        a map editor's test run: Leave Game in the pause menu and\n"
     "                     Start (Enter or Escape) on the main menu end the run with\n"
     "                     status 0, as closing the window does\n"
@@ -197,6 +206,11 @@ void platformParseArgs(int argc, char** argv) {
             if (!oneDigit) usageError("--difficulty must be 0 (hard), 1 (medium) or 2 (easy)");
             const long long d = v[0] - '0';
             o.difficulty = int(d);
+        } else if (a == "--pack") {
+            o.pack = value();
+            if (o.pack.empty()) usageError("--pack needs a pack id");
+        } else if (a == "--install-pack") {
+            o.installPack = absolute(value());
         } else if (a == "--skip-intro") {
             o.skipIntro = true;
         } else if (a == "--play-test") {

@@ -26,6 +26,8 @@ struct RunOptions {
     std::string configDir;   // --config-dir: where settings.ini lives
     std::string userDir;     // --user-dir: saves, name.cfg and ms0
     bool printBindings = false;
+    std::string pack;         // --pack: the level pack SINGLE PLAYER plays
+    std::string installPack;  // --install-pack: a pack's zip to install
 };
 const RunOptions& runOptions();
 

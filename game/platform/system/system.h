@@ -51,7 +51,19 @@ std::string sysResolveWritePath(const std::string& path);  // where a write goes
 // --user-dir names. Scripted and headless runs have none otherwise.
 bool sysHasUserFolder();
 // What a file read holds; each kind has its own size limit (sysFileLimit).
-enum class FileKind { Map, Save, Settings, Config, Name, InputScript, Picture, Sound, Mp3 };
+enum class FileKind {
+    Map,
+    Save,
+    Settings,
+    Config,
+    Name,
+    InputScript,
+    Picture,
+    Sound,
+    Mp3,
+    PackIni,
+    Zip
+};
 size_t sysFileLimit(FileKind kind);
 // Traces a file event. A read opens plain files only, never blocking on a
 // FIFO or a device.
@@ -74,6 +86,24 @@ struct DirEntry {
 // lists the user's and the game folder's entries together. False when it
 // cannot be opened.
 bool sysListDir(const std::string& path, std::vector<DirEntry>& out);
+
+// The game folder and the user's data folder as real paths; the user's is ""
+// when the run has none.
+std::string sysGameFolder();
+std::string sysUserFolder();
+// Whether a real path names a plain file (links followed) or a folder.
+bool sysIsFile(const std::string& path);
+bool sysIsFolder(const std::string& path);
+// A whole plain file at a real path, not traced: for what the game reads
+// about its level packs before any of them is played. why says what failed.
+bool sysReadFileQuiet(const std::string& path, std::vector<uint8_t>& out, FileKind kind,
+                      std::string* why);
+// Folders at real paths. Each returns false with the system's reason in err.
+bool sysMakeFolders(const std::string& path, std::string* err);
+bool sysRenamePath(const std::string& from, const std::string& to, std::string* err);
+// Removes a file or a folder with everything in it (links are removed, never
+// followed); true when nothing is left.
+bool sysRemoveTree(const std::string& path);
 
 // PNG writer: rows `stride` pixels apart; alpha 0 writes RGB, 1 RGBA.
 // Atomic (hidden temporary file then rename). Returns false on any failure,
