@@ -60,3 +60,10 @@ std::string deskLegendText(uint32_t glyphs, bool controllers);
 std::vector<std::string> deskSettingsLines();
 // Applies the window settings (scale, fullscreen) after a change.
 void windowApplySettings();
+
+// The time trial's layer (clock, split figure, results card), drawn over the
+// picture under the desktop layer's cards.
+void trialDraw(SDL_Renderer* r);
+bool trialCardShown();
+std::vector<std::string> trialCardLines();  // the results card's text (tests)
+void trialLayerShutdown();

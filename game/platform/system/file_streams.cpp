@@ -81,6 +81,7 @@ size_t sysFileLimit(FileKind kind) {
     case FileKind::Picture: return 64 * kMiB;
     case FileKind::Sound: return 256 * kMiB;
     case FileKind::Mp3: return 512 * kMiB;
+    case FileKind::Record: return 64 * kMiB;
     }
     return 16 * kMiB;
 }

@@ -26,6 +26,8 @@ struct RunOptions {
     std::string configDir;   // --config-dir: where settings.ini lives
     std::string userDir;     // --user-dir: saves, name.cfg and ms0
     bool printBindings = false;
+    std::string verifyRun;  // --verify-run: the record to fly again and check
+    bool ghost = false;     // --ghost: the time trial's ghost in a scripted run
 };
 const RunOptions& runOptions();
 
