@@ -5,11 +5,11 @@
 #
 # Flies each tests/replays/campaign_NN_hard.txt headless with the arguments
 # of its .args file and --seed 1, as the game itself records a finished
-# level (into a temporary user folder), checks the record with --verify-run,
-# and keeps it in OUT (default GAMEDIR/data/records). The build runs it (the
-# author_records target), so the records always match the maps and the game
-# that ship. A flight that does not finish its level, or a record that does
-# not verify, stops it with status 1.
+# level (into a temporary user folder), and keeps the record in OUT (default
+# GAMEDIR/data/records). The build runs it (the author_records target), so
+# the records always match the maps and the game that ship. A flight that
+# does not finish its level stops it with status 1. With VERIFY=1 each
+# record is also checked with --verify-run (the tests check them all).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tuk_help "$@"
@@ -41,7 +41,8 @@ for script in tests/replays/campaign_*_hard.txt; do
     cat "$WORK/$name.err" >&2
     exit 1
   fi
-  if ! "$EXE" --game-dir "$GAMEDIR" --verify-run "${records[0]}" > "$WORK/$name.verify" 2>&1; then
+  if [ "${VERIFY:-0}" = 1 ] &&
+    ! "$EXE" --game-dir "$GAMEDIR" --verify-run "${records[0]}" > "$WORK/$name.verify" 2>&1; then
     echo "author-records: $name: $(tail -1 "$WORK/$name.verify")" >&2
     exit 1
   fi
