@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/window.h"
 #include "platform/system/sha256.h"
 #include "play/run_record.h"
 #include "run_program.h"
@@ -227,6 +228,28 @@ TEST(TimeTrial, MedalsAreFixedMultiplesOfTheAuthorTime) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(trialMedal(c.time, c.author), c.medal) << c.time << " vs " << c.author;
+}
+
+TEST(TimeTrial, ResultsCardShowsTimeBestDifferenceAndMedal) {
+    TrialCard card;
+    card.time = 1267;
+    card.best = 1255;
+    card.author = 1255;
+    card.medal = trialMedal(card.time, card.author);
+    sysTrialResults(card);
+    EXPECT_TRUE(trialCardShown());
+    EXPECT_EQ(trialCardLines(),
+              (std::vector<std::string>{"Level complete", "Time    0:21.11",
+                                        "Best    0:20.91  +0:00.20", "Author  0:20.91",
+                                        "Medal   GOLD"}));
+    card.best = -1;
+    card.author = -1;
+    card.recorded = true;
+    sysTrialResults(card);
+    EXPECT_EQ(trialCardLines(), (std::vector<std::string>{"Level complete", "Time    0:21.11",
+                                                          "Best    (first finish)",
+                                                          "New record kept"}));
+    trialLayerShutdown();
 }
 
 TEST(TimeTrial, RecordTextRoundTrips) {

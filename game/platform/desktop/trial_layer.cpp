@@ -130,9 +130,11 @@ std::vector<Line> cardLines(const TrialCard& c) {
     } else {
         out.push_back({"Best    (first finish)"});
     }
-    if (c.author >= 0) out.push_back({"Author  " + timeText(c.author)});
-    out.push_back({std::string("Medal   ") + medalName(c.medal),
-                   c.medal == MEDAL_NONE ? kText : kHeading});
+    if (c.author >= 0) {
+        out.push_back({"Author  " + timeText(c.author)});
+        out.push_back({std::string("Medal   ") + medalName(c.medal),
+                       c.medal == MEDAL_NONE ? kText : kHeading});
+    }
     if (c.recorded) out.push_back({"New record kept", kAhead});
     if (!c.note.empty()) out.push_back({c.note});
     return out;
