@@ -252,7 +252,8 @@ bool parseRunRecord(const std::string& text, RunRecord& out, std::string* err) {
             return bad("track point");
         r.track.push_back({int(x), int(y), int(a)});
     }
-    if (std::getline(in, line)) return fail(err, "line " + std::to_string(lineNo + 1) + ": extra text");
+    if (std::getline(in, line))
+        return fail(err, "line " + std::to_string(lineNo + 1) + ": extra text");
     out = std::move(r);
     return true;
 }

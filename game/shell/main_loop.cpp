@@ -15,8 +15,8 @@
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
 #include "shell/time_trial.h"
-#include "shell/verify_run.h"
 #include "shell/trace_pass.h"
+#include "shell/verify_run.h"
 
 namespace {
 

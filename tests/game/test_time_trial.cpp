@@ -32,9 +32,9 @@ std::string mapOf(int level) {
 // folder (or none) and extra arguments.
 support::ProgramResult fly(const std::string& replay, const std::string& userDir,
                            std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--seed",      "1",     "--game-dir",
-                                     kGameDir,     "--input",     kReplays + replay,
-                                     "--skip-intro", "--difficulty", "0", "--map", mapOf(1)};
+    std::vector<std::string> args = {
+        "--headless",   "--seed",       "1", "--game-dir", kGameDir, "--input", kReplays + replay,
+        "--skip-intro", "--difficulty", "0", "--map",      mapOf(1)};
     if (!userDir.empty()) {
         args.push_back("--user-dir");
         args.push_back(userDir);
@@ -117,8 +117,7 @@ TEST(TimeTrial, RunsKeepOnlyTheBestRecordAndNeedAUserFolder) {
     ASSERT_EQ(fly("campaign_01_late.txt", user).status, 0);
     auto records = recordsIn(user + "/records");
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].filename().string(),
-              sha256Hex(readFile(mapOf(1))) + "-hard.run");
+    EXPECT_EQ(records[0].filename().string(), sha256Hex(readFile(mapOf(1))) + "-hard.run");
     RunRecord slow, fast;
     std::string why;
     ASSERT_TRUE(parseRunRecord(readFile(records[0]), slow, &why)) << why;
@@ -162,22 +161,31 @@ TEST(TimeTrial, VerifyRejectsDamagedOrForeignRecords) {
     // The first thrust sample of the flight, turned into a turn to the left.
     const std::string firstLines = good.substr(good.find("\nsamples "));
     const size_t sampleLine = firstLines.find('\n', 1) + 1;
-    const std::string first = firstLines.substr(sampleLine, firstLines.find('\n', sampleLine) -
-                                                                sampleLine);
+    const std::string first =
+        firstLines.substr(sampleLine, firstLines.find('\n', sampleLine) - sampleLine);
     const std::string changed = first.rfind("CROSS", 0) == 0 ? "L" + first.substr(5)
                                 : first.rfind("-", 0) == 0   ? "CROSS" + first.substr(1)
                                                              : "CROSS+" + first;
     const Case cases[] = {
-        {"one sample changed, checksum left", [&] {
+        {"one sample changed, checksum left",
+         [&] {
              std::string t = good;
              t.replace(t.find("\n" + first + "\n") + 1, first.size(), changed);
              return t;
-         }(), {}, "the checksum does not match the contents"},
-        {"one sample changed and resealed", reseal(good, "\n" + first + "\n", "\n" + changed + "\n"),
-         {}, "the lander leaves the recorded track"},
-        {"the time changed and resealed", reseal(good, "\ntime 1255\n", "\ntime 1254\n"), {},
+         }(),
+         {},
+         "the checksum does not match the contents"},
+        {"one sample changed and resealed",
+         reseal(good, "\n" + first + "\n", "\n" + changed + "\n"),
+         {},
+         "the lander leaves the recorded track"},
+        {"the time changed and resealed",
+         reseal(good, "\ntime 1255\n", "\ntime 1254\n"),
+         {},
          "bad track"},
-        {"checked against another map", good, {"--map", mapOf(2)},
+        {"checked against another map",
+         good,
+         {"--map", mapOf(2)},
          "the map's SHA-256 differs from the record's"},
         {"truncated", good.substr(0, good.size() / 2), {}, "no checksum line"},
         {"not a record", "hello\n", {}, "no checksum line"},
@@ -238,17 +246,16 @@ TEST(TimeTrial, ResultsCardShowsTimeBestDifferenceAndMedal) {
     card.medal = trialMedal(card.time, card.author);
     sysTrialResults(card);
     EXPECT_TRUE(trialCardShown());
-    EXPECT_EQ(trialCardLines(),
-              (std::vector<std::string>{"Level complete", "Time    0:21.11",
-                                        "Best    0:20.91  +0:00.20", "Author  0:20.91",
-                                        "Medal   GOLD"}));
+    EXPECT_EQ(trialCardLines(), (std::vector<std::string>{"Level complete", "Time    0:21.11",
+                                                          "Best    0:20.91  +0:00.20",
+                                                          "Author  0:20.91", "Medal   GOLD"}));
     card.best = -1;
     card.author = -1;
     card.recorded = true;
     sysTrialResults(card);
-    EXPECT_EQ(trialCardLines(), (std::vector<std::string>{"Level complete", "Time    0:21.11",
-                                                          "Best    (first finish)",
-                                                          "New record kept"}));
+    EXPECT_EQ(trialCardLines(),
+              (std::vector<std::string>{"Level complete", "Time    0:21.11",
+                                        "Best    (first finish)", "New record kept"}));
     trialLayerShutdown();
 }
 

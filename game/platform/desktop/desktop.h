@@ -59,9 +59,9 @@ void sysTrialSplit(int passesBehind);
 enum TrialMedal : int { MEDAL_NONE, MEDAL_BRONZE, MEDAL_SILVER, MEDAL_GOLD };
 // What the results card at a level's end shows.
 struct TrialCard {
-    int time = 0;           // this run, in passes
-    int best = -1;          // the best before this run; -1: none
-    int author = -1;        // the author time; -1: none
+    int time = 0;     // this run, in passes
+    int best = -1;    // the best before this run; -1: none
+    int author = -1;  // the author time; -1: none
     TrialMedal medal = MEDAL_NONE;
     bool recorded = false;  // this run became the record kept
     std::string note;       // why no record was kept, or empty

@@ -107,8 +107,8 @@ void buildPlate(SDL_Renderer* r, Plate& p, const std::vector<Line>& lines) {
                            ci * FONT_CELL + size_t(x)] = lines[li].color;
         }
     }
-    p.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, p.width,
-                                  p.height);
+    p.texture =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!p.texture) return;
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(p.texture, nullptr, px.data(), p.width * 4);
@@ -125,8 +125,10 @@ std::vector<Line> cardLines(const TrialCard& c) {
     out.push_back({"Time    " + timeText(c.time)});
     if (c.best >= 0) {
         const int diff = c.time - c.best;
-        out.push_back({"Best    " + timeText(c.best) + "  " + signedTime(diff),
-                       diff < 0 ? kAhead : diff > 0 ? kBehind : kText});
+        out.push_back({"Best    " + timeText(c.best) + "  " + signedTime(diff), diff < 0 ? kAhead
+                                                                                : diff > 0
+                                                                                    ? kBehind
+                                                                                    : kText});
     } else {
         out.push_back({"Best    (first finish)"});
     }
@@ -196,7 +198,8 @@ void trialDraw(SDL_Renderer* r) {
                                gTrial.clock.height};
             SDL_RenderCopy(r, gTrial.clock.texture, nullptr, &dst);
             if (gTrial.split.texture && now - gTrial.splitAt < kSplitMs) {
-                SDL_SetTextureAlphaMod(gTrial.split.texture, fadeAlpha(now - gTrial.splitAt, kSplitMs));
+                SDL_SetTextureAlphaMod(gTrial.split.texture,
+                                       fadeAlpha(now - gTrial.splitAt, kSplitMs));
                 const SDL_Rect s{dst.x - 4 - gTrial.split.width, dst.y, gTrial.split.width,
                                  gTrial.split.height};
                 SDL_RenderCopy(r, gTrial.split.texture, nullptr, &s);

@@ -28,4 +28,6 @@ std::string sha256Hex(const void* data, size_t size);
 inline std::string sha256Hex(const std::vector<uint8_t>& bytes) {
     return sha256Hex(bytes.data(), bytes.size());
 }
-inline std::string sha256Hex(const std::string& text) { return sha256Hex(text.data(), text.size()); }
+inline std::string sha256Hex(const std::string& text) {
+    return sha256Hex(text.data(), text.size());
+}
