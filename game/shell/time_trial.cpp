@@ -66,7 +66,9 @@ TrackPoint trackPoint() {
 }
 
 // The ghost and the times to beat for the level just loaded: the player's
-// best, else the author's ("race the machine's proof").
+// best, else the author's ("race the machine's proof"). The author flew
+// HARD; that flight is the author time of the map at every difficulty
+// unless the game folder holds one of the difficulty played.
 void loadRivals() {
     trial.best = trial.author = -1;
     trial.ghostSplits.clear();
@@ -76,6 +78,8 @@ void loadRivals() {
     RunRecord mine, author;
     trial.best = recordTime(userRecordPath(name), &mine);
     trial.author = recordTime(authorRecordPath(name), &author);
+    if (trial.author < 0)
+        trial.author = recordTime(authorRecordPath(runRecordName(trial.run.mapSha256, 0)), &author);
     RunRecord* rival = trial.best >= 0 ? &mine : trial.author >= 0 ? &author : nullptr;
     if (!rival) return;
     trial.ghostSplits = rival->splits;
