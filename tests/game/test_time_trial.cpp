@@ -178,7 +178,23 @@ TEST(TimeTrial, VerifyRejectsDamagedOrForeignRecords) {
         {"one sample changed and resealed",
          reseal(good, "\n" + first + "\n", "\n" + changed + "\n"),
          {},
-         "the lander leaves the recorded track"},
+         "the inputs do not finish the level"},
+        {"one track point moved and resealed",
+         [&] {
+             // The third point of the track, a pixel to the right.
+             const size_t track = good.find("\ntrack ");
+             size_t at = good.find('\n', track + 1);
+             for (int i = 0; i < 2; ++i) at = good.find('\n', at + 1);
+             const size_t end = good.find('\n', at + 1);
+             const std::string point = good.substr(at, end - at);
+             const int x = std::stoi(point.substr(1));
+             std::string t = good;
+             t.replace(at, point.size(),
+                       "\n" + std::to_string(x + 1) + point.substr(point.find(' ')));
+             return reseal(t, "\ntrack ", "\ntrack ");
+         }(),
+         {},
+         "the lander leaves the recorded track at timed pass 3"},
         {"the time changed and resealed",
          reseal(good, "\ntime 1255\n", "\ntime 1254\n"),
          {},
@@ -201,14 +217,16 @@ TEST(TimeTrial, VerifyRejectsDamagedOrForeignRecords) {
     }
 }
 
-TEST(TimeTrial, AuthorRecordsShipForEveryCampaignLevelAndVerify) {
-    const auto records = recordsIn(kGameDir + "/data/records");
-    ASSERT_EQ(records.size(), 20u);
-    for (const fs::path& r : records) {
-        const auto v = verify(r.string());
-        EXPECT_EQ(v.status, 0) << r.filename() << ": " << v.out << v.err;
-        EXPECT_NE(lastLine(v.out).find("difficulty hard"), std::string::npos) << v.out;
-    }
+// Every author record is checked by the replay tests (optimised builds);
+// the first level's here.
+TEST(TimeTrial, AuthorRecordOfTheFirstLevelVerifies) {
+    const std::string record =
+        kGameDir + "/data/records/" + runRecordName(sha256Hex(readFile(mapOf(1))), 0);
+    const auto v = verify(record);
+    EXPECT_EQ(v.status, 0) << v.out << v.err;
+    EXPECT_NE(lastLine(v.out).find("difficulty hard, time 0:20.91 (1255 passes)"),
+              std::string::npos)
+        << v.out;
 }
 
 TEST(TimeTrial, GhostIsDrawnOnlyWhenAskedFor) {
