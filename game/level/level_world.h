@@ -53,6 +53,9 @@ struct LevelWorld {
     // Entry values of the last entry cell read; kept when a map has none.
     int entryScrollX = 0, entryScrollY = 0;
     int entryShipX = 0, entryShipY = 0;
+    // The path loadMap read the level from (the fallback map's when the one
+    // asked for could not be read).
+    std::string mapSource;
     // The level's three images.
     Image* tileSet = nullptr;
     Image* backDrop = nullptr;

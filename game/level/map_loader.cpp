@@ -103,6 +103,7 @@ void loadMap(const std::string& path) {
             return;
         }
     }
+    world.mapSource = source;
     TokenReader in(std::move(bytes));
 
     in.readInt(world.gridWidth);

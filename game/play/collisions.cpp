@@ -38,7 +38,10 @@ void applyCell(int x, int y, int code, bool destroyed) {
     case CELL_EXIT:
         if (world.keysLeft != 0) {
             crash();
-        } else if (session.gameMode == GM_MAP_PACK) {
+            break;
+        }
+        play.exitTouches += 1;
+        if (session.gameMode == GM_MAP_PACK) {
             requestAction(GA_LEVEL_COMPLETE);
         } else if (session.gameMode == GM_SINGLE_MAP) {
             requestAction(GA_BACK_TO_MENU);

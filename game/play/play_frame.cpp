@@ -10,6 +10,7 @@
 #include "platform/render/image_frame.h"
 #include "play/collisions.h"
 #include "play/enemies.h"
+#include "play/ghost.h"
 #include "play/hud.h"
 #include "play/lander.h"
 #include "play/resources.h"
@@ -78,6 +79,7 @@ void playFrame() {
     // Tiles, tile tests, enemy bounces, particles and the lander run in every
     // frame, paused or fading alike.
     updateWorld();
+    drawGhost();
     drawDebugOverlay();
 
     if (progression.gameState == GS_STEADY) {

@@ -10,7 +10,8 @@ struct PlayState {
     int explosionTick = 0;
     int explosionFrame = 0;
     int explosionAlpha = 255;
-    int shownVeil = -1;  // the dark veil's strength as last drawn; -1 before the first
+    int shownVeil = -1;   // the dark veil's strength as last drawn; -1 before the first
+    int exitTouches = 0;  // times the lander touched an open exit (the time trial's finish)
 };
 extern PlayState play;
 

@@ -14,7 +14,9 @@
 #include "shell/progression.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
+#include "shell/time_trial.h"
 #include "shell/trace_pass.h"
+#include "shell/verify_run.h"
 
 namespace {
 
@@ -56,12 +58,18 @@ void mainLoopPass() {
     gfxEndDrawing();
     gfxSyncFrame();
     sndFrameUpdate();
+    trialAfterPass();
 
     if (traceEnabled()) traceWrite(passTraceObject(pass));
     platformEndPass(pass);
 }
 
 int gameMain() {
+    if (!runOptions().verifyRun.empty()) {
+        const int status = verifyRun(runOptions().verifyRun);
+        shellShutdown();
+        return status;
+    }
     startup();
     while (!sysQuitRequested) mainLoopPass();
     shellShutdown();

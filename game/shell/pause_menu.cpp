@@ -13,6 +13,7 @@
 #include "shell/menu.h"
 #include "shell/save_browser.h"
 #include "shell/shell_state.h"
+#include "shell/time_trial.h"
 
 PauseMenuState pauseMenu;
 
@@ -121,7 +122,9 @@ void pause_menu() {
     if (!(padKeys.pressed & PAD_CROSS)) return;
     switch (selected) {
     case SAVE: saveItem(); break;
-    case LOAD: LoadGame(); break;
+    case LOAD:
+        if (LoadGame()) trialAbandon("a saved game was loaded");
+        break;
     case MUSIC: musicItem(); break;
     default: leaveItem(); break;
     }

@@ -15,6 +15,7 @@
 #include "shell/pack_session.h"
 #include "shell/save_browser.h"
 #include "shell/shell_state.h"
+#include "shell/time_trial.h"
 
 namespace {
 
@@ -88,12 +89,14 @@ void performAction(GameAction action) {
         loadLevel(progression.level);
         autosaveLevelStart();
         packProgressLevelStart();
+        trialLevelLoaded();
         break;
     case GA_LIFE_LOST: lifeLost(); break;
     case GA_LEVEL_COMPLETE:
         levelComplete();
         autosaveLevelStart();  // not after the last level: the main menu is back
         packProgressLevelStart();
+        trialLevelLoaded();  // likewise: no run starts once play is left
         break;
     case GA_BACK_TO_MENU: backToMainMenu(); break;
     case GA_NAME_ENTRY: nameEntry(); break;
@@ -101,6 +104,7 @@ void performAction(GameAction action) {
         // Only a restored game is played: after a backed-out or unreadable
         // pick the lander was never placed, so the main menu stays.
         if (LoadGame()) shell.inPlay = 1;
+        trialAbandon("a saved game was loaded");
         break;
     default: break;  // GA_NONE, GA_START_UP and unnamed values only fade
     }

@@ -23,6 +23,7 @@
 #include "shell/progression.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
+#include "shell/time_trial.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void startSingleMap(const std::string& path, int difficulty) {
     requestAction(GA_NONE, false);
     showAtOnce();
     progression.fadeLevel = 0;
+    trialStartRun();
 }
 
 // The music as the player left the option last time (on in scripted and

@@ -167,6 +167,11 @@ TEST(Settings, LinesOfTheFile) {
          [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::accelerated); }},
         {"[window]\nrenderer = software\nrenderer = auto\n", true, "",
          [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::automatic); }},
+        {"", true, "", [](const Settings& s) { EXPECT_TRUE(s.ghost); }},
+        {"[play]\nghost = off\n", true, "", [](const Settings& s) { EXPECT_FALSE(s.ghost); }},
+        {"[play]\nghost = faint\n", false,
+         "settings.ini line 2: ghost must be on or off, not 'faint'",
+         [](const Settings& s) { EXPECT_TRUE(s.ghost); }},
         {"[window]\nrenderer = opengl\n", false,
          "settings.ini line 2: renderer must be auto, software or accelerated, not 'opengl'",
          [](const Settings& s) { EXPECT_EQ(s.renderer, RendererChoice::automatic); }},
@@ -193,6 +198,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     s.fullscreen = true;
     s.smoothEffects = true;
     s.renderer = RendererChoice::software;
+    s.ghost = false;
     s.bindings.keys[BA_CROSS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
     s.bindings.buttons[BA_CIRCLE] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
     const std::string text = settingsFormat(s);
@@ -206,6 +212,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back.windowScale, 4);
     EXPECT_TRUE(back.smoothEffects);
     EXPECT_EQ(back.renderer, RendererChoice::software);
+    EXPECT_FALSE(back.ghost);
 }
 
 // The game's options land in --config-dir's settings.ini, atomically, and a

@@ -221,3 +221,20 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     EXPECT_EQ(r.passes.back().menuScreen, 4);
     EXPECT_EQ(r.passes.back().gameState, 102);
 }
+
+// The author records the build flies from the HARD replays: one for every
+// campaign level, each accepted by --verify-run.
+TEST(AuthorRecords, EveryCampaignLevelShipsOneThatVerifies) {
+    const fs::path dir = fs::path(TUK_GAMEDIR) / "data/records";
+    std::vector<fs::path> records;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".run") records.push_back(e.path());
+    ASSERT_EQ(records.size(), 20u) << dir;
+    for (const fs::path& r : records) {
+        const auto v = support::runGame({"--game-dir", TUK_GAMEDIR, "--verify-run", r.string()});
+        EXPECT_EQ(v.status, 0) << r.filename() << ": " << v.out << v.err;
+        EXPECT_NE(v.out.find(": verified: map data/maps/tuk_story/level_"), std::string::npos)
+            << v.out;
+    }
+}

@@ -4,6 +4,7 @@
 #include "music/mp3_player.h"
 #include "platform/kit.h"
 #include "play/enemies.h"
+#include "play/ghost.h"
 #include "play/hud.h"
 #include "play/lander.h"
 #include "play/particles.h"
@@ -15,6 +16,7 @@
 #include "shell/progression.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
+#include "shell/time_trial.h"
 
 namespace support {
 
@@ -37,6 +39,8 @@ void resetGameState() {
     padKeys = PadKeys{};
     fileChosen = 0;
     mp3ResetState();
+    trial = TrialState{};
+    ghost = GhostState{};
 }
 
 void storeOption(bool GameSettings::*option, bool on) {

@@ -60,3 +60,29 @@ struct PackChoiceRow {
     std::string broken;  // "" when the pack can be played
 };
 int sysChoosePack(const std::vector<PackChoiceRow>& rows);
+
+// ---------------------------------------------------------------------------
+// The time trial's display, drawn over the picture in the window only (never
+// into the framebuffer); nothing in headless runs.
+// The running clock in passes (60 a second); hidden when `shown` is false.
+void sysTrialClock(bool shown, int passes);
+// Ahead (negative) or behind (positive) the ghost at a split, in passes;
+// shown beside the clock for a few seconds.
+void sysTrialSplit(int passesBehind);
+enum TrialMedal : int { MEDAL_NONE, MEDAL_BRONZE, MEDAL_SILVER, MEDAL_GOLD };
+// What the results card at a level's end shows.
+struct TrialCard {
+    int time = 0;     // this run, in passes
+    int best = -1;    // the best before this run; -1: none
+    int author = -1;  // the author time; -1: none
+    TrialMedal medal = MEDAL_NONE;
+    bool recorded = false;  // this run became the record kept
+    std::string note;       // why no record was kept, or empty
+};
+void sysTrialResults(const TrialCard& card);
+// The medal a time earns against an author time: gold up to 1.25 times it,
+// silver up to 1.5 times, bronze up to twice.
+TrialMedal trialMedal(int time, int author);
+// Whether the ghost is drawn: [play] ghost in settings.ini for windowed play
+// (default on), and in scripted and headless runs only with --ghost.
+bool sysGhostWanted();

@@ -119,7 +119,7 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
             const std::string name =
                 line.back() == ']' ? lower(trim(line.substr(1, line.size() - 2))) : "";
             if (name == "keys" || name == "controller" || name == "game" || name == "window" ||
-                name == "sound") {
+                name == "sound" || name == "play") {
                 section = name;
             } else {
                 fail("unknown section '" + line + "'");
@@ -180,6 +180,13 @@ bool settingsParse(const std::string& text, Settings& out, std::vector<std::stri
             } else {
                 *target = flag;
             }
+        } else if (section == "play") {
+            if (k != "ghost")
+                fail("unknown setting '" + key + "' in [play]");
+            else if (!parseOnOff(value, flag))
+                fail(key + " must be on or off, not '" + value + "'");
+            else
+                out.ghost = flag;
         } else if (section == "sound") {
             if (k == "music_volume" || k == "effects_volume") {
                 int n = 0;
@@ -244,6 +251,8 @@ std::string settingsFormat(const Settings& s) {
     out += std::string("music = ") + onOff(s.game.music) + "\n";
     out += std::string("particles = ") + onOff(s.game.particles) + "\n";
     out += std::string("reduce_flashing = ") + onOff(s.game.reduceFlashing) + "\n";
+    out += "\n[play]\n";
+    out += std::string("ghost = ") + onOff(s.ghost) + "\n";
     out += "\n[sound]\n";
     out += "music_volume = " + std::to_string(s.musicVolume) + "\n";
     out += "effects_volume = " + std::to_string(s.effectsVolume) + "\n";

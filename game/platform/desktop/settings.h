@@ -31,6 +31,8 @@ struct Settings {
     // changes, never what a pass does.
     int gameSpeed = 100;
     RendererChoice renderer = RendererChoice::automatic;
+    // [play] ghost: the time trial's ghost of the best run in windowed play.
+    bool ghost = true;
 };
 
 constexpr int kMaxWindowScale = 8;

@@ -305,6 +305,7 @@ void windowShutdown() {
     if (gWin.window) settingsSave();  // the window scale, if it changed
     noticeShutdown();
     deskShutdown();
+    trialLayerShutdown();
     for (auto* c : gWin.controllers) SDL_GameControllerClose(c);
     gWin.controllers.clear();
     if (gWin.texture) SDL_DestroyTexture(gWin.texture);
@@ -319,6 +320,7 @@ void windowPresent(const uint32_t* frame) {
     SDL_SetRenderDrawColor(gWin.renderer, 0, 0, 0, 255);
     SDL_RenderClear(gWin.renderer);
     SDL_RenderCopy(gWin.renderer, gWin.texture, nullptr, nullptr);
+    trialDraw(gWin.renderer);
     deskDraw(gWin.renderer, int(gWin.controllers.size()));
     noticeDraw(gWin.renderer);
     SDL_RenderPresent(gWin.renderer);

@@ -67,3 +67,10 @@ int deskPackChoice();
 std::vector<std::string> deskPackLines();
 // Applies the window settings (scale, fullscreen) after a change.
 void windowApplySettings();
+
+// The time trial's layer (clock, split figure, results card), drawn over the
+// picture under the desktop layer's cards.
+void trialDraw(SDL_Renderer* r);
+bool trialCardShown();
+std::vector<std::string> trialCardLines();  // the results card's text (tests)
+void trialLayerShutdown();

@@ -58,6 +58,9 @@ extern PadKeys padKeys;
 
 // One controller sample (live, scripted or replayed) into padKeys.
 void padReadKeys();
+// How many samples padReadKeys has read in this run (a pass whose screen
+// runs a modal loop reads more than one).
+uint64_t padSampleCount();
 // The auto-repeat rule applied to a new raw sample (exposed for tests).
 void padApplySample(PadKeys& pad, uint32_t newHeld);
 // A screen that takes typed text asks for it (true) while it runs and gives

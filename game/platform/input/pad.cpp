@@ -7,6 +7,12 @@
 
 PadKeys padKeys;
 
+namespace {
+uint64_t samplesRead = 0;
+}  // namespace
+
+uint64_t padSampleCount() { return samplesRead; }
+
 void padApplySample(PadKeys& pad, uint32_t newHeld) {
     const uint32_t oldHeld = pad.held;
     pad.pressed = newHeld & ~oldHeld;
@@ -33,6 +39,7 @@ bool padTypedCharAllowed(char c) {
 void padReadKeys() {
     inputPumpLiveEvents();
     PadSample sample = inputNextSample();
+    ++samplesRead;
     padApplySample(padKeys, sample.buttons);
     padKeys.typed = std::move(sample.typed);
 }

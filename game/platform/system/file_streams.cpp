@@ -83,6 +83,7 @@ size_t sysFileLimit(FileKind kind) {
     case FileKind::Mp3: return 512 * kMiB;
     case FileKind::PackIni: return 64 * 1024;
     case FileKind::Zip: return 256 * kMiB;
+    case FileKind::Record: return 64 * kMiB;
     }
     return 16 * kMiB;
 }

@@ -74,6 +74,14 @@ const char* kHelp =
     "  --play-test        a map editor's test run: Leave Game in the pause menu and\n"
     "                     Start (Enter or Escape) on the main menu end the run with\n"
     "                     status 0, as closing the window does\n"
+    "  --verify-run FILE  fly the time-trial record FILE again headless and check it:\n"
+    "                     prints the map, the difficulty and the time and ends with\n"
+    "                     status 0, or names what is wrong in one line and ends with\n"
+    "                     status 1 (inputs that do not finish the level at the\n"
+    "                     recorded time, another map, a damaged file). The map is\n"
+    "                     --map, or the one the record names in the game folder\n"
+    "  --ghost            draw the time trial's ghost in a scripted or headless run\n"
+    "                     (windowed play draws it unless settings.ini turns it off)\n"
     "  --version          print the version and exit\n"
     "  --help             show this text\n"
     "\n"
@@ -132,6 +140,7 @@ std::string absolute(const std::string& p) {
 }  // namespace
 
 const RunOptions& runOptions() { return gOptions; }
+const char* sysGameVersion() { return TUK_VERSION; }
 RunOptions& runOptionsMutable() { return gOptions; }
 
 void platformParseArgs(int argc, char** argv) {
@@ -155,7 +164,8 @@ void platformParseArgs(int argc, char** argv) {
             return argv[++i];
         };
         static const char* const kFlags[] = {"--help",     "--version",    "--print-bindings",
-                                             "--headless", "--skip-intro", "--play-test"};
+                                             "--headless", "--skip-intro", "--play-test",
+                                             "--ghost"};
         if (inlineValue && std::find(std::begin(kFlags), std::end(kFlags), a) != std::end(kFlags))
             usageError(a + " takes no value");
         if (a == "--help" || a == "-h") {
@@ -215,9 +225,20 @@ void platformParseArgs(int argc, char** argv) {
             o.skipIntro = true;
         } else if (a == "--play-test") {
             o.playTest = true;
+        } else if (a == "--verify-run") {
+            o.verifyRun = absolute(value());
+        } else if (a == "--ghost") {
+            o.ghost = true;
         } else {
             usageError("unknown option " + a);
         }
+    }
+    // Checking a record is a headless run that reads no folder of the user's.
+    if (!o.verifyRun.empty()) {
+        o.headless = true;
+        o.skipIntro = true;
+        o.userDir.clear();
+        o.configDir.clear();
     }
     gOptions = o;
 }

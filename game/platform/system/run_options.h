@@ -28,6 +28,8 @@ struct RunOptions {
     bool printBindings = false;
     std::string pack;         // --pack: the level pack SINGLE PLAYER plays
     std::string installPack;  // --install-pack: a pack's zip to install
+    std::string verifyRun;    // --verify-run: the record to fly again and check
+    bool ghost = false;       // --ghost: the time trial's ghost in a scripted run
 };
 const RunOptions& runOptions();
 

@@ -30,12 +30,21 @@ int mathSinInt(int angle, int radius);
 // Mersenne twister (std::mt19937 semantics).
 void sysMtInit(uint32_t seed);
 uint32_t sysMtUInt();
+// Where the generator stands: its seed and how many numbers were drawn since.
+struct MtPosition {
+    uint32_t seed = 0;
+    uint64_t drawn = 0;
+};
+MtPosition sysMtPosition();
+void sysMtRestore(const MtPosition& at);
 // Seed source for the game's random numbers: the calendar time in seconds,
 // or the --seed value when one was given.
 uint32_t sysRandomSeed();
 
 // ---------------------------------------------------------------------------
 // System
+// The game's version ("1.0.0"), as --version prints it.
+const char* sysGameVersion();
 extern std::atomic<int> sysQuitRequested;
 
 // Ends the program at once.
@@ -62,7 +71,8 @@ enum class FileKind {
     Sound,
     Mp3,
     PackIni,
-    Zip
+    Zip,
+    Record
 };
 size_t sysFileLimit(FileKind kind);
 // Traces a file event. A read opens plain files only, never blocking on a
