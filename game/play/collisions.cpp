@@ -194,8 +194,8 @@ void updateWorld() {
     const CellSpan screenY = cellsWithin(lander.scrollY, -32, 304, world.gridHeight);
     const CellSpan boxX = cellsWithin(lander.scrollX, double(left) - TILE,
                                       double(left) + SHIP_BOX_W, world.gridWidth);
-    const CellSpan boxY = cellsWithin(lander.scrollY, double(top) - TILE,
-                                      double(top) + SHIP_BOX_H, world.gridHeight);
+    const CellSpan boxY =
+        cellsWithin(lander.scrollY, double(top) - TILE, double(top) + SHIP_BOX_H, world.gridHeight);
     const int y0 = std::min(screenY.lo, boxY.lo), y1 = std::max(screenY.hi, boxY.hi);
     for (int y = y0; y <= y1; ++y) {
         const bool onScreen = y >= screenY.lo && y <= screenY.hi;
