@@ -9,14 +9,15 @@
 # speed drifts during the run (a shared virtual machine) moves the yardstick
 # and the passes alike rather than skewing their ratio.
 # Then plays three campaign replays headless and prints passes per second
-# of CPU time.
+# of CPU time, and the CPU time of starting up to the first pass.
 #
 #   scripts/bench.sh              # build build/bench and measure it
 #   scripts/bench.sh BUILD_DIR    # measure an existing build, no building
 #
 # Environment: BENCH_REPS (repetitions, default 10), BENCH_FILTER (a
 # --benchmark_filter regex, default everything), REPLAY_RUNS (timed runs of
-# each replay, default 3; the median is shown).
+# each replay, default 3; the median is shown), STARTUP_RUNS (runs of each
+# start-up, default 10).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tuk_help "$@"
@@ -110,4 +111,27 @@ print(used() - before)' "$EXE" --headless --seed 1 --game-dir "$BUILD/gamedir" \
   done
   median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
   printf '%-24s %8d %12.3f %12.0f\n' "$name" "$passes" "$median" "$(awk -v p="$passes" -v t="$median" 'BEGIN {print p / t}')"
+done
+
+# Start-up: the CPU time (user + system) of a headless run of one pass, from
+# the start prompt (level 1 behind it) and straight into level 19 with --map;
+# the median of STARTUP_RUNS runs. Most of it is loading the libraries and
+# decoding the pictures.
+printf '\n%-24s %8s %12s\n' "Start-up (headless)" runs "median CPU ms"
+for map in "" data/maps/tuk_story/level_19.map; do
+  args=(--headless --skip-intro --seed 1 --frames 1 --game-dir "$BUILD/gamedir")
+  [ -n "$map" ] && args+=(--map "$BUILD/gamedir/$map")
+  ms=$(mktemp -d -p "$WORK"); mkdir -p "$ms/MUSIC" "$ms/PICTURE"
+  median=$(python3 -c 'import resource, subprocess, sys
+runs = int(sys.argv[1])
+times = []
+for _ in range(runs):
+    r0 = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
+    times.append((r1.ru_utime + r1.ru_stime - r0.ru_utime - r0.ru_stime) * 1000)
+times.sort()
+print(times[len(times) // 2])' "${STARTUP_RUNS:-10}" "$EXE" "${args[@]}" --ms-root "$ms")
+  label="start prompt"; [ -n "$map" ] && label="--map $(basename "$map" .map)"
+  printf '%-24s %8d %12.1f\n' "$label" "${STARTUP_RUNS:-10}" "$median"
 done

@@ -2,6 +2,9 @@
 // cell, landing and pickups, enemy bounces, then particles and the lander.
 #include "play/collisions.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "level/level_world.h"
 #include "level/session.h"
 #include "platform/kit.h"
@@ -150,20 +153,64 @@ void landingTest() {
     world.checkpointTime = world.timeLeft;
 }
 
+namespace {
+// The cells [lo, hi] along one axis, clamped to [0, count), whose place
+// p = TILE * i + offset can pass a test asking from < p < to; one cell more
+// on each side absorbs the rounding of p in single precision. Where offset
+// or the window is too large for that margin (or not a number), every cell.
+struct CellSpan {
+    int lo, hi;
+};
+CellSpan cellsWithin(float offset, double from, double to, int count) {
+    constexpr double kFar = 1 << 20;  // a float's step here is 1/8 pixel
+    const double o = offset;
+    if (!(std::fabs(o) < kFar && std::fabs(from) < kFar && std::fabs(to) < kFar))
+        return {0, count - 1};
+    const int lo = (int)std::floor((from - o) / TILE) - 1;
+    const int hi = (int)std::ceil((to - o) / TILE) + 1;
+    return {std::max(lo, 0), std::min(hi, count - 1)};
+}
+
+void walkCell(int x, int y, bool destroyed) {
+    const float sx = (float)(TILE * x) + lander.scrollX;
+    const float sy = (float)(TILE * y) + lander.scrollY;
+    const int code = world.cell(x, y);
+    // The window reaches past the screen's right and bottom edges.
+    if (sx > -32 && sx < 512 && sy > -32 && sy < 304)
+        drawImageFrame(world.tileSet, tileFrame(code), mathPixel(sx), mathPixel(sy));
+    if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code, destroyed);
+}
+}  // namespace
+
 void updateWorld() {
     // Reading order: a later cell's effect overwrites an earlier one's in the
     // same frame (a landing read after a wall cancels the crash).
+    //
+    // A cell does something only when it is drawn (inside the window around
+    // the screen) or touched by the lander's box, so the walk reads only the
+    // rows and columns around those two rectangles, in the same order, with
+    // the same tests on each cell it reads; a cell it leaves out would have
+    // passed neither test.
     const bool destroyed = play.playState == PS_EXPLODING;
-    for (int y = 0; y < world.gridHeight; ++y) {
-        for (int x = 0; x < world.gridWidth; ++x) {
-            const float sx = (float)(TILE * x) + lander.scrollX;
-            const float sy = (float)(TILE * y) + lander.scrollY;
-            const int code = world.cell(x, y);
-            // The window reaches past the screen's right and bottom edges.
-            if (sx > -32 && sx < 512 && sy > -32 && sy < 304)
-                drawImageFrame(world.tileSet, tileFrame(code), mathPixel(sx), mathPixel(sy));
-            if (shipTouches(TILE, TILE, sx, sy) == 1) applyCell(x, y, code, destroyed);
-        }
+    const float left = lander.shipX - 13, top = lander.shipY - 13;
+    const CellSpan screenX = cellsWithin(lander.scrollX, -32, 512, world.gridWidth);
+    const CellSpan screenY = cellsWithin(lander.scrollY, -32, 304, world.gridHeight);
+    const CellSpan boxX = cellsWithin(lander.scrollX, double(left) - TILE,
+                                      double(left) + SHIP_BOX_W, world.gridWidth);
+    const CellSpan boxY =
+        cellsWithin(lander.scrollY, double(top) - TILE, double(top) + SHIP_BOX_H, world.gridHeight);
+    const int y0 = std::min(screenY.lo, boxY.lo), y1 = std::max(screenY.hi, boxY.hi);
+    for (int y = y0; y <= y1; ++y) {
+        const bool onScreen = y >= screenY.lo && y <= screenY.hi;
+        const bool inBox = y >= boxY.lo && y <= boxY.hi;
+        if (!onScreen && !inBox) continue;
+        const int x0 = onScreen && inBox ? std::min(screenX.lo, boxX.lo)
+                       : onScreen        ? screenX.lo
+                                         : boxX.lo;
+        const int x1 = onScreen && inBox ? std::max(screenX.hi, boxX.hi)
+                       : onScreen        ? screenX.hi
+                                         : boxX.hi;
+        for (int x = x0; x <= x1; ++x) walkCell(x, y, destroyed);
     }
     // The enemies are bounced after the walk rather than cell by cell: the
     // lander's effects above never read an enemy and change only the cell

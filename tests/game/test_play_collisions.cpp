@@ -185,6 +185,38 @@ TEST_F(Collisions, TilesAreDrawnAtTruncatedPositionsWithinTheWindow) {
     EXPECT_EQ(pixelAt(0, 140), TILE_COLOURS[1]);
 }
 
+// Far along a full-size map the walk still draws the cells in the window
+// and acts on the cells under the lander's box, on the screen or off it.
+TEST_F(Collisions, FarCellsAreDrawnAndTouchedWhereverTheView) {
+    struct Case {
+        const char* name;
+        float scrollX, scrollY, shipX, shipY;
+        int keyX, keyY, wallX, wallY, pixelX, pixelY;
+    };
+    const Case cases[] = {
+        {"bottom-right corner", -2720, -2928, 300, 200, 94, 97, 99, 99, 460, 250},
+        {"lander left of the screen", -1600, -1600, -100, 100, 46, 53, 60, 55, 330, 170},
+        {"lander below the screen", -1600, -1600, 240, 500, 57, 65, 51, 50, 40, 10},
+        {"a cell half past the left edge", -1599.5f, -1600, 240, 136, 57, 54, 49, 50, 0, 10},
+    };
+    world.gravity = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows(GRID_CELLS, std::string(GRID_CELLS, '.'));
+        rows[c.keyY][c.keyX] = '9';
+        rows[c.wallY][c.wallX] = '1';
+        setGrid(rows);
+        placeLander(c.shipX, c.shipY, c.scrollX, c.scrollY);
+        play.playState = PS_FLYING;
+        gfxClearScreen(BLACK);
+        updateWorld();
+        EXPECT_EQ(world.cell(c.keyX, c.keyY), TAKEN_KEY);
+        EXPECT_EQ(world.keysLeft, 0);
+        EXPECT_EQ(pixelAt(c.pixelX, c.pixelY), TILE_COLOURS[1]);
+        EXPECT_EQ(play.playState, PS_FLYING);
+    }
+}
+
 TEST_F(Collisions, FlameCycleSoundAndDarknessFlicker) {
     world.gravity = 0;
     world.mapDarkness = world.darkness = 100;

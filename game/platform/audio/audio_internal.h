@@ -42,7 +42,7 @@ bool audioInMixer();
 // Decoders on whole files in memory; nullptr when the bytes are not a
 // supported file. `name` becomes the sound's default trace name.
 Sound* sndParseWav(const std::vector<uint8_t>& bytes, const std::string& name);
-Sound* sndParseBgm(const std::vector<uint8_t>& bytes, const std::string& name);
+Sound* sndParseBgm(std::vector<uint8_t> bytes, const std::string& name);
 
 // Makes a sound known to the mixer; returns its slot or -1 when the table is
 // full. Loaders call it; sndPlay calls it for sounds made elsewhere.

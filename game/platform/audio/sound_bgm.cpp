@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/bgm_codec.h"
@@ -24,7 +25,7 @@ std::string baseName(const std::string& path) {
 }
 }  // namespace
 
-Sound* sndParseBgm(const std::vector<uint8_t>& bytes, const std::string& name) {
+Sound* sndParseBgm(std::vector<uint8_t> bytes, const std::string& name) {
     if (bytes.size() < size_t(BGM_HEADER_SIZE)) return nullptr;
     const uint8_t* h = bytes.data();
     // The magic is compared as zero-terminated text: the ten characters and
@@ -40,7 +41,11 @@ Sound* sndParseBgm(const std::vector<uint8_t>& bytes, const std::string& name) {
     s->kind = Sound::BGM;
     s->name = name;
     s->channels = 1;
-    s->adpcm.assign(bytes.begin() + BGM_HEADER_SIZE, bytes.end());
+    // The file's own buffer becomes the codes: a copy would touch as many
+    // fresh pages again as the file has (the music is most of start-up's
+    // reading).
+    s->adpcm = std::move(bytes);
+    s->adpcm.erase(s->adpcm.begin(), s->adpcm.begin() + BGM_HEADER_SIZE);
     // Deliberate: any rate other than 22050 or 11025 plays as 44100.
     s->divider = rate == 22050 ? 1 : rate == 11025 ? 2 : 0;
     s->leftVolume = 32768;
@@ -52,7 +57,7 @@ Sound* sndParseBgm(const std::vector<uint8_t>& bytes, const std::string& name) {
 Sound* sndLoadBgm(const std::string& path, int /*stream: always loaded whole*/) {
     std::vector<uint8_t> bytes;
     if (!sysReadFile(path, bytes, FileKind::Sound)) return nullptr;
-    Sound* s = sndParseBgm(bytes, baseName(path));
+    Sound* s = sndParseBgm(std::move(bytes), baseName(path));
     if (!s) std::fprintf(stderr, "tuklander: %s is not a playable .bgm file\n", path.c_str());
     return s;
 }
