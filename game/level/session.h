@@ -72,6 +72,7 @@ struct SessionView {
     std::string packDir;                     // its folder as file calls name it
     std::vector<std::string> packLevels;     // level N is packLevels[N - 1]
     std::map<int, std::string> packBonus;    // pictures before levels (paths)
+    std::map<int, int> packTargets;          // author times of its levels (passes)
     bool packOwnBonus = false;               // true: packBonus replaces the game's
     std::string saveFolder = "data/saves/";  // where its saves and autosave go
     std::string pilotName;                   // at most 199 characters

@@ -61,6 +61,7 @@ bool usePack(const PackEntry& pack) {
     s.packBonus.clear();
     for (const auto& [level, file] : pack.ini.bonus) s.packBonus[level] = underPack(pack, file);
     s.packOwnBonus = !pack.ini.bonus.empty();
+    s.packTargets = pack.ini.targets;
     // Only a chosen pack is traced: runs that choose none trace as before.
     traceEvent("pack", JsonObject()
                            .add("id", pack.folder)

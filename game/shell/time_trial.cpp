@@ -5,7 +5,6 @@
 #include "shell/time_trial.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "level/level_world.h"
 #include "platform/kit.h"
@@ -22,7 +21,6 @@
 TrialState trial;
 
 namespace {
-namespace fs = std::filesystem;
 
 // Far beyond any real flight (over 18 hours): the run stops being kept.
 constexpr size_t kMaxSamples = 4000000;
@@ -39,8 +37,7 @@ std::string authorRecordPath(const std::string& name) {
 // The time of a record file, or -1 when there is none or it is unreadable.
 int recordTime(const std::string& path, RunRecord* keep = nullptr) {
     if (path.empty()) return -1;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return -1;
+    if (!sysIsFile(path)) return -1;
     RunRecord r;
     if (!trialReadRecord(path, r, nullptr)) return -1;
     const int t = r.time;
@@ -80,7 +77,14 @@ void loadRivals() {
     trial.author = recordTime(authorRecordPath(name), &author);
     if (trial.author < 0)
         trial.author = recordTime(authorRecordPath(runRecordName(trial.run.mapSha256, 0)), &author);
-    RunRecord* rival = trial.best >= 0 ? &mine : trial.author >= 0 ? &author : nullptr;
+    // A pack may name its levels' author times without shipping their runs:
+    // they give the medals, and there is no author's ghost.
+    const bool authorRun = trial.author >= 0;
+    if (trial.author < 0 && trial.run.mode == RUN_PACK) {
+        const auto target = session.packTargets.find(trial.run.level);
+        if (target != session.packTargets.end()) trial.author = target->second;
+    }
+    RunRecord* rival = trial.best >= 0 ? &mine : authorRun ? &author : nullptr;
     if (!rival) return;
     trial.ghostSplits = rival->splits;
     if (sysGhostWanted()) {
@@ -119,12 +123,9 @@ std::string trialMapName(const std::string& path) {
         while (p.rfind("./", 0) == 0) p.erase(0, 2);
         return p;
     }
-    std::error_code ec;
-    const fs::path game = fs::weakly_canonical(runOptions().gameDir, ec);
-    const fs::path map = fs::weakly_canonical(path, ec);
-    const fs::path rel = map.lexically_relative(game);
-    if (!ec && !rel.empty() && *rel.begin() != ".." && rel.is_relative()) return rel.string();
-    return fs::path(path).filename().string();
+    const std::string inGame = sysPathInside(runOptions().gameDir, path);
+    if (!inGame.empty()) return inGame;
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 std::string trialFileSha256(const std::string& path) {
@@ -151,8 +152,8 @@ bool trialKeepIfBest(const RunRecord& r, std::string* err) {
     if (path.empty()) return false;
     const int kept = recordTime(path);
     if (kept >= 0 && kept <= r.time) return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::string folderWhy;
+    sysMakeFolders(path.substr(0, path.find_last_of('/')), &folderWhy);  // the write says why
     const std::string text = formatRunRecord(r);
     std::string why;
     if (!writeFileAtomic(path, text.data(), text.size(), &why)) {

@@ -5,7 +5,6 @@
 #include "shell/verify_run.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "shell/time_trial.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 int rejected(const std::string& file, const std::string& why) {
     std::printf("%s: rejected: %s\n", file.c_str(), why.c_str());
@@ -32,15 +30,11 @@ int rejected(const std::string& file, const std::string& why) {
 // same file name anywhere under data/maps whose contents match.
 std::string findMap(const RunRecord& r) {
     const std::string game = runOptions().gameDir;
-    std::error_code ec;
-    const fs::path named = fs::path(game) / r.map;
-    if (fs::path(r.map).is_relative() && fs::is_regular_file(named, ec)) return named.string();
-    const std::string file = fs::path(r.map).filename().string();
-    for (fs::recursive_directory_iterator it(fs::path(game) / "data/maps", ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().filename() != file) continue;
-        if (trialFileSha256(it->path().string()) == r.mapSha256) return it->path().string();
-    }
+    const std::string named = game + "/" + r.map;
+    if (!r.map.empty() && r.map[0] != '/' && sysIsFile(named)) return named;
+    const std::string file = r.map.substr(r.map.find_last_of('/') + 1);
+    for (const std::string& path : sysFindFilesNamed(game + "/data/maps", file))
+        if (trialFileSha256(path) == r.mapSha256) return path;
     return "";
 }
 
@@ -70,7 +64,7 @@ std::string passText(size_t i) { return "pass " + std::to_string(i + 1); }
 }  // namespace
 
 int verifyRun(const std::string& recordPath) {
-    const std::string shown = fs::path(recordPath).filename().string();
+    const std::string shown = recordPath.substr(recordPath.find_last_of('/') + 1);
     RunRecord r;
     std::string why;
     if (!trialReadRecord(recordPath, r, &why)) return rejected(shown, why);

@@ -57,3 +57,24 @@ bool sysRemoveTree(const std::string& path) {
     fs::remove_all(path, ec);
     return !fs::exists(fs::symlink_status(path, ec));
 }
+
+std::string sysPathInside(const std::string& folder, const std::string& path) {
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(folder, ec);
+    if (ec) return "";
+    const fs::path full = fs::weakly_canonical(path, ec);
+    if (ec) return "";
+    const fs::path rel = full.lexically_relative(base);
+    if (rel.empty() || !rel.is_relative() || *rel.begin() == "..") return "";
+    return rel.string();
+}
+
+std::vector<std::string> sysFindFilesNamed(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().filename() == name)
+            found.push_back(it->path().string());
+    }
+    return found;
+}

@@ -111,6 +111,12 @@ bool sysReadFileQuiet(const std::string& path, std::vector<uint8_t>& out, FileKi
 // Folders at real paths. Each returns false with the system's reason in err.
 bool sysMakeFolders(const std::string& path, std::string* err);
 bool sysRenamePath(const std::string& from, const std::string& to, std::string* err);
+// Where `path` lies inside `folder`, as a relative path ("data/maps/a.map"),
+// or "" when it lies outside it; both are made real first.
+std::string sysPathInside(const std::string& folder, const std::string& path);
+// Every plain file called `name` anywhere under `folder`, in the order the
+// folder walk finds them.
+std::vector<std::string> sysFindFilesNamed(const std::string& folder, const std::string& name);
 // Removes a file or a folder with everything in it (links are removed, never
 // followed); true when nothing is left.
 bool sysRemoveTree(const std::string& path);
