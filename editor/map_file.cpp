@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_write.h"
+
 namespace {
 
 const char* const kLineEnd = "\r\n";
@@ -91,27 +93,6 @@ int16_t ClampSize(int16_t v) {
 }
 
 std::string SystemReason(int err) { return std::strerror(err); }
-
-mode_t NewFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -217,7 +198,7 @@ SaveResult SaveMapFile(const std::string& path, const MapDocument& doc) {
             std::free(real);
         }
     }
-    mode_t mode = NewFileMode();
+    mode_t mode = 0666 & ~UserMask();
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             result.reason = SystemReason(EISDIR);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "file_write.h"
 #include "map_document.h"
 #include "map_file.h"
 
@@ -120,27 +121,6 @@ bool ReadSmallFile(const std::string& path, long long limit, std::string& bytes,
 }
 
 bool IsPng(const std::string& bytes) { return bytes.compare(0, 8, kPngSignature, 8) == 0; }
-
-mode_t UserMask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Writes a new file and flushes it to the disk; 0 or the error number.
 int WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode) {

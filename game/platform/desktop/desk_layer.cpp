@@ -254,6 +254,16 @@ bool isKey(const SDL_Event& e, SDL_Scancode sc) {
     return e.type == SDL_KEYDOWN && e.key.keysym.scancode == sc;
 }
 
+// The pad buttons a key or controller press stands for under the bindings in
+// effect, so that the cards answer the player's own keys.
+uint32_t padBitsOf(const SDL_Event& e) {
+    const Bindings& b = settingsCurrent().bindings;
+    if (e.type == SDL_KEYDOWN)
+        return bindPadFromKey(b, e.key.keysym.scancode, (e.key.keysym.mod & KMOD_ALT) != 0);
+    if (e.type == SDL_CONTROLLERBUTTONDOWN) return bindPadFromButton(b, e.cbutton.button);
+    return 0;
+}
+
 void remapTo(const SDL_Event& e) {
     Bindings& b = settingsCurrent().bindings;
     const int action = gDesk.remapping;
@@ -280,12 +290,7 @@ void settingsEvent(const SDL_Event& e) {
         remapTo(e);
         return;
     }
-    const Bindings& b = settingsCurrent().bindings;
-    uint32_t bits = 0;
-    if (e.type == SDL_KEYDOWN)
-        bits = bindPadFromKey(b, e.key.keysym.scancode, (e.key.keysym.mod & KMOD_ALT) != 0);
-    else if (e.type == SDL_CONTROLLERBUTTONDOWN)
-        bits = bindPadFromButton(b, e.cbutton.button);
+    const uint32_t bits = padBitsOf(e);
     const std::vector<Row> rows = settingsRows();
     const int n = int(rows.size());
     const Row& row = rows[size_t(std::clamp(gDesk.cursor, 0, n - 1))];
@@ -363,12 +368,7 @@ int nextPlayable(int from, int dir) {
 }
 
 void packsEvent(const SDL_Event& e) {
-    const Bindings& b = settingsCurrent().bindings;
-    uint32_t bits = 0;
-    if (e.type == SDL_KEYDOWN)
-        bits = bindPadFromKey(b, e.key.keysym.scancode, (e.key.keysym.mod & KMOD_ALT) != 0);
-    else if (e.type == SDL_CONTROLLERBUTTONDOWN)
-        bits = bindPadFromButton(b, e.cbutton.button);
+    const uint32_t bits = padBitsOf(e);
     const bool enter = isKey(e, SDL_SCANCODE_RETURN) || isKey(e, SDL_SCANCODE_KP_ENTER);
     const bool back =
         isKey(e, SDL_SCANCODE_ESCAPE) || isKey(e, SDL_SCANCODE_BACKSPACE) || (bits & PAD_CIRCLE);
