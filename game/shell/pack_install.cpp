@@ -2,8 +2,6 @@
 // user's packs and renamed into place.
 #include "shell/pack_install.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <set>
 #include <string>
@@ -158,7 +156,7 @@ InstallResult installPackZip(const std::string& zipPath, const std::string& user
                           " is installed already; only a higher version replaces it");
     }
 
-    const std::string pid = std::to_string(long(::getpid()));
+    const std::string pid = std::to_string(sysProcessId());
     const std::string temp = packs + "/.install-" + ini.id + "-" + pid;
     const std::string old = packs + "/.old-" + ini.id + "-" + pid;
     sysRemoveTree(temp);

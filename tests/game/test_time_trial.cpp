@@ -38,6 +38,12 @@ support::ProgramResult fly(const std::string& replay, const std::string& userDir
     if (!userDir.empty()) {
         args.push_back("--user-dir");
         args.push_back(userDir);
+    } else {
+        // Otherwise the memory-stick folders would be made in the shared
+        // game folder, which other tests check stays as the build made it.
+        static const support::TempDir msRoot{"tuk_trial_ms"};
+        args.push_back("--ms-root");
+        args.push_back(msRoot.file("ms0"));
     }
     args.insert(args.end(), extra.begin(), extra.end());
     return runGame(args);
@@ -222,11 +228,14 @@ TEST(TimeTrial, VerifyRejectsDamagedOrForeignRecords) {
 TEST(TimeTrial, AuthorRecordOfTheFirstLevelVerifies) {
     const std::string record =
         kGameDir + "/data/records/" + runRecordName(sha256Hex(readFile(mapOf(1))), 0);
-    const auto v = verify(record);
+    // A check writes nothing, not even the memory-stick folders.
+    support::TempDir temp{"tuk_verify"};
+    const auto v = verify(record, {"--ms-root", temp.file("ms0")});
     EXPECT_EQ(v.status, 0) << v.out << v.err;
     EXPECT_NE(lastLine(v.out).find("difficulty hard, time 0:20.91 (1255 passes)"),
               std::string::npos)
         << v.out;
+    EXPECT_FALSE(fs::exists(temp / "ms0"));
 }
 
 TEST(TimeTrial, GhostIsDrawnOnlyWhenAskedFor) {

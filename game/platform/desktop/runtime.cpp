@@ -160,9 +160,12 @@ void platformInit() {
         std::fputs(bindFormat(settingsCurrent().bindings).c_str(), stdout);
         std::exit(0);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
-    std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
+    // A record check only reads: it makes no memory-stick folders.
+    if (o.verifyRun.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.msRoot + "/MUSIC", ec);
+        std::filesystem::create_directories(o.msRoot + "/PICTURE", ec);
+    }
 
     // Before anything that could wait (a FIFO named as an output).
     catchQuitSignals();

@@ -1,6 +1,8 @@
 // Files and folders named by real paths: the level packs in the game folder
 // and in the user's data folder, and the folders an installed pack is
 // unpacked into.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -78,3 +80,5 @@ std::vector<std::string> sysFindFilesNamed(const std::string& folder, const std:
     }
     return found;
 }
+
+long sysProcessId() { return long(::getpid()); }

@@ -120,6 +120,9 @@ std::vector<std::string> sysFindFilesNamed(const std::string& folder, const std:
 // Removes a file or a folder with everything in it (links are removed, never
 // followed); true when nothing is left.
 bool sysRemoveTree(const std::string& path);
+// This process's id: names scratch folders that two games running at once
+// must not share.
+long sysProcessId();
 
 // PNG writer: rows `stride` pixels apart; alpha 0 writes RGB, 1 RGBA.
 // Atomic (hidden temporary file then rename). Returns false on any failure,
