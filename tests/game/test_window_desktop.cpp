@@ -358,6 +358,36 @@ TEST_F(WindowTest, PackChooserPicksOnlyPlayablePacks) {
 }
 
 // The help card and the legend are drawn in the window only.
+// The window shows exactly the frame's pixels, each a square of the window's
+// scale, at every scale and after a resize: red and blue in place, nothing
+// blended.
+TEST_F(WindowTest, WindowShowsTheFrameExactlyAtEveryScale) {
+    gfxStartDrawing();
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            gfxFillRect(x, y, x + 1, y + 1, RGBA(x & 0xFF, y, (x * 7 + y * 3) & 0xFF));
+    gfxEndDrawing();
+    const auto frame = shownFrame();
+    for (const int scale : {2, 1, 3}) {
+        SCOPED_TRACE(scale);
+        settingsCurrent().windowScale = scale;
+        windowApplySettings();
+        windowPumpEvents();
+        const auto px = windowPixels();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(windowRenderer(), &w, &h);
+        ASSERT_EQ(w, SCREEN_WIDTH * scale);
+        ASSERT_EQ(h, SCREEN_HEIGHT * scale);
+        size_t wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t want = frame[size_t(y / scale) * SCREEN_WIDTH + x / scale];
+                wrong += (px[size_t(y) * w + x] & 0xFFFFFFu) != (want & 0xFFFFFFu);
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST_F(WindowTest, HelpAndLegendAreDrawnInTheWindowOnly) {
     gfxStartDrawing();
     gfxClearScreen(RGBA(40, 90, 160));

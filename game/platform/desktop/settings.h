@@ -10,9 +10,10 @@
 
 constexpr int kMaxVolumeStep = 10;
 
-// [window] renderer: what shows the frames in the window. `automatic`
-// ("auto") and `accelerated` take SDL's accelerated renderer when there is
-// one, `software` always SDL's software renderer.
+// [window] renderer: what shows the frames in the window. `accelerated`
+// takes SDL's accelerated renderer when there is one; `automatic` ("auto")
+// too, unless the processor draws it (llvmpipe and the like); `software`
+// always SDL's software renderer.
 enum class RendererChoice { automatic, software, accelerated };
 
 struct Settings {

@@ -2,9 +2,15 @@
 // letterboxed, gathers keyboard and game-controller input, and paces frames.
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,6 +34,10 @@ struct WindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // With a software renderer the texture is in the window's own format
+    // and already scaled `textureScale` times: see copyPicture.
+    Uint32 softwareFormat = 0;
+    int textureScale = 1;
     std::vector<SDL_GameController*> controllers;
     bool fullscreen = false;
     bool focused = true;
@@ -226,19 +236,139 @@ const LiveController kLiveController{windowPumpEvents, windowLiveButtons, window
 }
 
 namespace {
-// `accelerated` and `auto` take SDL's accelerated renderer when there is
-// one and its software renderer otherwise; `software` always the latter.
-// Measured under Xvfb on Mesa's llvmpipe, the software renderer cost more
-// processor time a pass than llvmpipe did, so `auto` does not switch to it
-// there.
+// Whether an OpenGL renderer is drawn by the processor (Mesa's llvmpipe,
+// softpipe or swrast: a virtual machine, Xvfb, a desktop without a driver).
+// Its context is current once the renderer is made.
+bool drawnByProcessor(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// `accelerated` takes SDL's accelerated renderer when there is one;
+// `auto` too, unless the processor draws it, where SDL's software renderer
+// costs a fraction (measured under Xvfb: about a quarter); `software` always
+// takes the latter. Each falls back to software.
 SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice) {
     SDL_Renderer* r = nullptr;
     if (choice != RendererChoice::software) {
         const Uint32 vsync = useVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (r && choice == RendererChoice::automatic && drawnByProcessor(r)) {
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
     }
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        // Left to itself SDL backs a software renderer's window with an
+        // OpenGL texture when it can, which under a software rasteriser
+        // costs more than the drawing; the window's own pixels are cheaper.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     return r;
+}
+// The picture's words are 0xAABBGGRR, ABGR8888 in SDL's packed notation,
+// which an accelerated renderer converts and scales for next to nothing.
+// A software renderer would convert and scale pixel by pixel on every
+// present; there the texture takes the window's XRGB order and the whole
+// scaled size, so SDL only copies it, and the picture is scaled and its red
+// and blue bytes swapped here in one pass. 0: the plain ABGR texture.
+Uint32 softwareFormat(SDL_Renderer* r, SDL_Window* window) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return 0;
+    const Uint32 f = SDL_GetWindowPixelFormat(window);
+    if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) return f;
+    return 0;
+}
+
+// The whole multiple of the picture that fits the window's drawing area.
+int outputScale() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(gWin.renderer, &w, &h) != 0) return 1;
+    return std::max(1, std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
+}
+
+bool makeTexture(int scale) {
+    if (gWin.texture) SDL_DestroyTexture(gWin.texture);
+    const Uint32 format =
+        gWin.softwareFormat ? gWin.softwareFormat : Uint32(SDL_PIXELFORMAT_ABGR8888);
+    gWin.textureScale = scale;
+    gWin.texture = SDL_CreateTexture(gWin.renderer, format, SDL_TEXTUREACCESS_STREAMING,
+                                     SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale);
+    if (!gWin.texture) return false;
+    // The picture is opaque, as its screenshots are: copied, not blended.
+    SDL_SetTextureBlendMode(gWin.texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+uint32_t swapRedBlue(uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+}
+
+// One row of the picture into the window's order, each pixel `scale` times.
+void widenRow(const uint32_t* src, uint32_t* dst, int scale) {
+    int x = 0;
+#ifdef __SSE2__
+    // The common scale 2, four pixels at a time.
+    if (scale == 2) {
+        const __m128i greenAlpha = _mm_set1_epi32(int(0xFF00FF00u));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; x + 4 <= SCREEN_WIDTH; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i q = _mm_or_si128(_mm_and_si128(p, greenAlpha),
+                                           _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                        _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), _mm_unpacklo_epi32(q, q));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x + 4), _mm_unpackhi_epi32(q, q));
+        }
+    }
+#endif
+    for (; x < SCREEN_WIDTH; ++x) {
+        const uint32_t q = swapRedBlue(src[x]);
+        for (int k = 0; k < scale; ++k) dst[x * scale + k] = q;
+    }
+}
+
+void copyPicture(const uint32_t* frame) {
+    if (!gWin.softwareFormat) {
+        SDL_UpdateTexture(gWin.texture, nullptr, frame, SCREEN_WIDTH * 4);
+        return;
+    }
+    const int scale = outputScale();
+    if (scale != gWin.textureScale && !makeTexture(scale)) {
+        std::fprintf(stderr, "tuklander: cannot make the window's picture: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gWin.texture, nullptr, &pixels, &pitch) != 0) return;
+    const int width = SCREEN_WIDTH * scale;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        uint8_t* first = static_cast<uint8_t*>(pixels) + size_t(y) * scale * pitch;
+        widenRow(frame + y * SCREEN_WIDTH, reinterpret_cast<uint32_t*>(first), scale);
+        for (int k = 1; k < scale; ++k) std::memcpy(first + size_t(k) * pitch, first, width * 4);
+    }
+    SDL_UnlockTexture(gWin.texture);
+}
+
+// Whether the scaled picture leaves bars around it that need clearing: a
+// window of exactly a whole multiple of the picture has none.
+bool windowHasBars() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(gWin.renderer, &w, &h) != 0) return true;
+    const int scale = std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT);
+    return scale < 1 || w != SCREEN_WIDTH * scale || h != SCREEN_HEIGHT * scale;
 }
 }  // namespace
 
@@ -266,8 +396,11 @@ void windowInit() {
     SDL_RenderSetLogicalSize(gWin.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_RenderSetIntegerScale(gWin.renderer, SDL_TRUE);
     // 0xAABBGGRR words are ABGR8888 in SDL's packed notation.
-    gWin.texture = SDL_CreateTexture(gWin.renderer, SDL_PIXELFORMAT_ABGR8888,
-                                     SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    gWin.softwareFormat = softwareFormat(gWin.renderer, gWin.window);
+    if (!makeTexture(gWin.softwareFormat ? outputScale() : 1)) {
+        std::fprintf(stderr, "tuklander: cannot make the window's picture: %s\n", SDL_GetError());
+        std::exit(1);
+    }
     gWin.fullscreen = settings.fullscreen;
     if (gWin.fullscreen) applyFullscreen();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
@@ -316,9 +449,11 @@ void windowShutdown() {
 
 void windowPresent(const uint32_t* frame) {
     if (!gWin.window) return;
-    SDL_UpdateTexture(gWin.texture, nullptr, frame, SCREEN_WIDTH * 4);
-    SDL_SetRenderDrawColor(gWin.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(gWin.renderer);
+    copyPicture(frame);
+    if (windowHasBars()) {
+        SDL_SetRenderDrawColor(gWin.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(gWin.renderer);
+    }
     SDL_RenderCopy(gWin.renderer, gWin.texture, nullptr, nullptr);
     trialDraw(gWin.renderer);
     deskDraw(gWin.renderer, int(gWin.controllers.size()));
