@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "autopilot_run.h"
 #include "editor_prompts.h"
 #include "editor_settings.h"
 #include "map_document.h"
@@ -213,17 +214,23 @@ ExportPackDialog::ExportPackDialog(const QString& openMap, const QString& autopi
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &ExportPackDialog::updateButtons);
 
+    run_ = new AutopilotRun(autopilot_, gameDir_, QStringLiteral("packProofProcess"), this);
+    connect(run_, &AutopilotRun::progressed, this, &ExportPackDialog::showLevels);
+    connect(run_, &AutopilotRun::ended, this, &ExportPackDialog::flightEnded);
+    connect(run_, &AutopilotRun::failedToStart, this, [this] {
+        levels_[size_t(flying_)].proof = Proof::Failed;
+        levels_[size_t(flying_)].note = QStringLiteral("the autopilot could not be started");
+        endProof(QStringLiteral("The autopilot could not be started: ") + autopilot_);
+    });
+
     resize(900, 520);
     showLevels();
 }
 
-ExportPackDialog::~ExportPackDialog() {
-    if (process_) {
-        process_->disconnect(this);
-        process_->kill();
-        process_->waitForFinished(2000);
-    }
-}
+// The flight stops before the folder it flies in goes.
+ExportPackDialog::~ExportPackDialog() { run_->cancel(); }
+
+bool ExportPackDialog::proving() const { return run_->running(); }
 
 PackRequest ExportPackDialog::request() const {
     PackRequest r;
@@ -321,8 +328,6 @@ void ExportPackDialog::startFlight() {
     }
     Level& level = levels_[size_t(flying_)];
     level.proof = Proof::Flying;
-    flight_ = ProofFlight{};
-    pending_.clear();
     state_ = QStringLiteral("Flying level %1 of %2 on HARD...").arg(flying_ + 1).arg(levels_.size());
     // The autopilot flies a copy, so a map saved meanwhile cannot change
     // under it.
@@ -337,72 +342,29 @@ void ExportPackDialog::startFlight() {
         startFlight();
         return;
     }
-    auto* p = new QProcess(this);
-    p->setObjectName(QStringLiteral("packProofProcess"));
-    process_ = p;
-    p->setStandardErrorFile(QProcess::nullDevice());
-    connect(p, &QProcess::readyReadStandardOutput, this, &ExportPackDialog::readOutput);
-    connect(p, &QProcess::finished, this, &ExportPackDialog::flightEnded);
-    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart || process_ != p) return;
-        process_ = nullptr;
-        p->deleteLater();
-        levels_[size_t(flying_)].proof = Proof::Failed;
-        levels_[size_t(flying_)].note = QStringLiteral("the autopilot could not be started");
-        endProof(QStringLiteral("The autopilot could not be started: ") + autopilot_);
-    });
-    QStringList args;
-    for (const std::string& a : ProofArguments(Local(gameDir_), Local(flown), Local(recording), 0))
-        args << FromLocal(a);
-    showLevels();
-    p->start(autopilot_, args);
+    // Shows the level flying and may end the proof at once when the
+    // autopilot cannot be started, so it comes last.
+    run_->start(flown, recording, 0);
 }
 
-void ExportPackDialog::readOutput() {
-    if (!process_) return;
-    pending_ += process_->readAllStandardOutput().toStdString();
-    size_t eol;
-    while ((eol = pending_.find('\n')) != std::string::npos) {
-        ReadProofLine(pending_.substr(0, eol), flight_);
-        pending_.erase(0, eol + 1);
-    }
-    showLevels();
-}
-
-void ExportPackDialog::flightEnded(int code, QProcess::ExitStatus status) {
-    QProcess* p = process_;
-    if (!p) return;
-    readOutput();
-    if (!pending_.empty()) ReadProofLine(pending_, flight_);
-    pending_.clear();
-    process_ = nullptr;
-    p->deleteLater();
+void ExportPackDialog::flightEnded(const QString& reason) {
+    const ProofFlight& flight = run_->flight();
     Level& level = levels_[size_t(flying_)];
-    if (flight_.ended && flight_.finished && flight_.passes > 0) {
+    if (flight.ended && flight.finished && flight.passes > 0) {
         level.proof = Proof::Proved;
-        level.target = flight_.passes;
+        level.target = flight.passes;
         level.provenHash = FileHash(QDir(work_.path()).filePath(QStringLiteral("level_%1.map").arg(flying_ + 1)));
     } else {
         level.proof = Proof::Failed;
         level.target = 0;
-        if (flight_.ended)
-            level.note = FromLocal(ProofFailure(flight_));
-        else
-            level.note = status == QProcess::CrashExit
-                             ? QStringLiteral("the autopilot stopped unexpectedly")
-                             : QStringLiteral("the autopilot ended with exit status %1 and no figures").arg(code);
+        level.note = reason;
     }
     startFlight();
 }
 
 void ExportPackDialog::cancelProof() {
-    if (!process_) return;
-    QProcess* p = process_;
-    process_ = nullptr;
-    p->disconnect(this);
-    p->kill();
-    p->waitForFinished(2000);
-    p->deleteLater();
+    if (!proving()) return;
+    run_->cancel();
     endProof(QStringLiteral("Cancelled: the levels not proved keep no target."));
 }
 
@@ -432,12 +394,12 @@ void ExportPackDialog::showLevels() {
         case Proof::None: proof = QStringLiteral("not proved"); break;
         case Proof::Waiting: proof = QStringLiteral("waiting"); break;
         case Proof::Flying: {
-            proof = QStringLiteral("flying: pass %1").arg(flight_.passes);
-            if (flight_.keysTotal >= 0)
+            const ProofFlight& flight = run_->flight();
+            proof = QStringLiteral("flying: pass %1").arg(flight.passes);
+            if (flight.keysTotal >= 0)
                 proof +=
-                    QStringLiteral(", keys %1 of %2").arg(flight_.keysTotal - flight_.keysLeft).arg(flight_.keysTotal);
-            if (flight_.keysTotal > 0)
-                fraction = double(flight_.keysTotal - flight_.keysLeft) / (flight_.keysTotal + 1);
+                    QStringLiteral(", keys %1 of %2").arg(flight.keysTotal - flight.keysLeft).arg(flight.keysTotal);
+            if (flight.keysTotal > 0) fraction = double(flight.keysTotal - flight.keysLeft) / (flight.keysTotal + 1);
             break;
         }
         case Proof::Proved: proof = QStringLiteral("proved"); break;

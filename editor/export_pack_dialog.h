@@ -1,20 +1,18 @@
 // File > Export Pack: the maps of a level pack in play order, its metadata,
 // the autopilot's HARD flight of each level as its target time, and the
 // writing of the pack folder or zip. The work is done by pack_export and
-// level_proof; this window only gathers the choices and shows the results.
+// autopilot_run; this window only gathers the choices and shows the results.
 #pragma once
 
 #include <QDialog>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <string>
 #include <vector>
 
-#include "level_proof.h"
 #include "pack_export.h"
 
+class AutopilotRun;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -54,7 +52,7 @@ public:
     // Flies each level in turn on HARD; proofFinished() at the end.
     void proveLevels();
     void cancelProof();
-    bool proving() const { return process_ != nullptr; }
+    bool proving() const;
     // Writes the pack: the folder inside `parent`, or the zip file.
     bool exportFolder(const QString& parent);
     bool exportZip(const QString& zipPath);
@@ -76,8 +74,7 @@ protected:
 
 private:
     void startFlight();
-    void readOutput();
-    void flightEnded(int code, QProcess::ExitStatus status);
+    void flightEnded(const QString& reason);
     void endProof(const QString& state);
     void showLevels();
     void updateButtons();
@@ -96,10 +93,8 @@ private:
     QString openMap_, autopilot_, gameDir_;
     std::vector<Level> levels_;
     QTemporaryDir work_;
-    QProcess* process_ = nullptr;
+    AutopilotRun* run_ = nullptr;
     int flying_ = -1;  // the level being proved
-    std::string pending_;
-    ProofFlight flight_;
     QString state_;
     QString suggestedId_;  // the id the title last suggested
 

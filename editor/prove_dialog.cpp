@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "autopilot_run.h"
 #include "editor_prompts.h"
 
 namespace {
@@ -19,6 +20,9 @@ const char* const kFlightNames[ProveDialog::kFlights] = {"HARD", "HARD, inputs 1
 const char* const kFlightFiles[ProveDialog::kFlights] = {"hard", "late"};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "the autopilot stopped unexpectedly" -> "The autopilot stopped unexpectedly."
+QString Sentence(const QString& phrase) { return phrase.left(1).toUpper() + phrase.mid(1) + QLatin1Char('.'); }
 
 QString Pixels(double v) { return v < 0 ? QStringLiteral("-") : Q(ProofFigure(v, 1)) + QStringLiteral(" px"); }
 
@@ -79,17 +83,24 @@ ProveDialog::ProveDialog(const QString& autopilot, const QString& gameDir, const
         else
             Prompts().notify(this, windowTitle(), why, QMessageBox::Warning);
     });
+    run_ = new AutopilotRun(autopilot_, gameDir_, QStringLiteral("proveProcess"), this);
+    connect(run_, &AutopilotRun::progressed, this, [this] {
+        if (current_ < 0) return;
+        flights_[current_] = run_->flight();
+        showFlights();
+    });
+    connect(run_, &AutopilotRun::ended, this, &ProveDialog::flightEnded);
+    connect(run_, &AutopilotRun::failedToStart, this, [this](const QString& error) {
+        finish(QStringLiteral("The autopilot could not be started: ") + autopilot_ + QStringLiteral("\r\n") + error);
+    });
     resize(760, 260);
     showFlights();
 }
 
-ProveDialog::~ProveDialog() {
-    if (process_) {
-        process_->disconnect(this);
-        process_->kill();
-        process_->waitForFinished(2000);
-    }
-}
+// The flight stops before the folder it flies in goes.
+ProveDialog::~ProveDialog() { run_->cancel(); }
+
+bool ProveDialog::running() const { return run_->running(); }
 
 void ProveDialog::start(const QString& mapPath) {
     mapPath_ = mapPath;
@@ -102,63 +113,19 @@ QString ProveDialog::recordingOf(int index) const {
 
 void ProveDialog::startFlight(int index) {
     current_ = index;
-    flights_[index] = ProofFlight{};
-    flights_[index].delay = index == 0 ? 0 : kLateDelay;
     output_[index].clear();
-    pending_.clear();
     state_ = QStringLiteral("Flying %1...").arg(QString::fromLatin1(kFlightNames[index]));
-    auto* p = new QProcess(this);
-    p->setObjectName(QStringLiteral("proveProcess"));
-    process_ = p;
-    p->setProcessChannelMode(QProcess::SeparateChannels);
-    // The autopilot's notes on standard error are for whoever tunes it.
-    p->setStandardErrorFile(QProcess::nullDevice());
-    connect(p, &QProcess::readyReadStandardOutput, this, &ProveDialog::readOutput);
-    connect(p, &QProcess::finished, this, &ProveDialog::flightEnded);
-    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart || process_ != p) return;
-        process_ = nullptr;
-        p->deleteLater();
-        finish(QStringLiteral("The autopilot could not be started: ") + autopilot_ + QStringLiteral("\r\n") +
-               p->errorString());
-    });
-    QStringList args;
-    for (const std::string& a :
-         ProofArguments(QFile::encodeName(gameDir_).toStdString(), QFile::encodeName(mapPath_).toStdString(),
-                        QFile::encodeName(recordingOf(index)).toStdString(), flights_[index].delay))
-        args << QFile::decodeName(a.c_str());
-    showFlights();
-    p->start(autopilot_, args);
+    // Shows the flight under way and may finish at once when the autopilot
+    // cannot be started, so it comes last.
+    run_->start(mapPath_, recordingOf(index), index == 0 ? 0 : kLateDelay);
 }
 
-void ProveDialog::readOutput() {
-    if (!process_ || current_ < 0) return;
-    pending_ += process_->readAllStandardOutput().toStdString();
-    size_t eol;
-    while ((eol = pending_.find('\n')) != std::string::npos) {
-        const std::string line = pending_.substr(0, eol);
-        pending_.erase(0, eol + 1);
-        if (ReadProofLine(line, flights_[current_])) output_[current_] += line + "\n";
-    }
-    showFlights();
-}
-
-void ProveDialog::flightEnded(int code, QProcess::ExitStatus status) {
-    QProcess* p = process_;
-    if (!p) return;
-    readOutput();
-    if (!pending_.empty()) {
-        pending_ += "\n";
-        readOutput();
-    }
-    process_ = nullptr;
-    p->deleteLater();
+void ProveDialog::flightEnded(const QString& reason) {
     ProofFlight& f = flights_[current_];
+    f = run_->flight();
+    output_[current_] = run_->output();
     if (!f.ended) {
-        finish(status == QProcess::CrashExit ? QStringLiteral("The autopilot stopped unexpectedly.")
-                                             : QStringLiteral("The autopilot ended with exit status %1 and no "
-                                                              "figures.")
-                                                   .arg(code));
+        finish(Sentence(reason));
         return;
     }
     // A level the flight on time cannot finish is not proved; the late
@@ -172,13 +139,8 @@ void ProveDialog::flightEnded(int code, QProcess::ExitStatus status) {
 }
 
 void ProveDialog::cancel() {
-    if (!process_) return;
-    QProcess* p = process_;
-    process_ = nullptr;
-    p->disconnect(this);
-    p->kill();
-    p->waitForFinished(2000);
-    p->deleteLater();
+    if (!running()) return;
+    run_->cancel();
     finish(QStringLiteral("Cancelled."));
 }
 

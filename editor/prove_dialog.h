@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +12,7 @@
 
 #include "level_proof.h"
 
+class AutopilotRun;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,7 +33,7 @@ public:
     QString workFolder() const { return work_.path(); }
     // Flies `mapPath` (a copy in workFolder()).
     void start(const QString& mapPath);
-    bool running() const { return process_ != nullptr; }
+    bool running() const;
     bool done() const { return done_; }
     const ProofFlight& flight(int index) const { return flights_[index]; }
     // What the dialog shows: the state line, each flight and the label.
@@ -57,19 +57,17 @@ protected:
 
 private:
     void startFlight(int index);
-    void readOutput();
-    void flightEnded(int code, QProcess::ExitStatus status);
+    void flightEnded(const QString& reason);
     void finish(const QString& state);
     void showFlights();
     QString recordingOf(int index) const;
 
     QString autopilot_, gameDir_, savedMap_, mapPath_;
     QTemporaryDir work_;
-    QProcess* process_ = nullptr;
+    AutopilotRun* run_ = nullptr;
     int current_ = -1;
     bool done_ = false;
-    std::string pending_;  // output not yet ended by a new line
-    std::string output_[kFlights];
+    std::string output_[kFlights];  // the lines each flight reported
     ProofFlight flights_[kFlights];
     QString state_;
     QLabel* stateLabel_ = nullptr;

@@ -134,3 +134,4 @@ int RunCommandTests(int argc, char** argv);
 int RunEditingTests(int argc, char** argv);
 int RunNavigationTests(int argc, char** argv);
 int RunExportPackTests(int argc, char** argv);
+int RunAutopilotRunTests(int argc, char** argv);

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
     failures += RunEditingTests(argc, argv);
     failures += RunNavigationTests(argc, argv);
     failures += RunExportPackTests(argc, argv);
+    failures += RunAutopilotRunTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
