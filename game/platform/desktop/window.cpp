@@ -272,8 +272,11 @@ SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice) {
     if (!r) {
         // Left to itself SDL backs a software renderer's window with an
         // OpenGL texture when it can, which under a software rasteriser
-        // costs more than the drawing; the window's own pixels are cheaper.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // costs more than the drawing; an X window's own pixels are
+        // cheaper. Other drivers (Wayland) may have no pixels of their own.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     return r;
