@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,8 @@ struct Replay {
 };
 
 Replay play(const std::string& script, const std::vector<std::string>& extra,
-            const std::string& gameDir = TUK_GAMEDIR) {
+            const std::string& gameDir = TUK_GAMEDIR,
+            std::chrono::seconds timeLimit = support::ProgramRun{}.timeLimit) {
     const support::TempDir dir("tuk_replay");
     fs::create_directories(dir / "ms0");
     std::vector<std::string> args = {"--headless",
@@ -50,7 +52,15 @@ Replay play(const std::string& script, const std::vector<std::string>& extra,
                                      dir.file("trace.jsonl")};
     args.insert(args.end(), extra.begin(), extra.end());
     Replay r;
-    r.status = support::runGame(args).status;
+    support::ProgramRun how;
+    how.timeLimit = timeLimit;
+    const support::ProgramResult run = support::runGame(args, how);
+    r.status = run.status;
+    if (run.timedOut) {
+        // Its trace ends mid-line: say what happened rather than misread it.
+        ADD_FAILURE() << script << " did not end within " << timeLimit.count() << " s";
+        return r;
+    }
     for (const std::string& line : support::readTraceFile(dir / "trace.jsonl")) {
         if (support::isPassRecord(line)) {
             using support::intField;
@@ -179,7 +189,9 @@ TEST(FullRunReplay, FromTheStartPromptToTheCredits) {
     fs::copy(TUK_GAMEDIR, dir, fs::copy_options::recursive);
     fs::copy_file(std::string(TUK_SOURCE_DIR) + "/tests/replays/full_run.cfg", dir / "gam.cfg",
                   fs::copy_options::overwrite_existing);
-    const Replay r = play("full_run.txt", {}, dir.string());
+    // More than 110,000 passes: a slow (debug, sanitized or shared) build
+    // needs longer than a level's replay, within ctest's 600 s.
+    const Replay r = play("full_run.txt", {}, dir.string(), std::chrono::seconds(540));
     ASSERT_EQ(r.status, 0);
     // The start prompt answered, the sponsor logo shown.
     ASSERT_FALSE(r.events.empty());
