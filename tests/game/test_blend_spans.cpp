@@ -46,7 +46,7 @@ TEST(BlendSpans, ColourSpanMatchesScalarForEveryAlphaLengthAndOffset) {
     for (uint32_t colour : colours)
         for (uint32_t a = 0; a <= 255; ++a)
             for (int offset = 0; offset < 4; ++offset)
-                for (int n : {0, 1, 3, 4, 5, 8, 13, 17, 31}) {
+                for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 13, 15, 16, 17, 31}) {
                     const std::vector<uint32_t> start = randomRow(40, a * 7919u + colour + n);
                     std::vector<uint32_t> slow = start;
                     gfx::blendColourSpanScalar(slow.data() + offset, n, colour, a);
@@ -104,7 +104,9 @@ TEST(BlendSpans, QuadLerpMatchesPackedLerpForEveryWeight) {
 
 // Rows mixing runs of opaque and transparent pixels with partial alpha, over
 // destinations whose own alpha is not 255 (a pixel that shows nothing must
-// leave it alone), at every start offset and a range of lengths.
+// leave it alone), at every start offset and every length up to 60, so that
+// each way a span's last pixels are blended is met, and nothing past a
+// span's end is written.
 TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     std::vector<uint32_t> src = randomRow(64, 99);
     for (int i = 0; i < 64; ++i) {
@@ -120,7 +122,7 @@ TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     const std::vector<uint32_t> dst = randomRow(64, 7);  // any alpha
     for (uint32_t coef : {0u, 1u, 100u, 128u, 254u, 255u})
         for (int offset = 0; offset < 4; ++offset)
-            for (int n = 0; n <= 60; n += 3)
+            for (int n = 0; n <= 60; ++n)
                 for (const gfx::SpanBlends& v : variants()) {
                     std::vector<uint32_t> fast = dst, slow = dst;
                     v.image(fast.data() + offset, src.data() + offset, n, coef);
