@@ -524,6 +524,72 @@ TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCove
     });
 }
 
+// A backdrop and a grid of tiles drawn as one layer, the view scrolling,
+// then standing still, then moving again, with sprites moving over it and a
+// cover kept over the still view: the frames must match frames drawing
+// every layer as it comes. On the way: a tile is taken away, text or a
+// rotated picture comes inside the layer, a layer without a backdrop, with
+// another or a translucent one, a frame with no layer, the tiles clipped, a
+// caller writing the buffer before the layer, and the frame read inside it.
+TEST(ClassifiedImages, BackdropLayerKeptWhileTheViewStandsStillMatchesOneDrawnWhole) {
+    Image backdrop = opaqueScreen(41), other = opaqueScreen(42);
+    Image tiles = strip(), sprite = strip();
+    gfxClassifyImage(&tiles);
+    gfxClassifyImage(&sprite);
+    std::vector<uint32_t> vp(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            vp[size_t(y) * SCREEN_WIDTH + x] = x < 60 || x >= 420 ? 0xFF000000u
+                                               : x < 200          ? 0x00000000u
+                                                                  : uint32_t(x - 160) << 24;
+    Image veil = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, vp);
+    gfxClassifyImage(&veil);
+
+    constexpr int kFrames = 30;
+    std::vector<uint32_t> readInside[2];
+    auto frames = [&](bool reuse) {
+        bool taken = false;
+        return framesDrawn(kFrames, reuse, [&](int f) {
+            // Scrolls for four frames, stands still, moves at 12 and 13.
+            const int view = std::min(f, 4) * 3 + (f >= 12) * 5 + (f >= 13) * 2;
+            if (f == 7) taken = true;
+            if (f == 24) gfxFramebuffer()[30 * SCREEN_WIDTH + 30] = 0xFF00FF00u;
+            if (f != 18) gfxBeginBackdropLayer();
+            if (f == 17) gfxSetAlpha(GFX_ALPHA_CONST, 128);
+            if (f != 15) gfxDrawImage(f == 16 ? &other : &backdrop);
+            gfxResetState();
+            if (f == 9) textPrintAt(100, 100, "inside");
+            if (f == 19) gfxSetClipping(0, 0, 300, 200);
+            for (int cy = 0; cy < 24; ++cy)
+                for (int cx = 0; cx < 31; ++cx) {
+                    const int code = taken && cx == 5 && cy == 6 ? 0 : (cx * 7 + cy * 3) % 4;
+                    gfxSetImageFrame(&tiles, code);
+                    tiles.posX = cx * 16 - view;
+                    tiles.posY = cy * 12 - view / 2;
+                    tiles.angle = f == 10 && cx == 3 && cy == 3 ? 45 : 0;
+                    gfxDrawImage(&tiles);
+                }
+            gfxResetState();
+            if (f == 22) readInside[reuse] = support::frameCopy();
+            if (f != 18) gfxEndBackdropLayer();
+            gfxSetImageFrame(&sprite, 1 + f % 3);
+            sprite.posX = 70 + f * 13;
+            sprite.posY = 90 + (f % 4) * 7;
+            gfxDrawImage(&sprite);
+            if (f != 8) {
+                gfxBeginOverlay();
+                gfxFillRect(60, 0, 420, SCREEN_HEIGHT, 150u << 24);
+                gfxDrawImage(&veil);
+                gfxEndOverlay();
+            }
+            gfxFillRect(0, 0, SCREEN_WIDTH, 30, 0xA0102030u);
+        });
+    };
+    const auto whole = frames(false), kept = frames(true);
+    for (int f = 0; f < kFrames; ++f) EXPECT_EQ(kept[f], whole[f]) << "frame " << f;
+    EXPECT_EQ(readInside[1], readInside[0]) << "the frame read inside the layer";
+}
+
 // Reading the frame through the view: it shows what the frame shows so far
 // (a clear not yet carried out, blocks under last frame's cover that stand
 // for the backdrop) and marks nothing drawn, so the next copy of the same
