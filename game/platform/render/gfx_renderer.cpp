@@ -214,12 +214,12 @@ using gfx::state;
 // frame shows so far.
 uint32_t* gfxFramebuffer() { return gfx::target(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
 
-// Reading must not cost the next frame its partial copy, so nothing the
-// frame would not do anyway is carried out or marked here: what a cover or
-// a layer recorded so far is drawn, as its end would draw it. Where the
-// draw buffer does not yet hold what the frame shows (a clear still
-// pending, veiled blocks that stand for the backdrop) the frame is put
-// together in a copy of its own.
+// Reading must not cost the next frame its partial copy, so nothing else
+// is carried out or marked here than what a cover or a layer recorded so
+// far, drawn the ordinary way as when anything else is drawn inside it.
+// Where the draw buffer does not yet hold what the frame shows (a clear
+// still pending, veiled blocks that stand for the backdrop) the frame is
+// put together in a copy of its own.
 const uint32_t* gfxFrameView() {
     using namespace gfx;
     if (overlayRecording()) flushOverlay();  // what was recorded is drawn by now
