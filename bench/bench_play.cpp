@@ -1,8 +1,8 @@
 // Play passes with the game's own files from the generated game folder: the
 // first campaign level, the dark eighth one, three campaign levels of growing
-// size and enemy count (5, 17 and 19), and made-up caves of 10 x 10, 50 x 50
-// and 100 x 100 cells with 0, 10 and 50 enemies on the first level's
-// pictures. One iteration is what a main-loop pass draws: start the frame,
+// size and enemy count (5, 17 and 19), levels 1, 8 and 19 with the view
+// moving every pass, and made-up caves of 10 x 10, 50 x 50 and 100 x 100
+// cells with 0, 10 and 50 enemies on the first level's pictures. One iteration is what a main-loop pass draws: start the frame,
 // clear, the play frame, end the frame.
 #include <benchmark/benchmark.h>
 
@@ -48,10 +48,19 @@ void enterLevel(const std::string& map) {
 }
 
 // A pass with the lander held at the level's entry, so that every iteration
-// draws the same scene.
-void runPasses(benchmark::State& state) {
+// draws the same scene; `scrolling`, with the view moved one pixel right and
+// down or back each pass (a triangle wave up to 31 pixels from the entry),
+// as it moves in flight, so that no two passes running draw the tiles in
+// the same places.
+void runPasses(benchmark::State& state, bool scrolling = false) {
+    int pass = 0;
     for (auto _ : state) {
         resetPlayer(2);
+        if (scrolling) {
+            const int step = pass++ % 62, shift = step <= 31 ? step : 62 - step;
+            lander.scrollX -= float(shift);
+            lander.scrollY -= float(shift);
+        }
         gfxStartDrawing();
         gfxClearScreen(0xFF000000u);
         playFrame();
@@ -88,6 +97,19 @@ BENCHMARK(BM_PlayPassCampaign)
     ->ArgName("level")
     ->Arg(5)
     ->Arg(17)
+    ->Arg(19)
+    ->Unit(benchmark::kMicrosecond);
+
+// Campaign levels 1, 8 (dark) and 19 (dark, 100 x 100) with the view
+// moving every pass.
+void BM_PlayPassScroll(benchmark::State& state) {
+    enterLevel("data/maps/tuk_story/level_" + std::to_string(state.range(0)) + ".map");
+    runPasses(state, true);
+}
+BENCHMARK(BM_PlayPassScroll)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(8)
     ->Arg(19)
     ->Unit(benchmark::kMicrosecond);
 

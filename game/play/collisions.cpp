@@ -212,6 +212,8 @@ void updateWorld() {
                                          : boxX.hi;
         for (int x = x0; x <= x1; ++x) walkCell(x, y, destroyed);
     }
+    // The tiles end the backdrop layer playFrame began (nothing without one).
+    gfxEndBackdropLayer();
     // The enemies are bounced after the walk rather than cell by cell: the
     // lander's effects above never read an enemy and change only the cell
     // they act on, before its bounces, so every enemy sees the same cells in

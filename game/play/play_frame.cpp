@@ -74,6 +74,10 @@ void explosionStep() {
 }
 
 void playFrame() {
+    // The backdrop and the tiles are one layer, which updateWorld ends after
+    // the tiles: while the view stands still the renderer puts them back
+    // from what it kept rather than drawing them again.
+    gfxBeginBackdropLayer();
     if (world.backDrop) gfxDrawImage(world.backDrop);
 
     // Tiles, tile tests, enemy bounces, particles and the lander run in every

@@ -46,7 +46,7 @@ TEST(BlendSpans, ColourSpanMatchesScalarForEveryAlphaLengthAndOffset) {
     for (uint32_t colour : colours)
         for (uint32_t a = 0; a <= 255; ++a)
             for (int offset = 0; offset < 4; ++offset)
-                for (int n : {0, 1, 3, 4, 5, 8, 13, 17, 31}) {
+                for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 13, 15, 16, 17, 31}) {
                     const std::vector<uint32_t> start = randomRow(40, a * 7919u + colour + n);
                     std::vector<uint32_t> slow = start;
                     gfx::blendColourSpanScalar(slow.data() + offset, n, colour, a);
@@ -104,7 +104,9 @@ TEST(BlendSpans, QuadLerpMatchesPackedLerpForEveryWeight) {
 
 // Rows mixing runs of opaque and transparent pixels with partial alpha, over
 // destinations whose own alpha is not 255 (a pixel that shows nothing must
-// leave it alone), at every start offset and a range of lengths.
+// leave it alone), at every start offset and every length up to 60, so that
+// each way a span's last pixels are blended is met, and nothing past a
+// span's end is written.
 TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     std::vector<uint32_t> src = randomRow(64, 99);
     for (int i = 0; i < 64; ++i) {
@@ -120,7 +122,7 @@ TEST(BlendSpans, ImageSpanMatchesScalarOnRunsAndTails) {
     const std::vector<uint32_t> dst = randomRow(64, 7);  // any alpha
     for (uint32_t coef : {0u, 1u, 100u, 128u, 254u, 255u})
         for (int offset = 0; offset < 4; ++offset)
-            for (int n = 0; n <= 60; n += 3)
+            for (int n = 0; n <= 60; ++n)
                 for (const gfx::SpanBlends& v : variants()) {
                     std::vector<uint32_t> fast = dst, slow = dst;
                     v.image(fast.data() + offset, src.data() + offset, n, coef);
@@ -520,6 +522,72 @@ TEST(ClassifiedImages, CoverLeftAloneWhereNothingUnderItChangedMatchesAWholeCove
         gfxFillRect(0, 0, SCREEN_WIDTH, 40, 0xA0102030u);
         textPrintAt(2, 2, "Fuel " + std::to_string(f));
     });
+}
+
+// A backdrop and a grid of tiles drawn as one layer, the view scrolling,
+// then standing still, then moving again, with sprites moving over it and a
+// cover kept over the still view: the frames must match frames drawing
+// every layer as it comes. On the way: a tile is taken away, text or a
+// rotated picture comes inside the layer, a layer without a backdrop, with
+// another or a translucent one, a frame with no layer, the tiles clipped, a
+// caller writing the buffer before the layer, and the frame read inside it.
+TEST(ClassifiedImages, BackdropLayerKeptWhileTheViewStandsStillMatchesOneDrawnWhole) {
+    Image backdrop = opaqueScreen(41), other = opaqueScreen(42);
+    Image tiles = strip(), sprite = strip();
+    gfxClassifyImage(&tiles);
+    gfxClassifyImage(&sprite);
+    std::vector<uint32_t> vp(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            vp[size_t(y) * SCREEN_WIDTH + x] = x < 60 || x >= 420 ? 0xFF000000u
+                                               : x < 200          ? 0x00000000u
+                                                                  : uint32_t(x - 160) << 24;
+    Image veil = makeImage(SCREEN_WIDTH, SCREEN_HEIGHT, vp);
+    gfxClassifyImage(&veil);
+
+    constexpr int kFrames = 30;
+    std::vector<uint32_t> readInside[2];
+    auto frames = [&](bool reuse) {
+        bool taken = false;
+        return framesDrawn(kFrames, reuse, [&](int f) {
+            // Scrolls for four frames, stands still, moves at 12 and 13.
+            const int view = std::min(f, 4) * 3 + (f >= 12) * 5 + (f >= 13) * 2;
+            if (f == 7) taken = true;
+            if (f == 24) gfxFramebuffer()[30 * SCREEN_WIDTH + 30] = 0xFF00FF00u;
+            if (f != 18) gfxBeginBackdropLayer();
+            if (f == 17) gfxSetAlpha(GFX_ALPHA_CONST, 128);
+            if (f != 15) gfxDrawImage(f == 16 ? &other : &backdrop);
+            gfxResetState();
+            if (f == 9) textPrintAt(100, 100, "inside");
+            if (f == 19) gfxSetClipping(0, 0, 300, 200);
+            for (int cy = 0; cy < 24; ++cy)
+                for (int cx = 0; cx < 31; ++cx) {
+                    const int code = taken && cx == 5 && cy == 6 ? 0 : (cx * 7 + cy * 3) % 4;
+                    gfxSetImageFrame(&tiles, code);
+                    tiles.posX = cx * 16 - view;
+                    tiles.posY = cy * 12 - view / 2;
+                    tiles.angle = f == 10 && cx == 3 && cy == 3 ? 45 : 0;
+                    gfxDrawImage(&tiles);
+                }
+            gfxResetState();
+            if (f == 22) readInside[reuse] = support::frameCopy();
+            if (f != 18) gfxEndBackdropLayer();
+            gfxSetImageFrame(&sprite, 1 + f % 3);
+            sprite.posX = 70 + f * 13;
+            sprite.posY = 90 + (f % 4) * 7;
+            gfxDrawImage(&sprite);
+            if (f != 8) {
+                gfxBeginOverlay();
+                gfxFillRect(60, 0, 420, SCREEN_HEIGHT, 150u << 24);
+                gfxDrawImage(&veil);
+                gfxEndOverlay();
+            }
+            gfxFillRect(0, 0, SCREEN_WIDTH, 30, 0xA0102030u);
+        });
+    };
+    const auto whole = frames(false), kept = frames(true);
+    for (int f = 0; f < kFrames; ++f) EXPECT_EQ(kept[f], whole[f]) << "frame " << f;
+    EXPECT_EQ(readInside[1], readInside[0]) << "the frame read inside the layer";
 }
 
 // Reading the frame through the view: it shows what the frame shows so far

@@ -80,21 +80,44 @@ struct OverlayOp {
 };
 using OverlayKey = std::vector<OverlayOp>;
 
-// gfx_overlay.cpp: a cover being recorded; drawing anything else first
-// draws what it holds (flushOverlay).
-extern bool recordingCover;
-inline bool overlayRecording() { return recordingCover; }
+// gfx_overlay.cpp: what is being recorded, a cover or a backdrop layer
+// (gfx_backdrop_layer.cpp); drawing anything that cannot be recorded first
+// draws what was recorded, the ordinary way (flushOverlay).
+enum class Recording : uint8_t { none, cover, layer };
+extern Recording recording;
+inline bool overlayRecording() { return recording != Recording::none; }
 void flushOverlay();
+void startRecording(Recording what);
+// Ends the recording and hands its operations over in `into`, whose old
+// contents are dropped.
+void stopRecording(OverlayKey& into);
 void recordFill(int x0, int y0, int x1, int y1, uint32_t colour);
 void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t left, int64_t top,
                  int w, int h);
+// The same operations over the same pixels give the same pixels.
+bool sameOperations(const OverlayKey& a, const OverlayKey& b);
+// Draws a recorded operation under its own alpha mode and clipping, over
+// the blocks not in skip (per row; nullptr: everywhere).
+void drawRecorded(const OverlayOp& op, const uint16_t* skip);
 // gfx_draw_image.cpp: draws a recorded image under the current state.
 void drawRecordedImage(const OverlayOp& op);
+// True when op is an opaque picture over the whole screen, drawn as a
+// backdrop: it leaves nothing of what the buffer held.
+bool recordedBackdrop(const OverlayOp& op);
+// gfx_backdrop_layer.cpp: draws a backdrop layer's operations as they come;
+// forgets every layer seen (gfxInit).
+void flushLayer();
+void dropBackdropLayer();
+// gfx_renderer.cpp: while set, drawing goes into this buffer (SCREEN_WIDTH
+// words a row) instead, marking and carrying out nothing.
+void drawInto(uint32_t* buffer);
+bool backdropRestoreOn();
 // gfx_renderer.cpp: the buffer's side of a kept cover.
 bool coverCanBeKept();             // a backdrop is in and no cover drawn yet
 const OverlayKey& keptCover();     // what the veiled blocks hold
 void beginCover(bool sameAsKept);  // not the same: veiled blocks get the backdrop
 const uint16_t* veiledRows();      // per row, the blocks to leave alone
+// A cover or a kept layer is being drawn: no draw in it is a backdrop.
 bool coverReplaying();
 void endCover(OverlayKey&& key);
 void dropKeptCover();

@@ -349,26 +349,42 @@ void blendRuns(uint32_t* dst, const uint32_t* src, int64_t sx0, int n, const Ima
     }
 }
 
+// An unrotated, unscaled draw clipped to the screen: the screen rectangle
+// it covers and the texel columns it reads.
+struct AlignedDraw {
+    int64_t x0, y0, x1, y1, sx0, sx1;
+    AlignedDraw(const Texels& t, int64_t left, int64_t top, int w, int h)
+        : x0(std::max<int64_t>(left, state.clipX0)),
+          y0(std::max<int64_t>(top, state.clipY0)),
+          x1(std::min<int64_t>(left + w - 1, state.clipX1)),
+          y1(std::min<int64_t>(top + h - 1, state.clipY1)),
+          sx0(t.x0 + (x0 - left)),
+          sx1(sx0 + (x1 - x0)) {}
+    bool empty() const { return x0 > x1 || y0 > y1; }
+};
+
+// An opaque picture over the whole screen hides whatever a clear left, and
+// whatever the buffer held: a backdrop. An opaque texel replaces the
+// destination outright unless a constant alpha below 255 scales it.
+template <int Mode>
+bool isBackdrop(const Texels& t, const AlignedDraw& d, const RowClasses& classes, int64_t top) {
+    const bool opaqueCopies = Mode != GFX_ALPHA_CONST || state.alphaCoef == 255;
+    const bool wholeScreen =
+        d.x0 == 0 && d.y0 == 0 && d.x1 == SCREEN_WIDTH - 1 && d.y1 == SCREEN_HEIGHT - 1;
+    return opaqueCopies && wholeScreen &&
+           classes.all(t.y0 + (d.y0 - top), t.y0 + (d.y1 - top), ImageOpacity::ROW_OPAQUE);
+}
+
 // Unrotated, unscaled, whole-pixel source: a straight copy through the blend.
 template <int Mode>
 void drawAligned(const Texels& t, int64_t left, int64_t top, int w, int h) {
-    const int64_t x0 = std::max<int64_t>(left, state.clipX0);
-    const int64_t y0 = std::max<int64_t>(top, state.clipY0);
-    const int64_t x1 = std::min<int64_t>(left + w - 1, state.clipX1);
-    const int64_t y1 = std::min<int64_t>(top + h - 1, state.clipY1);
-    if (x0 > x1 || y0 > y1) return;
+    const AlignedDraw d(t, left, top, w, h);
+    if (d.empty()) return;
+    const int64_t x0 = d.x0, y0 = d.y0, x1 = d.x1, y1 = d.y1, sx0 = d.sx0;
     const uint32_t coef = state.alphaCoef;
-    // An opaque texel replaces the destination outright unless a constant
-    // alpha below 255 scales it.
     const bool opaqueCopies = Mode != GFX_ALPHA_CONST || coef == 255;
-    const int64_t sx0 = t.x0 + (x0 - left), sx1 = sx0 + (x1 - x0);
-    const RowClasses classes(t, sx0, sx1);
-    // An opaque picture over the whole screen hides whatever a clear left,
-    // and whatever the buffer held: a backdrop.
-    const bool wholeScreen =
-        x0 == 0 && y0 == 0 && x1 == SCREEN_WIDTH - 1 && y1 == SCREEN_HEIGHT - 1;
-    if (opaqueCopies && wholeScreen && !gfx::coverReplaying() &&
-        classes.all(t.y0 + (y0 - top), t.y0 + (y1 - top), ImageOpacity::ROW_OPAQUE)) {
+    const RowClasses classes(t, sx0, d.sx1);
+    if (!gfx::coverReplaying() && isBackdrop<Mode>(t, d, classes, top)) {
         gfx::copyBackdrop(t.pixels + (t.y0 + (y0 - top)) * t.stride + sx0, t.stride,
                           t.opacity->generation);
         return;
@@ -558,13 +574,40 @@ Texels texelsOf(const Image* img) {
 }
 }  // namespace
 
-void gfx::drawRecordedImage(const OverlayOp& op) {
+namespace {
+Texels recordedTexels(const gfx::OverlayOp& op) {
     Texels t = texelsOf(op.img);
     t.x0 = op.tx0;
     t.y0 = op.ty0;
     t.x1 = op.tx1;
     t.y1 = op.ty1;
+    return t;
+}
+}  // namespace
+
+void gfx::drawRecordedImage(const OverlayOp& op) {
+    const Texels t = recordedTexels(op);
     gfx::withMode([&]<int Mode>() { drawAligned<Mode>(t, op.left, op.top, op.w, op.h); });
+}
+
+bool gfx::recordedBackdrop(const OverlayOp& op) {
+    if (op.kind != OverlayOp::IMAGE) return false;
+    const RenderState saved = state;
+    state.alphaMode = op.alphaMode;
+    state.alphaCoef = op.alphaCoef;
+    state.clipX0 = op.clipX0;
+    state.clipY0 = op.clipY0;
+    state.clipX1 = op.clipX1;
+    state.clipY1 = op.clipY1;
+    const Texels t = recordedTexels(op);
+    const AlignedDraw d(t, op.left, op.top, op.w, op.h);
+    bool backdrop = false;
+    if (!d.empty())
+        gfx::withMode([&]<int Mode>() {
+            backdrop = isBackdrop<Mode>(t, d, RowClasses(t, d.sx0, d.sx1), op.top);
+        });
+    state = saved;
+    return backdrop;
 }
 
 void gfxDrawImage(Image* img) {

@@ -4,7 +4,8 @@
 // ones the buffer holds from its last frame, over the same backdrop, the
 // blocks nothing was drawn on since are left as they are and the cover is
 // drawn only over the rest. Anything else drawn inside a cover first draws
-// what was kept, in order, the ordinary way.
+// what was kept, in order, the ordinary way. Backdrop layers
+// (gfx_backdrop_layer.cpp) are recorded the same way.
 #include <algorithm>
 #include <utility>
 
@@ -28,9 +29,11 @@ OverlayOp withState(OverlayOp op) {
     return op;
 }
 
-// The same cover over the same backdrop gives the same pixels: the same
-// operations, each picture still the one classified then.
-bool sameCover(const OverlayKey& a, const OverlayKey& b) {
+}  // namespace
+
+// Each picture must still be the one classified then: a picture never
+// classified has no generation to tell.
+bool sameOperations(const OverlayKey& a, const OverlayKey& b) {
     if (a.empty() || a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (!(a[i] == b[i])) return false;
@@ -39,9 +42,8 @@ bool sameCover(const OverlayKey& a, const OverlayKey& b) {
     return true;
 }
 
-// Draws op over the blocks not in skip (per row; nullptr: everywhere),
-// clipping it to each run of blocks in turn.
-void draw(const OverlayOp& op, const uint16_t* skip) {
+// Clipped to each run of blocks in turn.
+void drawRecorded(const OverlayOp& op, const uint16_t* skip) {
     const RenderState saved = state;
     state.alphaMode = op.alphaMode;
     state.alphaCoef = op.alphaCoef;
@@ -50,7 +52,21 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
         top = op.y0;
         bottom = op.y1;
     }
-    auto allowedAt = [&](int y) { return skip ? ~unsigned(skip[y]) & kAllBlocks : kAllBlocks; };
+    if (!skip) {
+        // Everywhere: one draw, as it was recorded (a layer's tiles).
+        if (op.kind == OverlayOp::FILL) {
+            for (int r = top; r <= bottom; ++r) fillSpan(op.x0, op.x1, r, op.colour);
+        } else if (top <= bottom) {
+            state.clipX0 = op.clipX0;
+            state.clipX1 = op.clipX1;
+            state.clipY0 = top;
+            state.clipY1 = bottom;
+            drawRecordedImage(op);
+        }
+        state = saved;
+        return;
+    }
+    auto allowedAt = [&](int y) { return ~unsigned(skip[y]) & kAllBlocks; };
     for (int y = top; y <= bottom;) {
         // Rows that allow the same blocks are drawn together.
         const unsigned allowed = allowedAt(y);
@@ -73,9 +89,19 @@ void draw(const OverlayOp& op, const uint16_t* skip) {
     }
     state = saved;
 }
-}  // namespace
 
-bool recordingCover = false;
+Recording recording = Recording::none;
+
+void startRecording(Recording what) {
+    recording = what;
+    ops.clear();
+}
+
+void stopRecording(OverlayKey& into) {
+    recording = Recording::none;
+    into.swap(ops);  // keeps both buffers' room for the next frames
+    ops.clear();
+}
 
 void recordFill(int x0, int y0, int x1, int y1, uint32_t colour) {
     ops.push_back(withState(
@@ -99,29 +125,29 @@ void recordImage(const Image* img, int tx0, int ty0, int tx1, int ty1, int64_t l
 }
 
 void flushOverlay() {
-    recordingCover = false;
+    if (recording == Recording::layer) return flushLayer();
+    recording = Recording::none;
     dropKeptCover();
     const OverlayKey kept = std::move(ops);
     ops.clear();
-    for (const OverlayOp& op : kept) draw(op, nullptr);
+    for (const OverlayOp& op : kept) drawRecorded(op, nullptr);
 }
 
 }  // namespace gfx
 
 void gfxBeginOverlay() {
-    if (gfx::recordingCover) gfx::flushOverlay();
+    if (gfx::overlayRecording()) gfx::flushOverlay();
     if (!gfx::coverCanBeKept()) return;  // drawn as it comes
-    gfx::recordingCover = true;
-    gfx::ops.clear();
+    gfx::startRecording(gfx::Recording::cover);
 }
 
 void gfxEndOverlay() {
-    if (!gfx::recordingCover) return;
-    gfx::recordingCover = false;
-    const bool same = gfx::sameCover(gfx::ops, gfx::keptCover());
+    if (gfx::recording != gfx::Recording::cover) return;
+    gfx::recording = gfx::Recording::none;
+    const bool same = gfx::sameOperations(gfx::ops, gfx::keptCover());
     gfx::beginCover(same);
     const uint16_t* skip = same ? gfx::veiledRows() : nullptr;
-    for (const gfx::OverlayOp& op : gfx::ops) gfx::draw(op, skip);
+    for (const gfx::OverlayOp& op : gfx::ops) gfx::drawRecorded(op, skip);
     gfx::endCover(std::move(gfx::ops));
     gfx::ops.clear();
 }

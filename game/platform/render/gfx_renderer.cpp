@@ -97,7 +97,14 @@ void forget(Backing& b) {
 }
 }  // namespace
 
+namespace {
+uint32_t* redirected = nullptr;
+}  // namespace
+
+void drawInto(uint32_t* buffer) { redirected = buffer; }
+
 uint32_t* target(int x0, int y0, int x1, int y1) {
+    if (redirected) return redirected;
     if (overlayRecording()) flushOverlay();
     if (clearPending) {
         clearPending = false;
@@ -134,7 +141,9 @@ void copyBackdrop(const uint32_t* src, int64_t stride, uint64_t generation) {
     b.generation = generation;
 }
 
-bool coverReplaying() { return replaying; }
+bool coverReplaying() { return replaying || redirected; }
+
+bool backdropRestoreOn() { return restoreOn; }
 
 bool coverCanBeKept() { return restoreOn && backdropIn && !coverDrawn && backing().src; }
 
@@ -205,12 +214,15 @@ using gfx::state;
 // frame shows so far.
 uint32_t* gfxFramebuffer() { return gfx::target(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
 
-// Reading must not cost the next frame its partial copy, so nothing is
-// carried out or marked here. Where the draw buffer does not yet hold what
-// the frame shows (a clear still pending, veiled blocks that stand for the
-// backdrop) the frame is put together in a copy of its own.
+// Reading must not cost the next frame its partial copy, so nothing else
+// is carried out or marked here than what a cover or a layer recorded so
+// far, drawn the ordinary way as when anything else is drawn inside it.
+// Where the draw buffer does not yet hold what the frame shows (a clear
+// still pending, veiled blocks that stand for the backdrop) the frame is
+// put together in a copy of its own.
 const uint32_t* gfxFrameView() {
     using namespace gfx;
+    if (overlayRecording()) flushOverlay();  // what was recorded is drawn by now
     const Backing& b = backing();
     const bool veilStands = b.anyVeiled && backdropIn && !coverDrawn;
     if (!clearPending && !veilStands) return drawBuffer;
@@ -240,6 +252,7 @@ void gfxInit() {
     gfx::clearPending = false;
     gfx::forget(gfx::backingA);
     gfx::forget(gfx::backingB);
+    gfx::dropBackdropLayer();
     std::fill(std::begin(gfx::bufferA), std::end(gfx::bufferA), 0xFF000000u);
     std::fill(std::begin(gfx::bufferB), std::end(gfx::bufferB), 0xFF000000u);
 }

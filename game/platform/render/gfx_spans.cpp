@@ -145,38 +145,96 @@ __attribute__((target("avx2"))) inline __m256i mixLanes8(__m256i s, __m256i d, _
     return div255Lanes8(t);
 }
 
+// A constant colour over eight destination pixels: k is colour * a + 128
+// in every 16-bit lane, ia is 255 - a.
+__attribute__((target("avx2"))) inline __m256i colourOver8(__m256i d, __m256i k, __m256i ia) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo =
+        div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), k));
+    const __m256i hi =
+        div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), k));
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+// Eight image pixels over eight destination pixels, every one blended: an
+// opaque pixel gives its own colour, one whose (scaled) alpha is 0 leaves
+// the destination word alone, its alpha included.
+template <int Mode>
+__attribute__((target("avx2"))) inline __m256i imageOver8(__m256i s, __m256i d, __m256i coef16) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i alo = spreadAlpha8(slo), ahi = spreadAlpha8(shi);
+    if constexpr (Mode == GFX_ALPHA_CONST) {
+        const __m256i half = _mm256_set1_epi16(128);
+        alo = div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(alo, coef16), half));
+        ahi = div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(ahi, coef16), half));
+    }
+    const __m256i lo = mixLanes8(slo, _mm256_unpacklo_epi8(d, zero), alo);
+    const __m256i hi = mixLanes8(shi, _mm256_unpackhi_epi8(d, zero), ahi);
+    const __m256i mixed =
+        _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(int(0xFF000000u)));
+    const __m256i keep =
+        _mm256_packs_epi16(_mm256_cmpeq_epi16(alo, zero), _mm256_cmpeq_epi16(ahi, zero));
+    return _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, mixed));
+}
+
+// The first n (below 8) pixels of eight.
+__attribute__((target("avx2"))) inline __m256i firstPixels8(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 }  // namespace
 
+// A span's last pixels are blended eight at a time too, rather than by the
+// narrower versions: the veil is drawn in many short spans (block runs and
+// the picture's runs), where handing the tail on cost more than the rest.
+// A span of eight or more ends with the eight pixels up to its end, worked
+// out from the words they held before the span was drawn, so the pixels
+// the last whole eight already blended get the same words again; a shorter
+// one goes through a masked load and store.
 __attribute__((target("avx2"))) void blendColourSpanAvx2(uint32_t* dst, int n, uint32_t colour,
                                                          uint32_t a) {
+    if (n <= 0) return;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
     const __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(c16, _mm256_set1_epi16(short(a))),
                                        _mm256_set1_epi16(128));
     const __m256i ia = _mm256_set1_epi16(short(255 - a));
-    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i lo = div255Lanes8(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), k));
-        const __m256i hi = div255Lanes8(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    if (n < 8) {
+        int* at = reinterpret_cast<int*>(dst);
+        const __m256i mask = firstPixels8(n);
+        _mm256_maskstore_epi32(at, mask, colourOver8(_mm256_maskload_epi32(at, mask), k, ia));
+        return;
     }
-    blendColourSpanSse2(dst + i, n - i, colour, a);
+    __m256i* last = reinterpret_cast<__m256i*>(dst + n - 8);
+    const __m256i lastWords = _mm256_loadu_si256(last);
+    for (int i = 0; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(at, colourOver8(_mm256_loadu_si256(at), k, ia));
+    }
+    if (n % 8) _mm256_storeu_si256(last, colourOver8(lastWords, k, ia));
 }
 
 template <int Mode>
 __attribute__((target("avx2"))) void blendImageSpanAvx2(uint32_t* dst, const uint32_t* src, int n,
                                                         uint32_t coef) {
     static_assert(Mode == GFX_ALPHA_DEFAULT || Mode == GFX_ALPHA_CONST);
+    if (n <= 0) return;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i coef16 = _mm256_set1_epi16(short(coef));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    if (n < 8) {
+        int* at = reinterpret_cast<int*>(dst);
+        const __m256i mask = firstPixels8(n);
+        // Past n the source reads as 0, alpha 0: those pixels keep their words.
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask);
+        _mm256_maskstore_epi32(at, mask,
+                               imageOver8<Mode>(s, _mm256_maskload_epi32(at, mask), coef16));
+        return;
+    }
+    __m256i* last = reinterpret_cast<__m256i*>(dst + n - 8);
+    const __m256i lastWords = _mm256_loadu_si256(last);
+    for (int i = 0; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i sa = _mm256_and_si256(s, alphaMask);
         if constexpr (Mode == GFX_ALPHA_DEFAULT) {
@@ -187,35 +245,22 @@ __attribute__((target("avx2"))) void blendImageSpanAvx2(uint32_t* dst, const uin
         }
         const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
         if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         if constexpr (Mode == GFX_ALPHA_DEFAULT) {
             // Every pixel opaque or fully transparent (a keyed edge).
             const __m256i opaque = _mm256_cmpeq_epi32(sa, alphaMask);
             if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) {
-                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                                     _mm256_blendv_epi8(d, s, opaque));
                 continue;
             }
         }
-
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-        __m256i alo = spreadAlpha8(slo), ahi = spreadAlpha8(shi);
-        if constexpr (Mode == GFX_ALPHA_CONST) {
-            const __m256i half = _mm256_set1_epi16(128);
-            alo = div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(alo, coef16), half));
-            ahi = div255Lanes8(_mm256_add_epi16(_mm256_mullo_epi16(ahi, coef16), half));
-        }
-        const __m256i lo = mixLanes8(slo, _mm256_unpacklo_epi8(d, zero), alo);
-        const __m256i hi = mixLanes8(shi, _mm256_unpackhi_epi8(d, zero), ahi);
-        const __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask);
-        const __m256i keep =
-            _mm256_packs_epi16(_mm256_cmpeq_epi16(alo, zero), _mm256_cmpeq_epi16(ahi, zero));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(dst + i),
-            _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, mixed)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), imageOver8<Mode>(s, d, coef16));
     }
-    blendImageSpanSse2<Mode>(dst + i, src + i, n - i, coef);
+    if (n % 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 8));
+        _mm256_storeu_si256(last, imageOver8<Mode>(s, lastWords, coef16));
+    }
 }
 #endif
 

@@ -96,6 +96,14 @@ void gfxClearScreen(uint32_t color);
 // stay as they are until gfxEndOverlay.
 void gfxBeginOverlay();
 void gfxEndOverlay();
+// A backdrop layer: an opaque picture over the whole screen and the fills
+// and straight picture draws that follow it (a cave's tiles), up to
+// gfxEndBackdropLayer. They give the pixels they would give drawn as they
+// come; while the same layer comes pass after pass (a view standing
+// still) it is put back from what was kept instead of drawn again. The
+// pictures drawn must stay as they are until gfxEndBackdropLayer.
+void gfxBeginBackdropLayer();
+void gfxEndBackdropLayer();
 
 enum AlphaMode {
     GFX_ALPHA_NONE = 0,      // no blending: source replaces destination
