@@ -295,11 +295,22 @@ Uint32 softwareFormat(SDL_Renderer* r, SDL_Window* window) {
     return 0;
 }
 
-// The whole multiple of the picture that fits the window's drawing area.
-int outputScale() {
+// How the picture fits the window's drawing area: the whole multiple that
+// fits, and whether it leaves bars around the picture that need clearing (a
+// window of exactly a whole multiple has none).
+struct OutputFit {
+    int scale = 1;
+    bool bars = true;
+};
+
+OutputFit outputFit() {
+    OutputFit fit;
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(gWin.renderer, &w, &h) != 0) return 1;
-    return std::max(1, std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
+    if (SDL_GetRendererOutputSize(gWin.renderer, &w, &h) != 0) return fit;
+    const int scale = std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT);
+    fit.scale = std::max(1, scale);
+    fit.bars = scale < 1 || w != SCREEN_WIDTH * scale || h != SCREEN_HEIGHT * scale;
+    return fit;
 }
 
 bool makeTexture(int scale) {
@@ -343,12 +354,11 @@ void widenRow(const uint32_t* src, uint32_t* dst, int scale) {
     }
 }
 
-void copyPicture(const uint32_t* frame) {
+void copyPicture(const uint32_t* frame, int scale) {
     if (!gWin.softwareFormat) {
         SDL_UpdateTexture(gWin.texture, nullptr, frame, SCREEN_WIDTH * 4);
         return;
     }
-    const int scale = outputScale();
     if (scale != gWin.textureScale && !makeTexture(scale)) {
         std::fprintf(stderr, "tuklander: cannot make the window's picture: %s\n", SDL_GetError());
         std::exit(1);
@@ -363,15 +373,6 @@ void copyPicture(const uint32_t* frame) {
         for (int k = 1; k < scale; ++k) std::memcpy(first + size_t(k) * pitch, first, width * 4);
     }
     SDL_UnlockTexture(gWin.texture);
-}
-
-// Whether the scaled picture leaves bars around it that need clearing: a
-// window of exactly a whole multiple of the picture has none.
-bool windowHasBars() {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(gWin.renderer, &w, &h) != 0) return true;
-    const int scale = std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT);
-    return scale < 1 || w != SCREEN_WIDTH * scale || h != SCREEN_HEIGHT * scale;
 }
 }  // namespace
 
@@ -400,7 +401,7 @@ void windowInit() {
     SDL_RenderSetIntegerScale(gWin.renderer, SDL_TRUE);
     // 0xAABBGGRR words are ABGR8888 in SDL's packed notation.
     gWin.softwareFormat = softwareFormat(gWin.renderer, gWin.window);
-    if (!makeTexture(gWin.softwareFormat ? outputScale() : 1)) {
+    if (!makeTexture(gWin.softwareFormat ? outputFit().scale : 1)) {
         std::fprintf(stderr, "tuklander: cannot make the window's picture: %s\n", SDL_GetError());
         std::exit(1);
     }
@@ -452,8 +453,9 @@ void windowShutdown() {
 
 void windowPresent(const uint32_t* frame) {
     if (!gWin.window) return;
-    copyPicture(frame);
-    if (windowHasBars()) {
+    const OutputFit fit = outputFit();
+    copyPicture(frame, fit.scale);
+    if (fit.bars) {
         SDL_SetRenderDrawColor(gWin.renderer, 0, 0, 0, 255);
         SDL_RenderClear(gWin.renderer);
     }
